@@ -1,0 +1,39 @@
+# make run, make test, make test-sanitize, make bench. Each first installs what is missing.
+BUILD      ?= build
+ASAN_BUILD ?= build-sanitize
+BENCH_BUILD ?= build-bench
+WERROR     ?= 0
+JOBS       ?= $(shell nproc)
+CMAKE_WERROR := $(if $(filter 1,$(WERROR)),ON,OFF)
+
+.PHONY: deps build run test test-sanitize bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	$(BUILD)/app/stardrift
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSTARDRIFT_SANITIZE=ON -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSTARDRIFT_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j$(JOBS)
+	$(MAKE) -C . bench-run BENCH_BUILD=$(BENCH_BUILD)
+
+bench-run:
+	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
