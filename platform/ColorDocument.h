@@ -25,7 +25,9 @@ struct ColorDocumentRead {
 
 // Reads a colour document. Elements may come in any order; a missing one reads as 0, unknown ones
 // are ignored. Rejected with a description: a root other than Color, a repeated or empty element,
-// a number that cannot be read completely, malformed XML, and any document with a DOCTYPE.
+// an element holding child elements, a number that cannot be read completely or that lies beyond
+// the float range (one too small to represent reads as 0), malformed XML, and any document with
+// a DOCTYPE.
 ColorDocumentRead ReadColorDocument(std::string_view document);
 
 } // namespace stardrift
