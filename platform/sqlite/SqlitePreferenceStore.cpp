@@ -1,0 +1,320 @@
+// The SQLite preference store: opening and checking the file, moving an unusable file aside,
+// the cached statements for get/upsert/list, and the in-memory overlay after a failed write.
+// Raw handles stay behind the wrappers of SqliteHandle.h. Invariant: every statement use is
+// reset before the call returns, so this process never holds a lock between calls.
+#include "platform/sqlite/SqlitePreferenceStore.h"
+
+#include "platform/sqlite/PrefsFile.h"
+#include "platform/sqlite/SqliteHandle.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <map>
+#include <utility>
+#include <variant>
+
+namespace stardrift {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+using Value = std::variant<std::int32_t, std::string>;
+
+Value ToValue(std::int32_t number) {
+    return number;
+}
+Value ToValue(std::string_view text) {
+    return std::string(text);
+}
+
+std::string RawText(const Value& value) {
+    if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        return std::to_string(*number);
+    }
+    return std::get<std::string>(value);
+}
+
+std::string HexBlob(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "x'";
+    for (const unsigned char byte : bytes) {
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xf];
+    }
+    out += '\'';
+    return out;
+}
+
+// A column as List shows it, whatever another tool stored there.
+std::string RawColumn(const sqlite::StatementUse& use, int column) {
+    switch (use.ColumnType(column)) {
+    case SQLITE_INTEGER:
+        return std::to_string(use.ColumnInt64(column));
+    case SQLITE_FLOAT:
+        return use.ColumnText(column);
+    case SQLITE_BLOB:
+        return HexBlob(use.ColumnBytes(column));
+    case SQLITE_NULL:
+        return "NULL";
+    default:
+        return use.ColumnBytes(column);
+    }
+}
+
+} // namespace
+
+class SqlitePreferenceStore::Impl {
+public:
+    Impl(std::filesystem::path path, Log& log, Clock now) : path_(std::move(path)), log_(log) {
+        if (!now) {
+            now = [] { return std::chrono::system_clock::now(); };
+        }
+        OpenOutcome outcome = OpenPrefsFile(path_);
+        if (outcome.kind == OpenOutcome::Kind::Unusable) {
+            outcome.db = sqlite::Connection(); // closed before its files move
+            if (!MoveAside(outcome.reason, now())) {
+                return;
+            }
+            outcome = OpenPrefsFile(path_);
+        }
+        switch (outcome.kind) {
+        case OpenOutcome::Kind::Opened: {
+            db_ = std::move(outcome.db);
+            std::string error;
+            if (!PrepareStatements(error)) {
+                db_ = sqlite::Connection();
+                unavailable_ = error;
+            }
+            break;
+        }
+        case OpenOutcome::Kind::Unreadable:
+            // Entries may exist that this run cannot see: say so now, not at the first save.
+            LogOnce("cannot read preferences from " + path_.string() + " (" + outcome.reason +
+                    "); using defaults and keeping changes only until exit");
+            unavailable_ = outcome.reason;
+            break;
+        case OpenOutcome::Kind::Unavailable:
+        case OpenOutcome::Kind::Unusable: // only if a fresh file is unusable again: keep out of it
+            unavailable_ = outcome.reason;
+            break;
+        }
+    }
+
+    ~Impl() {
+        // Statements are finalized before the connection closes.
+        get_ = {};
+        upsert_ = {};
+        list_ = {};
+        begin_ = {};
+        commit_ = {};
+        rollback_ = {};
+    }
+
+    std::optional<Value> Get(std::string_view name) {
+        if (const auto found = overlay_.find(name); found != overlay_.end()) {
+            return found->second;
+        }
+        if (!db_) {
+            return std::nullopt;
+        }
+        sqlite::StatementUse use(get_);
+        if (!use.BindText(1, name)) {
+            ReadFailed(db_.ErrorMessage());
+            return std::nullopt;
+        }
+        const int rc = use.Step();
+        if (rc == SQLITE_DONE) {
+            return std::nullopt;
+        }
+        if (rc != SQLITE_ROW) {
+            ReadFailed(db_.ErrorMessage());
+            return std::nullopt;
+        }
+        switch (use.ColumnType(0)) {
+        case SQLITE_INTEGER: {
+            const std::int64_t number = use.ColumnInt64(0);
+            if (number < std::numeric_limits<std::int32_t>::min() ||
+                number > std::numeric_limits<std::int32_t>::max()) {
+                return std::nullopt;
+            }
+            return Value(static_cast<std::int32_t>(number));
+        }
+        case SQLITE_TEXT:
+            return Value(use.ColumnBytes(0));
+        default:
+            return std::nullopt;
+        }
+    }
+
+    template <typename T> bool Set(std::string_view name, const T& value) {
+        if (writeFailure_) {
+            overlay_.insert_or_assign(std::string(name), ToValue(value));
+            return false;
+        }
+        std::string error;
+        if (!db_) {
+            error = unavailable_.value_or("the preferences file is not open");
+        } else if (!Upsert(name, value, error)) {
+            if (!db_.InAutocommit()) {
+                std::string ignored;
+                db_.Run(rollback_, ignored);
+            }
+        } else {
+            return true;
+        }
+        overlay_.insert_or_assign(std::string(name), ToValue(value));
+        writeFailure_ = error;
+        LogOnce("cannot save preferences to " + path_.string() + " (" + error +
+                "); changes are kept only until exit");
+        return false;
+    }
+
+    std::vector<StoredEntry> List() {
+        std::map<std::string, std::string> rows;
+        if (db_) {
+            sqlite::StatementUse use(list_);
+            int rc = use.Step();
+            for (; rc == SQLITE_ROW; rc = use.Step()) {
+                rows.insert_or_assign(use.ColumnBytes(0), RawColumn(use, 1));
+            }
+            if (rc != SQLITE_DONE) {
+                ReadFailed(db_.ErrorMessage());
+            }
+        }
+        for (const auto& [name, value] : overlay_) {
+            rows.insert_or_assign(name, RawText(value));
+        }
+        std::vector<StoredEntry> entries;
+        entries.reserve(rows.size());
+        for (auto& [name, raw] : rows) {
+            entries.push_back(StoredEntry{name, std::move(raw)});
+        }
+        return entries;
+    }
+
+    std::optional<std::string> WriteFailure() const { return writeFailure_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    bool PrepareStatements(std::string& error) {
+        get_ = db_.Prepare("SELECT value FROM prefs WHERE name = ?1", true, error);
+        upsert_ = db_.Prepare("INSERT INTO prefs(name, value) VALUES(?1, ?2) "
+                              "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+                              true, error);
+        list_ = db_.Prepare("SELECT name, value FROM prefs", true, error);
+        begin_ = db_.Prepare("BEGIN IMMEDIATE", true, error);
+        commit_ = db_.Prepare("COMMIT", true, error);
+        rollback_ = db_.Prepare("ROLLBACK", true, error);
+        if (!(get_ && upsert_ && list_ && begin_ && commit_ && rollback_)) {
+            return false;
+        }
+        db_.SetBusyTimeout(kBusyTimeoutMs);
+        return true;
+    }
+
+    template <typename T> bool Upsert(std::string_view name, const T& value, std::string& error) {
+        if (!db_.Run(begin_, error)) {
+            return false;
+        }
+        {
+            sqlite::StatementUse use(upsert_);
+            bool bound = use.BindText(1, name);
+            if constexpr (std::is_same_v<T, std::int32_t>) {
+                bound = bound && use.BindInt64(2, value);
+            } else {
+                bound = bound && use.BindText(2, value);
+            }
+            if (!bound || use.Step() != SQLITE_DONE) {
+                error = db_.ErrorMessage();
+                return false;
+            }
+        }
+        return db_.Run(commit_, error);
+    }
+
+    // True when the file and its companions were moved and a fresh file may be created.
+    bool MoveAside(const std::string& reason, std::chrono::system_clock::time_point now) {
+        const MoveResult moved = MovePrefsFileAside(path_, now);
+        if (!moved.error.empty()) {
+            unavailable_ = reason + "; cannot move it aside: " + moved.error;
+            LogOnce("preferences file " + path_.string() + " is unusable (" + reason +
+                    ") and cannot be moved aside (" + moved.error +
+                    "); using defaults and keeping changes only until exit");
+            return false;
+        }
+        HostLine(log_, "preferences file " + path_.string() + " is unusable (" + reason + "); moved it to " +
+                           moved.target.string() + " and starting empty");
+        return true;
+    }
+
+    void LogOnce(const std::string& text) {
+        if (!failureLogged_) {
+            failureLogged_ = true;
+            HostLine(log_, text);
+        }
+    }
+
+    void ReadFailed(const std::string& error) {
+        if (!readFailureLogged_) {
+            readFailureLogged_ = true;
+            HostLine(log_, "cannot read preferences from " + path_.string() + " (" + error + ")");
+        }
+    }
+
+    std::filesystem::path path_;
+    Log& log_;
+    sqlite::Connection db_;
+    sqlite::Statement get_, upsert_, list_, begin_, commit_, rollback_;
+    // Why db_ could not be opened; the first write reports it.
+    std::optional<std::string> unavailable_;
+    std::optional<std::string> writeFailure_;
+    // Values that could not be written, for the rest of the run; they shadow the file.
+    std::map<std::string, Value, std::less<>> overlay_;
+    bool failureLogged_ = false;
+    bool readFailureLogged_ = false;
+};
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, Log& log, Clock now)
+    : impl_(std::make_unique<Impl>(std::move(path), log, std::move(now))) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+std::optional<std::int32_t> SqlitePreferenceStore::GetInt(std::string_view name) {
+    const std::optional<Value> value = impl_->Get(name);
+    if (const auto* number = value ? std::get_if<std::int32_t>(&*value) : nullptr) {
+        return *number;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SqlitePreferenceStore::GetString(std::string_view name) {
+    std::optional<Value> value = impl_->Get(name);
+    if (auto* text = value ? std::get_if<std::string>(&*value) : nullptr) {
+        return std::move(*text);
+    }
+    return std::nullopt;
+}
+
+bool SqlitePreferenceStore::SetInt(std::string_view name, std::int32_t value) {
+    return impl_->Set(name, value);
+}
+
+bool SqlitePreferenceStore::SetString(std::string_view name, std::string_view value) {
+    return impl_->Set(name, value);
+}
+
+std::vector<StoredEntry> SqlitePreferenceStore::List() {
+    return impl_->List();
+}
+
+std::optional<std::string> SqlitePreferenceStore::WriteFailure() const {
+    return impl_->WriteFailure();
+}
+
+const std::filesystem::path& SqlitePreferenceStore::Path() const {
+    return impl_->Path();
+}
+
+} // namespace stardrift

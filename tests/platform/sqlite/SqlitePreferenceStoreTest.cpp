@@ -1,0 +1,198 @@
+// Entries through the SQLite store: what a reopened store sees, how values sit in the file
+// for other tools, entries of foreign types, and the in-memory fallback of an unwritable
+// location.
+#include "platform/sqlite/SqlitePreferenceStore.h"
+
+#include "tests/platform/sqlite/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <limits>
+
+namespace stardrift {
+namespace {
+
+using test::RawDb;
+using test::RecordingLog;
+using test::TempDir;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+MATCHER_P2(Entry, name, raw, "") {
+    return arg.name == name && arg.rawValue == raw;
+}
+
+TEST(SqlitePreferenceStore, ReopenedStoreSeesEveryCommittedWrite) {
+    TempDir dir;
+    const auto path = dir.path() / "prefs.db";
+    RecordingLog log;
+    {
+        SqlitePreferenceStore store(path, log);
+        EXPECT_TRUE(store.SetInt("b", 1));
+        EXPECT_TRUE(store.SetInt("b", -2)); // overwrite keeps one row
+        EXPECT_TRUE(store.SetInt("min", std::numeric_limits<std::int32_t>::min()));
+        EXPECT_TRUE(store.SetInt("max", std::numeric_limits<std::int32_t>::max()));
+        EXPECT_TRUE(store.SetString("B", "first"));
+        EXPECT_TRUE(store.SetString("B", "second"));
+        EXPECT_TRUE(store.SetString("empty", ""));
+        EXPECT_TRUE(store.SetString("\xc3\xa9t\xc3\xa9", "caf\xc3\xa9 'quoted' \"x\""));
+        EXPECT_TRUE(store.SetString("a.z", "42")); // a string that looks like a number stays a string
+        EXPECT_FALSE(store.WriteFailure());
+    }
+    SqlitePreferenceStore store(path, log);
+    EXPECT_EQ(store.GetInt("b"), -2);
+    EXPECT_EQ(store.GetInt("min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(store.GetInt("max"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.GetString("B"), "second");
+    EXPECT_EQ(store.GetString("empty"), "");
+    EXPECT_EQ(store.GetString("\xc3\xa9t\xc3\xa9"), "caf\xc3\xa9 'quoted' \"x\"");
+    EXPECT_EQ(store.GetString("a.z"), "42");
+    EXPECT_EQ(store.GetInt("a.z"), std::nullopt);
+    EXPECT_EQ(store.GetString("b"), std::nullopt);
+    EXPECT_EQ(store.GetInt("missing"), std::nullopt);
+    EXPECT_EQ(store.GetString("missing"), std::nullopt);
+
+    // Bytewise order: upper case before lower case, UTF-8 lead bytes last.
+    EXPECT_THAT(store.List(),
+                ElementsAre(Entry("B", "second"), Entry("a.z", "42"), Entry("b", "-2"), Entry("empty", ""),
+                            Entry("max", "2147483647"), Entry("min", "-2147483648"),
+                            Entry("\xc3\xa9t\xc3\xa9", "caf\xc3\xa9 'quoted' \"x\"")));
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
+TEST(SqlitePreferenceStore, FileHoldsNativeSqliteTypesInWalMode) {
+    TempDir dir;
+    const auto path = dir.path() / "prefs.db";
+    RecordingLog log;
+    SqlitePreferenceStore store(path, log);
+    ASSERT_TRUE(store.SetInt("count", 7));
+    ASSERT_TRUE(store.SetString("label", "7"));
+
+    RawDb raw(path);
+    EXPECT_EQ(raw.Rows("SELECT name, typeof(value), value FROM prefs ORDER BY name"),
+              (std::vector<std::vector<std::string>>{{"count", "integer", "7"}, {"label", "text", "7"}}));
+    EXPECT_EQ(raw.Rows("SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid"),
+              (std::vector<std::vector<std::string>>{{"name", "TEXT", "1", "1"}, {"value", "", "1", "0"}}));
+    EXPECT_EQ(raw.Rows("PRAGMA journal_mode"), (std::vector<std::vector<std::string>>{{"wal"}}));
+}
+
+TEST(SqlitePreferenceStore, CreatesMissingParentDirectories) {
+    TempDir dir;
+    const auto path = dir.path() / "config" / "stardrift" / "prefs.db";
+    RecordingLog log;
+    {
+        SqlitePreferenceStore store(path, log);
+        EXPECT_TRUE(store.SetInt("x", 1));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat((dir.path() / "config").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    SqlitePreferenceStore store(path, log);
+    EXPECT_EQ(store.GetInt("x"), 1);
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
+// Entries another tool wrote with types this store never writes.
+TEST(SqlitePreferenceStore, ForeignTypedEntriesAreAbsentForGetButListed) {
+    struct Case {
+        const char* name;
+        const char* literal; // SQL expression for the value, fixed text in the test
+        std::optional<std::int32_t> asInt;
+        std::optional<std::string> asString;
+        const char* raw;
+    };
+    const Case cases[] = {
+        {"real", "1.5", std::nullopt, std::nullopt, "1.5"},
+        {"whole real", "2.0", std::nullopt, std::nullopt, "2.0"},
+        {"blob", "x'00ff10'", std::nullopt, std::nullopt, "x'00FF10'"},
+        {"empty blob", "x''", std::nullopt, std::nullopt, "x''"},
+        {"int too big", "1099511627776", std::nullopt, std::nullopt, "1099511627776"},
+        {"int too small", "-2147483649", std::nullopt, std::nullopt, "-2147483649"},
+        {"int", "-7", -7, std::nullopt, "-7"},
+        {"text", "'42'", std::nullopt, "42", "42"},
+    };
+    TempDir dir;
+    const auto path = dir.path() / "prefs.db";
+    RecordingLog log;
+    { SqlitePreferenceStore create(path, log); }
+    {
+        RawDb raw(path);
+        for (const Case& c : cases) {
+            raw.Run(std::string("INSERT INTO prefs(name, value) VALUES(?1, ") + c.literal + ")", {c.name});
+        }
+    }
+    SqlitePreferenceStore store(path, log);
+    std::vector<StoredEntry> listed = store.List();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(store.GetInt(c.name), c.asInt);
+        EXPECT_EQ(store.GetString(c.name), c.asString);
+        const auto found = std::find_if(listed.begin(), listed.end(),
+                                        [&](const StoredEntry& e) { return e.name == c.name; });
+        ASSERT_NE(found, listed.end());
+        EXPECT_EQ(found->rawValue, c.raw);
+    }
+    EXPECT_EQ(listed.size(), std::size(cases));
+    // Replacing a foreign entry writes this store's own type.
+    EXPECT_TRUE(store.SetInt("real", 3));
+    EXPECT_EQ(store.GetInt("real"), 3);
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
+// Locations no write can reach, even as root (permission bits would not stop root).
+TEST(SqlitePreferenceStore, UnwritableLocationKeepsValuesInMemoryAndLogsOnce) {
+    struct Case {
+        const char* label;
+        std::filesystem::path (*makePath)(const std::filesystem::path& dir);
+        std::string (*reason)(const std::filesystem::path& dir);
+    };
+    const Case cases[] = {
+        {"parent is a regular file",
+         [](const std::filesystem::path& dir) {
+             test::WriteFile(dir / "file", "x");
+             return dir / "file" / "prefs.db";
+         },
+         [](const std::filesystem::path& dir) { return (dir / "file").string() + " is not a directory"; }},
+        {"ancestor is a regular file",
+         [](const std::filesystem::path& dir) {
+             test::WriteFile(dir / "file", "x");
+             return dir / "file" / "stardrift" / "prefs.db";
+         },
+         [](const std::filesystem::path& dir) { return (dir / "file").string() + " is not a directory"; }},
+        {"path is a directory",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::create_directory(dir / "prefs.db");
+             return dir / "prefs.db";
+         },
+         [](const std::filesystem::path& dir) {
+             return (dir / "prefs.db").string() + " is not a regular file";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const auto path = c.makePath(dir.path());
+        const std::string reason = c.reason(dir.path());
+        RecordingLog log;
+        SqlitePreferenceStore store(path, log);
+        EXPECT_THAT(log.lines, IsEmpty()) << "nothing is lost until a write fails";
+        EXPECT_FALSE(store.WriteFailure());
+
+        EXPECT_FALSE(store.SetInt("count", 3));
+        EXPECT_EQ(store.WriteFailure(), reason);
+        EXPECT_FALSE(store.SetString("label", "kept"));
+        EXPECT_FALSE(store.SetInt("count", 4));
+        EXPECT_THAT(log.lines, ElementsAre("stardrift: cannot save preferences to " + path.string() + " (" +
+                                           reason + "); changes are kept only until exit"));
+        EXPECT_EQ(store.GetInt("count"), 4);
+        EXPECT_EQ(store.GetString("label"), "kept");
+        EXPECT_EQ(store.GetString("count"), std::nullopt);
+        EXPECT_THAT(store.List(), ElementsAre(Entry("count", "4"), Entry("label", "kept")));
+    }
+}
+
+} // namespace
+} // namespace stardrift
