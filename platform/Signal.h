@@ -1,0 +1,161 @@
+// Signal: an ordered list of callbacks and the scoped connections that keep them subscribed.
+// The building block of shared variables and event channels. It does not know about names or
+// values; it only delivers. Invariant: delivery never copies the list and never allocates, and
+// it stays correct when a callback connects or disconnects anything while it runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace stardrift {
+
+namespace detail {
+
+// The part of a signal a connection points at, so that a connection outliving its signal
+// disconnects nothing instead of touching freed memory.
+class SlotOwner {
+public:
+    virtual ~SlotOwner() = default;
+    virtual void Disconnect(std::uint64_t id) = 0;
+};
+
+} // namespace detail
+
+// A subscription. Move-only; releasing it (or destroying it) unsubscribes. Safe to release
+// from inside the very callback it subscribed, and after the signal itself is gone.
+class Connection {
+public:
+    Connection() = default;
+    Connection(std::weak_ptr<detail::SlotOwner> owner, std::uint64_t id) : owner_(std::move(owner)), id_(id) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&& other) noexcept : owner_(std::move(other.owner_)), id_(std::exchange(other.id_, 0)) {}
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            Release();
+            owner_ = std::move(other.owner_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    ~Connection() { Release(); }
+
+    // Unsubscribes now. Does nothing when already released or when the signal is gone.
+    void Release() {
+        if (auto owner = owner_.lock()) {
+            owner->Disconnect(id_);
+        }
+        owner_.reset();
+        id_ = 0;
+    }
+
+    bool Connected() const { return !owner_.expired() && id_ != 0; }
+
+private:
+    std::weak_ptr<detail::SlotOwner> owner_;
+    std::uint64_t id_ = 0;
+};
+
+// Delivers Args to its callbacks, most recently connected first.
+//
+// | during a delivery ...              | effect                                                  |
+// |------------------------------------|---------------------------------------------------------|
+// | a callback connects another        | the new one is not called in this delivery              |
+// | a callback releases one not reached| that one is not called                                  |
+// | a callback releases itself         | it finishes; its storage is freed after the delivery    |
+// | a callback emits the same signal   | delivered at once, nested, before the outer one goes on |
+// | the signal object is destroyed     | the running delivery finishes safely; no one else runs  |
+template <typename... Args> class Signal {
+public:
+    using Function = std::function<void(Args...)>;
+
+    Signal() : slots_(std::make_shared<Slots>()) {}
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    // Subscribes fn. Keep the returned connection: dropping it unsubscribes at once.
+    [[nodiscard]] Connection Connect(Function fn) {
+        const std::uint64_t id = ++slots_->nextId;
+        slots_->items.push_back(std::make_unique<Slot>(Slot{id, std::move(fn), true}));
+        return Connection(slots_, id);
+    }
+
+    // Calls every connected callback, most recent first. Args are passed by value to each.
+    void Emit(Args... args) const {
+        std::shared_ptr<Slots> keep = slots_; // a callback may destroy this signal
+        Slots& s = *keep;
+        ++s.depth;
+        for (std::size_t i = s.items.size(); i-- > 0;) {
+            Slot& slot = *s.items[i];
+            if (slot.alive) {
+                slot.fn(args...);
+            }
+        }
+        if (--s.depth == 0 && s.deadCount > 0) {
+            s.Compact();
+        }
+    }
+
+    std::size_t Count() const {
+        std::size_t n = 0;
+        for (const auto& slot : slots_->items) {
+            n += slot->alive ? 1 : 0;
+        }
+        return n;
+    }
+
+    // Unsubscribes everyone; their connections become inert.
+    void DisconnectAll() {
+        Slots& s = *slots_;
+        for (auto& slot : s.items) {
+            if (slot->alive) {
+                slot->alive = false;
+                ++s.deadCount;
+            }
+        }
+        if (s.depth == 0) {
+            s.Compact();
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id;
+        Function fn;
+        bool alive;
+    };
+
+    // Slots live behind unique_ptr so a growing list never moves a callback that is running.
+    struct Slots final : detail::SlotOwner {
+        std::vector<std::unique_ptr<Slot>> items;
+        std::uint64_t nextId = 0;
+        int depth = 0;
+        std::size_t deadCount = 0;
+
+        void Disconnect(std::uint64_t id) override {
+            for (auto& slot : items) {
+                if (slot->id == id && slot->alive) {
+                    slot->alive = false;
+                    ++deadCount;
+                    break;
+                }
+            }
+            if (depth == 0) {
+                Compact();
+            }
+        }
+
+        void Compact() {
+            std::erase_if(items, [](const std::unique_ptr<Slot>& slot) { return !slot->alive; });
+            deadCount = 0;
+        }
+    };
+
+    std::shared_ptr<Slots> slots_;
+};
+
+} // namespace stardrift

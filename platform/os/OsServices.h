@@ -1,0 +1,43 @@
+// The operating system's side of the context: the log on standard error, the system wall clock,
+// a seeded random source and the XDG base directories. Small backends; nothing here is used by
+// the portable core directly, only handed to it by app/.
+#pragma once
+
+#include "platform/Context.h"
+#include "platform/Log.h"
+
+#include <filesystem>
+#include <random>
+
+namespace stardrift {
+
+// Writes each line to standard error as it comes, followed by a line break.
+class StderrLog final : public Log {
+public:
+    void Write(std::string_view line) override;
+};
+
+class SystemWallClock final : public WallClock {
+public:
+    std::int64_t NowLocalTicks() override;
+    std::int64_t NowUtcTicks() override;
+};
+
+class SystemRandom final : public Random {
+public:
+    SystemRandom(); // seeded from the system's entropy source
+    std::int32_t Range(std::int32_t a, std::int32_t b) override;
+    float Range(float a, float b) override;
+
+private:
+    std::mt19937 engine_;
+};
+
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute.
+std::filesystem::path XdgConfigHome();
+// $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute.
+std::filesystem::path XdgDataHome();
+// Where the preference store lives by default: <config home>/stardrift/prefs.db.
+std::filesystem::path DefaultPrefsPath();
+
+} // namespace stardrift

@@ -1,0 +1,244 @@
+// AppSettings: see AppSettings.h. Loads and saves go through the context's preference store;
+// the colour entries through the colour document.
+#include "settings/AppSettings.h"
+
+#include "platform/ColorDocument.h"
+#include "platform/Context.h"
+#include "scene/AppManager.h"
+
+namespace stardrift {
+
+AppSettings* AppSettings::ins = nullptr;
+
+namespace {
+
+constexpr float kGradientAlpha = 0.8f;
+
+template <typename T, typename V> void Write(SharedVariable<T>* variable, V value) {
+    if (variable) {
+        variable->SetValue(value);
+    }
+}
+
+Color WithGradientAlpha(const Color& c) { return {c.r, c.g, c.b, kGradientAlpha}; }
+
+void InitSceneController() {
+    if (AppManager::ins) {
+        AppManager::ins->Init();
+    }
+}
+
+} // namespace
+
+AppSettings::~AppSettings() {
+    if (ins == this) {
+        ins = nullptr;
+    }
+}
+
+void AppSettings::OnCreate() { ins = this; }
+
+void AppSettings::OnFirstFrame() { Init(); }
+
+// A destroyed component leaves the scene at once, so it stops being reachable at once too.
+void AppSettings::OnDisable() {
+    if (Destroyed() && ins == this) {
+        ins = nullptr;
+    }
+}
+
+void AppSettings::OnDestroy() {
+    if (ins == this) {
+        ins = nullptr;
+    }
+}
+
+// ---- loading ----
+
+std::int32_t AppSettings::LoadInt(const std::string& key, std::int32_t def) {
+    return Ctx().GetPrefs().GetInt(key + "int").value_or(def);
+}
+
+bool AppSettings::LoadBool(const std::string& key, bool def) {
+    const auto text = Ctx().GetPrefs().GetString(key + "bool");
+    return text ? *text == "1" : def;
+}
+
+AppSettings::ColorEntry AppSettings::ReadColorEntry(const std::string& key) {
+    const auto text = Ctx().GetPrefs().GetString(key + "Color");
+    if (!text) {
+        return {ColorEntryState::Missing, {}};
+    }
+    const ColorDocumentRead read = ReadColorDocument(*text);
+    if (!read.color) {
+        Ctx().GetLog().Write("Error while loading: Read ERRORS-file.\n" + read.error);
+        return {ColorEntryState::Broken, {}};
+    }
+    return {ColorEntryState::Loaded, *read.color};
+}
+
+Color AppSettings::LoadColor(const std::string& key, const Color& def) {
+    const ColorEntry entry = ReadColorEntry(key);
+    switch (entry.state) {
+    case ColorEntryState::Missing:
+        return def;
+    case ColorEntryState::Loaded:
+        return entry.color;
+    case ColorEntryState::Broken:
+        break;
+    }
+    return Color{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+void AppSettings::LoadGradientColor(ColorVariable* variable, const std::string& key) {
+    if (!variable) {
+        return;
+    }
+    const ColorEntry entry = ReadColorEntry(key);
+    variable->SetValue(entry.state == ColorEntryState::Loaded ? entry.color : variable->Value());
+}
+
+void AppSettings::Init() {
+    Write(S->fps, LoadInt(S->Fps, S->fpsDef));
+    Write(S->graphicQuality, LoadInt(S->GraphicQuality, S->graphicQualityDef));
+    Write(S->gyroscope, LoadBool(S->Gyroscope, S->gyroscopeDef));
+    Write(S->gyroscopeSpeed, LoadInt(S->GyroscopeSpeed, S->gyroscopeSpeedDef));
+    Write(S->randomTimer, LoadInt(S->RandomTimer, S->randomTimerDef));
+    Write(S->rateCount, LoadInt(S->RateCount, S->rateCountDef));
+    Write(S->randomStarsType, LoadBool(S->RandomStarsType, S->randomStarsTypeDef));
+    Write(S->shakePhone, LoadBool(S->ShakePhone, S->shakePhoneDef));
+    const Color backgroundDef = S->backgroundColorDef ? S->backgroundColorDef->Value() : Color{};
+    Write(S->backgroundColor, LoadColor(S->BackgroundColor, backgroundDef));
+    Write(S->useInRandom, LoadInt(S->UseInRandom, S->useInRandomDef));
+    Write(S->starsType, LoadInt(S->StarsType, S->starsTypeDef));
+    Write(S->speedCamera, LoadInt(S->SpeedCamera, S->speedCameraDef));
+    // The gradient colours are shown in the scene, so a saved choice must survive a restart.
+    LoadGradientColor(S->color1, S->Color1);
+    LoadGradientColor(S->color2, S->Color2);
+    InitSceneController();
+}
+
+void AppSettings::ResetSettings() {
+    SaveFPS(S->fpsDef);
+    SaveGraphicQuality(S->graphicQualityDef);
+    SaveGyroscope(S->gyroscopeDef);
+    SaveGyroscopeSpeed(S->gyroscopeSpeedDef);
+    SaveRandomTimer(S->randomTimerDef);
+    SaveRateCount(S->rateCountDef);
+    SaveRandomStarsType(S->randomStarsTypeDef);
+    SaveShakePhone(S->shakePhoneDef);
+    SaveBackgroundColor(S->backgroundColorDef ? S->backgroundColorDef->Value() : Color{});
+    SaveUseInRandom(S->useInRandomDef);
+    SaveStarsType(S->starsTypeDef);
+    SaveSpeedCamera(S->speedCameraDef);
+    InitSceneController();
+}
+
+// ---- saving ----
+
+void AppSettings::StoreInt(const std::string& key, std::int32_t value) { Ctx().GetPrefs().SetInt(key + "int", value); }
+
+void AppSettings::StoreBool(const std::string& key, bool value) {
+    Ctx().GetPrefs().SetString(key + "bool", value ? "1" : "0");
+}
+
+void AppSettings::StoreColor(const std::string& key, const Color& value) {
+    Ctx().GetPrefs().SetString(key + "Color", WriteColorDocument(value));
+}
+
+void AppSettings::SaveFPS(std::int32_t f) {
+    Write(S->fps, f);
+    StoreInt(S->Fps, f);
+}
+
+void AppSettings::SaveGraphicQuality(std::int32_t q) {
+    Write(S->graphicQuality, q);
+    StoreInt(S->GraphicQuality, q);
+}
+
+void AppSettings::SaveGyroscope(bool b) {
+    Write(S->gyroscope, b);
+    StoreBool(S->Gyroscope, b);
+}
+
+void AppSettings::SaveGyroscopeSpeed(std::int32_t s) {
+    Write(S->gyroscopeSpeed, s);
+    StoreInt(S->GyroscopeSpeed, s);
+}
+
+void AppSettings::SaveRandomTimer(std::int32_t t) {
+    Write(S->randomTimer, t);
+    StoreInt(S->RandomTimer, t);
+}
+
+void AppSettings::SaveRandomStarsType(bool b) {
+    Write(S->randomStarsType, b);
+    StoreBool(S->RandomStarsType, b);
+}
+
+void AppSettings::SaveShakePhone(bool b) {
+    Write(S->shakePhone, b);
+    StoreBool(S->ShakePhone, b);
+}
+
+void AppSettings::SaveUseInRandom(std::int32_t nr) {
+    Write(S->useInRandom, nr);
+    StoreInt(S->UseInRandom, nr);
+}
+
+void AppSettings::SaveStarsType(std::int32_t nr) {
+    Write(S->starsType, nr);
+    StoreInt(S->StarsType, nr);
+}
+
+void AppSettings::SaveStarsType() { StoreInt(S->StarsType, S->starsTypeDef); }
+
+void AppSettings::SaveSpeedCamera(std::int32_t nr) {
+    Write(S->speedCamera, nr);
+    StoreInt(S->SpeedCamera, nr);
+}
+
+void AppSettings::SaveBackgroundColor(const Color& c) {
+    Write(S->backgroundColor, c);
+    StoreColor(S->BackgroundColor, c);
+}
+
+void AppSettings::SaveBackgroundColor() {
+    if (S->backgroundColor) {
+        StoreColor(S->BackgroundColor, S->backgroundColor->Value());
+    }
+}
+
+void AppSettings::SaveColor1(const Color& c) {
+    const Color value = WithGradientAlpha(c);
+    Write(S->color1, value);
+    StoreColor(S->Color1, value);
+}
+
+void AppSettings::SaveColor1() {
+    if (S->color1) {
+        SaveColor1(S->color1->Value());
+    }
+}
+
+void AppSettings::SaveColor2(const Color& c) {
+    const Color value = WithGradientAlpha(c);
+    Write(S->color2, value);
+    StoreColor(S->Color2, value);
+}
+
+void AppSettings::SaveColor2() {
+    if (S->color2) {
+        SaveColor2(S->color2->Value());
+    }
+}
+
+void AppSettings::SaveRateCount(std::int32_t i) { StoreInt(S->RateCount, i); }
+
+void AppSettings::SaveRateCount() {
+    if (S->rateCount) {
+        StoreInt(S->RateCount, S->rateCount->Value());
+    }
+}
+
+} // namespace stardrift

@@ -1,0 +1,280 @@
+// The settings record's built-in values and the settings store: the load order as listeners
+// see it, the entry format and its failure rules, every save, and reset.
+#include "platform/ColorDocument.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace stardrift {
+namespace {
+
+using testing::TestWorld;
+using Trace = std::vector<std::string>;
+
+// Subscribes to every write of every stored variable and records the variable's name.
+struct WriteTrace {
+    Trace names;
+    std::vector<Connection> connections;
+    template <typename V> void Watch(V& variable) {
+        connections.push_back(variable.AddListener([this, &variable](const auto&) { names.push_back(variable.Name()); }));
+    }
+    explicit WriteTrace(SettingsAssets& a) {
+        Watch(a.fps), Watch(a.graphicQuality), Watch(a.gyroscope), Watch(a.gyroscopeSpeed), Watch(a.randomTimer);
+        Watch(a.rateCount), Watch(a.randomStarsType), Watch(a.shakePhone), Watch(a.backgroundColor);
+        Watch(a.useInRandom), Watch(a.starsType), Watch(a.speedCamera), Watch(a.color1), Watch(a.color2);
+    }
+};
+
+const Trace kLoadOrder{"fps",        "graphicQuality", "gyroscope",       "gyroscopeSpeed", "randomTimer",
+                       "rateCount",  "randomStarsType", "shakePhone",     "backgroundColor", "useInRandom",
+                       "starsType",  "speedCamera",     "color1",         "color2"};
+
+TEST(AplicationSettings, BuiltInValues) {
+    const AplicationSettings S;
+    EXPECT_EQ(S.graphicQualityDATA.at(S.graphicQualityGUIDef), 30);
+    EXPECT_EQ(S.fpsDATA.at(S.fpsGUIDef), 50);
+    EXPECT_EQ(S.graphicQualityDATA.at(S.graphicQualityDef), 80);
+    EXPECT_EQ(S.fpsDATA.at(S.fpsDef), 60);
+    EXPECT_EQ(S.gyroscopeSpeedDATA.at(S.gyroscopeSpeedDef), 18);
+    EXPECT_FLOAT_EQ(S.speedCameraDATA.at(S.speedCameraDef), 0.015f);
+    EXPECT_EQ(S.randomTimerDATA.at(S.randomTimerDef), 300);
+    EXPECT_EQ(S.graphicQualityDATA.size(), 15u);
+    EXPECT_EQ(S.graphicQualityDATA.back(), 30);
+    EXPECT_EQ(S.fpsDATA.size(), 11u);
+    EXPECT_EQ(S.fpsDATA.back(), 1);
+    EXPECT_EQ(S.randomTimerDATA.back(), 172800);
+    EXPECT_EQ(S.graphicQualityStaticModeDef, 0);
+    EXPECT_EQ(S.fpsStaticModeDef, 7);
+    for (std::size_t i = 0; i < S.graphicQualityDATA.size(); ++i) {
+        EXPECT_EQ(S.graphicQualityDATA[i], 100 - 5 * static_cast<int>(i));
+    }
+    EXPECT_EQ(S.starsDATA, nullptr) << "assembled fields start empty";
+    EXPECT_EQ(S.fps, nullptr);
+}
+
+TEST(AppSettings, FirstStartLoadsDefaultsInOrderThenAppliesAndWritesNothing) {
+    TestWorld w;
+    WriteTrace trace(w.assets);
+    w.assets.fps.SetValue(9); // whatever the assets held before the store started
+    trace.names.clear();
+
+    w.scene.Step(1.0f / 60);
+
+    EXPECT_EQ(trace.names, kLoadOrder);
+    EXPECT_EQ(w.prefs.writes, 0) << "loading never writes an entry";
+    EXPECT_EQ(w.assets.fps.Value(), 0);
+    EXPECT_EQ(w.assets.graphicQuality.Value(), 4);
+    EXPECT_TRUE(w.assets.gyroscope.Value());
+    EXPECT_EQ(w.assets.gyroscopeSpeed.Value(), 2);
+    EXPECT_FALSE(w.assets.randomStarsType.Value());
+    EXPECT_TRUE(w.assets.shakePhone.Value());
+    EXPECT_EQ(w.assets.backgroundColor.Value(), kBackgroundColorDefault);
+    EXPECT_EQ(w.assets.speedCamera.Value(), 3);
+    EXPECT_EQ(w.assets.color1.Value(), kColor1Default);
+    EXPECT_EQ(w.log.lines, Trace{"CAMERA ||||"}) << "the controller applied after the load";
+    EXPECT_EQ(w.manager->ActiveStars()->Name(), "stars0");
+}
+
+TEST(AppSettings, ListenersSeeEachSettingArriveBeforeTheControllerApplies) {
+    TestWorld w;
+    Trace seen;
+    auto c = w.assets.speedCamera.AddListener([&](const int&) {
+        seen.push_back(w.manager->ActiveStars() ? "stars already shown" : "nothing applied yet");
+    });
+    w.store->Init();
+    EXPECT_EQ(seen, Trace{"nothing applied yet"});
+}
+
+TEST(AppSettings, StoredEntriesDecodeByTheirKind) {
+    TestWorld w;
+    using V = FakePreferenceStore::Value;
+    w.prefs.entries = {
+        {"Fpsint", V{3}},
+        {"GraphicQualityint", V{std::string("7")}},     // wrong kind: absent, default 4
+        {"Gyroscopebool", V{std::string("true")}},      // only "1" is true
+        {"ShakePhonebool", V{std::string("0")}},
+        {"RandomStarsTypebool", V{std::string("1")}},
+        {"UseInRandombool", V{std::string("1")}},       // wrong suffix for an integer: ignored
+        {"RandomTimerint", V{FakePreferenceStore::Foreign{"2.5"}}},
+        {"StarsTypeint", V{2}},
+        {"BackgroundColorColor", V{WriteColorDocument({0.25f, 0.5f, 0.75f, 1.0f})}},
+    };
+    w.store->Init();
+
+    EXPECT_EQ(w.assets.fps.Value(), 3);
+    EXPECT_EQ(w.assets.graphicQuality.Value(), 4);
+    EXPECT_FALSE(w.assets.gyroscope.Value());
+    EXPECT_FALSE(w.assets.shakePhone.Value());
+    EXPECT_TRUE(w.assets.randomStarsType.Value());
+    EXPECT_EQ(w.assets.useInRandom.Value(), 0);
+    EXPECT_EQ(w.assets.randomTimer.Value(), 0);
+    EXPECT_EQ(w.assets.starsType.Value(), 2);
+    EXPECT_EQ(w.assets.backgroundColor.Value(), (Color{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(w.context.render.targetFrameRate, 45);
+}
+
+TEST(AppSettings, BrokenColourEntries) {
+    TestWorld w;
+    using V = FakePreferenceStore::Value;
+    w.prefs.entries = {
+        {"BackgroundColorColor", V{std::string("not a colour")}},
+        {"Color1Color", V{std::string("<Color><r>0.5x</r></Color>")}},
+        {"Color2Color", V{WriteColorDocument({0.1f, 0.2f, 0.3f, 0.8f})}},
+    };
+    w.store->Init();
+
+    EXPECT_EQ(w.assets.backgroundColor.Value(), (Color{0, 0, 0, 0})) << "transparent black, not the default";
+    EXPECT_EQ(w.assets.color1.Value(), kColor1Default) << "a gradient colour keeps its value";
+    EXPECT_EQ(w.assets.color2.Value(), (Color{0.1f, 0.2f, 0.3f, 0.8f}));
+    ASSERT_EQ(w.log.lines.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(w.log.lines[i].rfind("Error while loading: Read ERRORS-file.\n", 0), 0u) << w.log.lines[i];
+        EXPECT_GT(w.log.lines[i].size(), std::string("Error while loading: Read ERRORS-file.\n").size())
+            << "the failure's description follows";
+    }
+    EXPECT_EQ(w.log.lines[2], "CAMERA ||||");
+}
+
+TEST(AppSettings, SavesWriteTheVariableFirstThenTheEntry) {
+    TestWorld w;
+    std::string entrySeenByListener = "unset";
+    auto c = w.assets.fps.AddListener([&](const int&) {
+        auto stored = w.prefs.GetInt("Fpsint");
+        entrySeenByListener = stored ? std::to_string(*stored) : "absent";
+    });
+    w.store->SaveFPS(3);
+    EXPECT_EQ(entrySeenByListener, "absent");
+    EXPECT_EQ(w.prefs.GetInt("Fpsint"), 3);
+
+    struct Case {
+        std::function<void(AppSettings&)> save;
+        std::string entry;
+        FakePreferenceStore::Value value;
+    };
+    using V = FakePreferenceStore::Value;
+    const std::vector<Case> cases{
+        {[](AppSettings& s) { s.SaveGraphicQuality(14); }, "GraphicQualityint", V{14}},
+        {[](AppSettings& s) { s.SaveGyroscope(false); }, "Gyroscopebool", V{std::string("0")}},
+        {[](AppSettings& s) { s.SaveGyroscopeSpeed(4); }, "GyroscopeSpeedint", V{4}},
+        {[](AppSettings& s) { s.SaveRandomTimer(9); }, "RandomTimerint", V{9}},
+        {[](AppSettings& s) { s.SaveRandomStarsType(true); }, "RandomStarsTypebool", V{std::string("1")}},
+        {[](AppSettings& s) { s.SaveShakePhone(true); }, "ShakePhonebool", V{std::string("1")}},
+        {[](AppSettings& s) { s.SaveUseInRandom(-2); }, "UseInRandomint", V{-2}},
+        {[](AppSettings& s) { s.SaveStarsType(2); }, "StarsTypeint", V{2}},
+        {[](AppSettings& s) { s.SaveSpeedCamera(5); }, "SpeedCameraint", V{5}},
+        {[](AppSettings& s) { s.SaveRateCount(12); }, "RateCountint", V{12}},
+        {[](AppSettings& s) { s.SaveBackgroundColor(Color{0.2f, 0.4f, 0.6f, 0.5f}); }, "BackgroundColorColor",
+         V{WriteColorDocument({0.2f, 0.4f, 0.6f, 0.5f})}},
+    };
+    for (const Case& c : cases) {
+        c.save(*w.store);
+        EXPECT_EQ(w.prefs.entries.at(c.entry), c.value) << c.entry;
+    }
+    EXPECT_EQ(w.assets.graphicQuality.Value(), 14);
+    EXPECT_FALSE(w.assets.gyroscope.Value());
+    EXPECT_EQ(w.assets.useInRandom.Value(), -2);
+    EXPECT_EQ(w.assets.backgroundColor.Value(), (Color{0.2f, 0.4f, 0.6f, 0.5f}));
+    EXPECT_EQ(w.assets.rateCount.Value(), 0) << "SaveRateCount stores only";
+}
+
+TEST(AppSettings, GradientColoursAreSavedWithAlpha08) {
+    TestWorld w;
+    w.store->SaveColor1(Color{0.2f, 0.4f, 0.6f, 1.0f});
+    EXPECT_EQ(w.assets.color1.Value(), (Color{0.2f, 0.4f, 0.6f, 0.8f}));
+    EXPECT_EQ(w.prefs.GetString("Color1Color"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?><Color xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><r>0.2</r><g>0.4</g><b>0.6</b><a>0.8</a></Color>");
+
+    w.assets.color2.SetValue({0.9f, 0.8f, 0.7f, 0.1f});
+    w.store->SaveColor2();
+    EXPECT_EQ(w.assets.color2.Value(), (Color{0.9f, 0.8f, 0.7f, 0.8f}));
+    EXPECT_EQ(ReadColorDocument(*w.prefs.GetString("Color2Color")).color, (Color{0.9f, 0.8f, 0.7f, 0.8f}));
+
+    w.assets.backgroundColor.SetValue({0.3f, 0.3f, 0.3f, 0.25f});
+    w.store->SaveBackgroundColor();
+    EXPECT_EQ(ReadColorDocument(*w.prefs.GetString("BackgroundColorColor")).color, (Color{0.3f, 0.3f, 0.3f, 0.25f}))
+        << "the background keeps its own alpha";
+}
+
+TEST(AppSettings, SavedGradientColoursComeBackAtTheNextStart) {
+    FakePreferenceStore shared;
+    {
+        TestWorld first;
+        first.store->SaveColor1(Color{0.1f, 0.9f, 0.5f, 1.0f});
+        shared.entries = first.prefs.entries;
+    }
+    TestWorld second;
+    second.prefs.entries = shared.entries;
+    second.scene.Step(1.0f / 60);
+    EXPECT_EQ(second.assets.color1.Value(), (Color{0.1f, 0.9f, 0.5f, 0.8f}));
+    EXPECT_EQ(second.assets.color2.Value(), kColor2Default);
+}
+
+TEST(AppSettings, SaveStarsTypeWithoutArgumentStoresTheDefault) {
+    TestWorld w;
+    w.S.starsTypeDef = 1;
+    w.assets.starsType.SetValue(2);
+    w.store->SaveStarsType();
+    EXPECT_EQ(w.prefs.GetInt("StarsTypeint"), 1);
+    EXPECT_EQ(w.assets.starsType.Value(), 2);
+
+    TestWorld next;
+    next.S.starsTypeDef = 1;
+    next.prefs.entries = w.prefs.entries;
+    next.store->Init();
+    EXPECT_EQ(next.manager->ActiveStars()->Name(), "stars1");
+}
+
+TEST(AppSettings, ResetSavesDefaultsInOrderButLeavesTheCountAndGradientsAlone) {
+    TestWorld w;
+    w.store->SaveFPS(5);
+    w.store->SaveRateCount(7);
+    w.assets.rateCount.SetValue(7);
+    w.store->SaveColor1(Color{1, 0, 0, 1});
+    w.store->SaveColor2(Color{0, 1, 0, 1});
+    w.store->SaveBackgroundColor(Color{1, 1, 1, 1});
+    const auto color1Entry = w.prefs.entries.at("Color1Color");
+    const auto color2Entry = w.prefs.entries.at("Color2Color");
+    WriteTrace trace(w.assets);
+    w.log.Clear();
+
+    w.store->ResetSettings();
+
+    Trace expected = kLoadOrder;
+    std::erase(expected, "rateCount");
+    std::erase(expected, "color1");
+    std::erase(expected, "color2");
+    EXPECT_EQ(trace.names, expected);
+    EXPECT_EQ(w.prefs.GetInt("Fpsint"), 0);
+    EXPECT_EQ(w.prefs.GetInt("RateCountint"), 0);
+    EXPECT_EQ(w.assets.rateCount.Value(), 7) << "the variable keeps its count until the next start";
+    EXPECT_EQ(w.prefs.entries.at("Color1Color"), color1Entry);
+    EXPECT_EQ(w.prefs.entries.at("Color2Color"), color2Entry);
+    EXPECT_EQ(w.assets.color1.Value(), (Color{1, 0, 0, 0.8f}));
+    EXPECT_EQ(w.assets.backgroundColor.Value(), kBackgroundColorDefault);
+    EXPECT_EQ(w.prefs.GetInt("StarsTypeint"), 0);
+    EXPECT_EQ(w.log.lines, Trace{"CAMERA ||||"}) << "then the controller reapplies";
+}
+
+TEST(AppSettings, InitWithoutAControllerStillLoadsEverything) {
+    TestWorld w;
+    w.scene.Destroy(w.manager->Object());
+    w.prefs.entries["Fpsint"] = 8;
+    w.scene.Step(1.0f / 60); // the store's first frame runs Init
+    EXPECT_EQ(AppManager::ins, nullptr);
+    EXPECT_EQ(w.assets.fps.Value(), 8);
+    EXPECT_TRUE(w.log.lines.empty()) << w.log.lines.front();
+}
+
+TEST(AppSettings, InsIsClearedWhenTheStoreIsDestroyed) {
+    auto w = std::make_unique<TestWorld>();
+    EXPECT_EQ(AppSettings::ins, w->store);
+    w.reset();
+    EXPECT_EQ(AppSettings::ins, nullptr);
+}
+
+} // namespace
+} // namespace stardrift

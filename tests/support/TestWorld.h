@@ -1,0 +1,79 @@
+// TestWorld: a scene assembled on fakes for the settings and scene tests: an assembled settings
+// record, the camera rig's kinds, the background material, the channels, and the scene
+// controller and settings store on objects of their own (controller first, as the app does).
+#pragma once
+
+#include "platform/CameraRig.h"
+#include "platform/EventChannel.h"
+#include "platform/Material.h"
+#include "platform/Scene.h"
+#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakePreferenceStore.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeWallClock.h"
+#include "scene/AppManager.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsAssets.h"
+
+#include <string>
+
+namespace stardrift::testing {
+
+// A template that counts how often it was built and marks each copy with its serial number.
+inline Template CountingTemplate(std::string name, int& builds) {
+    return Template{name, {}, {}, [&builds](SceneObject& root) { root.AddChild("copy" + std::to_string(++builds)); }};
+}
+
+struct TestWorld {
+    FakeLog log;
+    FakeRandom random;
+    FakeWallClock clock;
+    FakePreferenceStore prefs;
+    Context context;
+    SettingsAssets assets;
+    AplicationSettings S;
+    Material background{"background", {"_Color1", "_Color2", "_Color3"}};
+    IntChannel clockStart{"clockStart"};
+    VoidChannel clockStop{"clockStop"};
+    IntChannel starsTypeEvent{"starsTypeEvent"};
+    Scene scene;
+    VirtualCamera* camera = nullptr;
+    DollyCart* dolly = nullptr;
+    AppManager* manager = nullptr;
+    AppSettings* store = nullptr;
+
+    explicit TestWorld(int starTemplates = 3) : context(MakeContext()), scene(context) {
+        assets.Assemble(S);
+        for (int i = 0; i < starTemplates; ++i) {
+            assets.starsDATA.Add(Template{"stars" + std::to_string(i), {}, {}, {}});
+        }
+        SceneObject& rig = scene.CreateObject("rig");
+        dolly = &rig.AddComponent<DollyCart>();
+        camera = &rig.AddChild("camera").AddComponent<VirtualCamera>();
+
+        manager = &scene.CreateObject("appManager").AddComponent<AppManager>();
+        manager->S = &S;
+        manager->camera = camera;
+        manager->dolly = dolly;
+        manager->renderPipeline = &context.render;
+        manager->background = &background;
+        manager->clockStart = &clockStart;
+        manager->clockStop = &clockStop;
+        manager->starsTypeEvent = &starsTypeEvent;
+
+        store = &scene.CreateObject("appSettings").AddComponent<AppSettings>();
+        store->S = &S;
+    }
+
+private:
+    Context MakeContext() {
+        Context c;
+        c.log = &log;
+        c.random = &random;
+        c.clock = &clock;
+        c.prefs = &prefs;
+        return c;
+    }
+};
+
+} // namespace stardrift::testing
