@@ -220,6 +220,16 @@ std::string QuickCheckLine(std::string text) {
     return text;
 }
 
+// "YYYYMMDDTHHMMSSZ" for now in UTC.
+std::string BrokenStamp(std::chrono::system_clock::time_point now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    std::array<char, 32> text{};
+    const std::size_t size = std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &utc);
+    return std::string(text.data(), size);
+}
+
 } // namespace
 
 OpenOutcome OpenPrefsFile(const fs::path& path) {
@@ -314,15 +324,6 @@ OpenOutcome OpenPrefsFile(const fs::path& path) {
     db.SetCheckpointOnClose(true);
     outcome.kind = Kind::Opened;
     return outcome;
-}
-
-std::string BrokenStamp(std::chrono::system_clock::time_point now) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    std::array<char, 32> text{};
-    const std::size_t size = std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &utc);
-    return std::string(text.data(), size);
 }
 
 MoveResult MovePrefsFileAside(const fs::path& path, std::chrono::system_clock::time_point now) {

@@ -38,7 +38,4 @@ struct MoveResult {
 // The file must not be open.
 MoveResult MovePrefsFileAside(const std::filesystem::path& path, std::chrono::system_clock::time_point now);
 
-// "YYYYMMDDTHHMMSSZ" for now in UTC.
-std::string BrokenStamp(std::chrono::system_clock::time_point now);
-
 } // namespace stardrift

@@ -84,6 +84,10 @@ public:
             db_ = std::move(outcome.db);
             std::string error;
             if (!PrepareStatements(error)) {
+                for (sqlite::Statement* statement :
+                     {&get_, &upsert_, &list_, &begin_, &commit_, &rollback_}) {
+                    *statement = sqlite::Statement();
+                }
                 db_ = sqlite::Connection();
                 unavailable_ = error;
             }
@@ -100,16 +104,6 @@ public:
             unavailable_ = outcome.reason;
             break;
         }
-    }
-
-    ~Impl() {
-        // Statements are finalized before the connection closes.
-        get_ = {};
-        upsert_ = {};
-        list_ = {};
-        begin_ = {};
-        commit_ = {};
-        rollback_ = {};
     }
 
     std::optional<Value> Get(std::string_view name) {
@@ -154,15 +148,14 @@ public:
             return false;
         }
         std::string error;
+        if (db_ && Upsert(name, value, error)) {
+            return true;
+        }
         if (!db_) {
             error = unavailable_.value_or("the preferences file is not open");
-        } else if (!Upsert(name, value, error)) {
-            if (!db_.InAutocommit()) {
-                std::string ignored;
-                db_.Run(rollback_, ignored);
-            }
-        } else {
-            return true;
+        } else if (!db_.InAutocommit()) {
+            std::string ignored;
+            db_.Run(rollback_, ignored);
         }
         overlay_.insert_or_assign(std::string(name), ToValue(value));
         writeFailure_ = error;
@@ -266,6 +259,7 @@ private:
     std::filesystem::path path_;
     Log& log_;
     sqlite::Connection db_;
+    // Declared after db_, so they are finalized before it closes.
     sqlite::Statement get_, upsert_, list_, begin_, commit_, rollback_;
     // Why db_ could not be opened; the first write reports it.
     std::optional<std::string> unavailable_;

@@ -194,5 +194,43 @@ TEST(SqlitePreferenceStore, UnwritableLocationKeepsValuesInMemoryAndLogsOnce) {
     }
 }
 
+// A write the file refuses after a good open (here a guard another tool installed): the
+// transaction is rolled back, the committed value stays on disk, the run goes on in memory.
+TEST(SqlitePreferenceStore, WriteRefusedAfterOpenRollsBackAndKeepsTheRunInMemory) {
+    TempDir dir;
+    const auto path = dir.path() / "prefs.db";
+    RecordingLog log;
+    SqlitePreferenceStore store(path, log);
+    ASSERT_TRUE(store.SetInt("volume", 1));
+    {
+        RawDb raw(path);
+        raw.Run("CREATE TRIGGER guard_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'locked by "
+                "admin'); END");
+        raw.Run("CREATE TRIGGER guard_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'locked by "
+                "admin'); END");
+    }
+
+    EXPECT_FALSE(store.SetInt("volume", 2));
+    EXPECT_EQ(store.WriteFailure(), "locked by admin");
+    EXPECT_EQ(store.GetInt("volume"), 2);
+    {
+        // No transaction or lock was left behind: another writer gets in at once.
+        RawDb raw(path);
+        sqlite3_busy_timeout(raw.get(), 0);
+        raw.Run("DROP TRIGGER guard_insert");
+        raw.Run("DROP TRIGGER guard_update");
+    }
+    // The rest of the run stays in memory even though the file would take writes again.
+    EXPECT_FALSE(store.SetString("theme", "dark"));
+    EXPECT_EQ(store.GetString("theme"), "dark");
+    EXPECT_THAT(store.List(), ElementsAre(Entry("theme", "dark"), Entry("volume", "2")));
+    EXPECT_THAT(log.lines, ElementsAre("stardrift: cannot save preferences to " + path.string() +
+                                       " (locked by admin); changes are kept only until exit"));
+
+    SqlitePreferenceStore reopened(path, log);
+    EXPECT_EQ(reopened.GetInt("volume"), 1);
+    EXPECT_EQ(reopened.GetString("theme"), std::nullopt);
+}
+
 } // namespace
 } // namespace stardrift
