@@ -90,12 +90,9 @@ Color AppSettings::LoadColor(const std::string& key, const Color& def) {
     return Color{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-void AppSettings::LoadGradientColor(ColorVariable* variable, const std::string& key) {
-    if (!variable) {
-        return;
-    }
+Color AppSettings::LoadGradientColor(const std::string& key, const Color& current) {
     const ColorEntry entry = ReadColorEntry(key);
-    variable->SetValue(entry.state == ColorEntryState::Loaded ? entry.color : variable->Value());
+    return entry.state == ColorEntryState::Loaded ? entry.color : current;
 }
 
 void AppSettings::Init() {
@@ -113,8 +110,12 @@ void AppSettings::Init() {
     Write(S->starsType, LoadInt(S->StarsType, S->starsTypeDef));
     Write(S->speedCamera, LoadInt(S->SpeedCamera, S->speedCameraDef));
     // The gradient colours are shown in the scene, so a saved choice must survive a restart.
-    LoadGradientColor(S->color1, S->Color1);
-    LoadGradientColor(S->color2, S->Color2);
+    if (S->color1) {
+        S->color1->SetValue(LoadGradientColor(S->Color1, S->color1->Value()));
+    }
+    if (S->color2) {
+        S->color2->SetValue(LoadGradientColor(S->Color2, S->color2->Value()));
+    }
     InitSceneController();
 }
 

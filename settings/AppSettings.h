@@ -61,6 +61,8 @@ public:
     std::int32_t LoadInt(const std::string& key, std::int32_t def);
     bool LoadBool(const std::string& key, bool def);
     Color LoadColor(const std::string& key, const Color& def);
+    // The load rule of the gradient colours: a missing or unreadable entry gives current.
+    Color LoadGradientColor(const std::string& key, const Color& current);
 
 protected:
     void OnCreate() override;
@@ -75,8 +77,6 @@ private:
         Color color;
     };
     ColorEntry ReadColorEntry(const std::string& key);
-    // Loads a gradient colour: a missing or unreadable entry keeps the variable's value.
-    void LoadGradientColor(ColorVariable* variable, const std::string& key);
 
     void StoreInt(const std::string& key, std::int32_t value);
     void StoreBool(const std::string& key, bool value);

@@ -1,0 +1,101 @@
+// The assembled app on fakes: start-up applies the stored settings, and each channel reaches
+// its expected handlers in the order the roads of a change need.
+#include "app/App.h"
+#include "platform/ColorDocument.h"
+#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakePreferenceStore.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeWallClock.h"
+
+#include <gtest/gtest.h>
+
+namespace stardrift {
+namespace {
+
+struct Fakes {
+    FakeLog log;
+    FakeWallClock clock;
+    FakeRandom random;
+    FakePreferenceStore prefs;
+    AppServices Services() { return {&log, &clock, &random, &prefs}; }
+};
+
+void AddStarSets(App& app, int n) {
+    for (int i = 0; i < n; ++i) {
+        app.Assets().starsDATA.Add(Template{"set" + std::to_string(i), {}, {}, {}});
+    }
+}
+
+TEST(App, FirstFrameLoadsTheStoredSettingsAndAppliesThem) {
+    Fakes f;
+    f.prefs.entries["Fpsint"] = 7;
+    f.prefs.entries["StarsTypeint"] = 1;
+    f.prefs.entries["BackgroundColorColor"] = WriteColorDocument({0.5f, 0.25f, 0.0f, 1.0f});
+    App app(f.Services(), {2340, 1080});
+    AddStarSets(app, 2);
+
+    app.Step(1.0f / 60);
+
+    EXPECT_EQ(f.log.lines, std::vector<std::string>{"CAMERA ----"});
+    EXPECT_EQ(app.Ctx().render.targetFrameRate, 20);
+    EXPECT_FLOAT_EQ(app.Ctx().render.renderScale, 0.8f);
+    EXPECT_FLOAT_EQ(app.Camera().lens.fieldOfView, 58);
+    EXPECT_FLOAT_EQ(app.Dolly().speed, 0.015f);
+    EXPECT_EQ(app.Background().GetColor("_Color2"), (Color{0.5f, 0.25f, 0.0f, 1.0f}));
+    ASSERT_NE(app.Controller().ActiveStars(), nullptr);
+    EXPECT_EQ(app.Controller().ActiveStars()->Name(), "set1");
+    EXPECT_EQ(AppManager::ins, &app.Controller());
+    EXPECT_EQ(AppSettings::ins, &app.Store());
+}
+
+TEST(App, RandomThemeChangeStoresTheDrawnIndexAndShowsAFreshCopy) {
+    Fakes f;
+    f.prefs.entries["RandomStarsTypebool"] = std::string("1");
+    App app(f.Services(), {1080, 2340});
+    AddStarSets(app, 3);
+    app.Step(1.0f / 60);
+    SceneObject* before = app.Controller().ActiveStars();
+    f.random.queuedInts = {2};
+    int storedWhenSetChanged = -1;
+    auto probe = app.Assets().starsType.AddChangedCallback(
+        [&](const int&) { storedWhenSetChanged = f.prefs.GetInt("StarsTypeint").value_or(-1); });
+
+    app.Channels().clockAlarm.Raise();
+
+    EXPECT_EQ(f.log.Count("CHANGE THEME"), 1u);
+    EXPECT_EQ(f.prefs.GetInt("StarsTypeint"), 2);
+    EXPECT_EQ(app.Assets().starsType.Value(), 2);
+    ASSERT_NE(app.Controller().ActiveStars(), nullptr);
+    EXPECT_EQ(app.Controller().ActiveStars()->Name(), "set2");
+    EXPECT_NE(app.Controller().ActiveStars(), before);
+    EXPECT_EQ(storedWhenSetChanged, -1) << "the variable is written before the entry";
+}
+
+TEST(App, UpdateColorSavesTheColoursAndRepaintsTheBackground) {
+    Fakes f;
+    App app(f.Services(), {1080, 2340});
+    app.Step(1.0f / 60);
+    app.Assets().backgroundColor.SetValue({0.1f, 0.2f, 0.3f, 1.0f});
+    app.Assets().color1.SetValue({0.4f, 0.5f, 0.6f, 0.3f});
+
+    app.Channels().updateColor.Raise();
+
+    EXPECT_EQ(app.Background().GetColor("_Color2"), (Color{0.1f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_EQ(ReadColorDocument(*f.prefs.GetString("BackgroundColorColor")).color, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_EQ(ReadColorDocument(*f.prefs.GetString("Color1Color")).color, (Color{0.4f, 0.5f, 0.6f, 0.8f}));
+    EXPECT_TRUE(f.prefs.GetString("Color2Color").has_value());
+}
+
+TEST(App, OrientationAndShakeChannelsReachTheController) {
+    Fakes f;
+    App app(f.Services(), {1080, 2340});
+    app.Step(1.0f / 60);
+    f.log.Clear();
+    app.Channels().orientationChange.Raise(0);
+    app.Channels().shakePhoneEvent.Raise();
+    EXPECT_EQ(f.log.lines, (std::vector<std::string>{"ORIENTATION ---", "SHAKE PHONE CHANGE COLOR"}));
+    EXPECT_FLOAT_EQ(app.Camera().lens.fieldOfView, 58);
+}
+
+} // namespace
+} // namespace stardrift

@@ -1,0 +1,165 @@
+// The settings commands end to end: the real command line over a real SQLite file in a fresh
+// temporary directory, checking output, exit status, log lines and what was stored.
+#include "app/CommandLine.h"
+#include "platform/fake/FakeLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace stardrift {
+namespace {
+
+const std::string kColor1Document =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><Color xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><r>0.2</r><g>0.4</g><b>0.6</b><a>0.8</a></Color>";
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/stardrift-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        prefs = (dir / "p.db").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    struct Result {
+        int status;
+        std::string out;
+        std::vector<std::string> log;
+    };
+    Result Run(std::vector<std::string> args, const std::string& prefsPath = {}) {
+        args.insert(args.begin(), "stardrift");
+        args.push_back("--prefs");
+        args.push_back(prefsPath.empty() ? prefs : prefsPath);
+        std::ostringstream out;
+        FakeLog log;
+        const int status = RunCommandLine(args, out, log);
+        return {status, out.str(), log.lines};
+    }
+    std::string Entry(const std::string& name) {
+        std::istringstream lines(Run({"settings", "list"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(name + "\t", 0) == 0) {
+                return line.substr(name.size() + 1);
+            }
+        }
+        return "(absent)";
+    }
+
+    std::filesystem::path dir;
+    std::string prefs;
+};
+
+TEST_F(CommandLineTest, SetThenListShowsTheRawEntries) {
+    EXPECT_EQ(Run({"settings", "set", "Fps", "3"}).status, 0);
+    EXPECT_EQ(Run({"settings", "set", "Color1", "0.2,0.4,0.6,1"}).status, 0);
+    EXPECT_EQ(Run({"settings", "set", "Gyroscope", "false"}).status, 0);
+
+    const Result list = Run({"settings", "list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "Color1Color\t" + kColor1Document + "\nFpsint\t3\nGyroscopebool\t0\n");
+    EXPECT_TRUE(list.log.empty()) << "list runs no frame and logs nothing";
+}
+
+TEST_F(CommandLineTest, GetDecodesThroughTheLoadRule) {
+    Run({"settings", "set", "Color1", "0.2,0.4,0.6,1"});
+    Run({"settings", "set", "ShakePhone", "0"});
+    struct Case {
+        const char* key;
+        const char* printed;
+    };
+    for (const Case& c : {Case{"Color1", "0.2,0.4,0.6,0.8\n"}, Case{"ShakePhone", "false\n"},
+                          Case{"Fps", "0\n"}, Case{"Gyroscope", "true\n"}, Case{"BackgroundColor", "0.039,0.047,0.122,1\n"},
+                          Case{"Color2", "0.05,0.3,0.45,0.8\n"}}) {
+        const Result r = Run({"settings", "get", c.key});
+        EXPECT_EQ(r.status, 0) << c.key;
+        EXPECT_EQ(r.out, c.printed) << c.key;
+    }
+}
+
+TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
+    Run({"settings", "set", "Fps", "4"});
+    struct Case {
+        std::vector<std::string> args;
+        const char* error; // a part of the one error line
+    };
+    const Case cases[] = {
+        {{"settings", "set", "Fsp", "3"}, "unknown key \"Fsp\"; expected one of Fps,"},
+        {{"settings", "get", "fps"}, "unknown key \"fps\""},
+        {{"settings", "set", "Fps", "11"}, "expected an index into the frame-rate table, 0..10"},
+        {{"settings", "set", "Fps", "-1"}, "0..10"},
+        {{"settings", "set", "Fps", "3x"}, "\"3x\" is not valid"},
+        {{"settings", "set", "GraphicQuality", "15"}, "0..14"},
+        {{"settings", "set", "Gyroscope", "yes"}, "expected true, false, 1 or 0"},
+        {{"settings", "set", "RateCount", "-2"}, "a count of 0 or more"},
+        {{"settings", "set", "UseInRandom", "99999999999"}, "a whole number"},
+        {{"settings", "set", "StarsType", "-1"}, "0 or more"},
+        {{"settings", "set", "BackgroundColor", "0.2,0.4,0.6"}, "expected a colour r,g,b,a"},
+        {{"settings", "set", "BackgroundColor", "0.2,0.4,0.6,1.5"}, "each number from 0 to 1"},
+        {{"settings", "set", "Color2", "0.2,0.4,0.6,nan"}, "expected a colour"},
+        {{"settings", "set", "Fps"}, "VALUE is required"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.error;
+        ASSERT_EQ(r.log.size(), 1u) << c.error;
+        EXPECT_EQ(r.log[0].rfind("stardrift: ", 0), 0u) << r.log[0];
+        EXPECT_NE(r.log[0].find(c.error), std::string::npos) << r.log[0];
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_EQ(Run({"settings", "list"}).out, "Fpsint\t4\n") << "nothing was written by a refused command";
+}
+
+TEST_F(CommandLineTest, ResetRestoresDefaultsButLeavesTheGradientColours) {
+    Run({"settings", "set", "RateCount", "5"});
+    Run({"settings", "set", "Fps", "9"});
+    Run({"settings", "set", "Color1", "0.2,0.4,0.6,1"});
+    Run({"settings", "set", "Color2", "1,0,0,1"});
+    const std::string color2 = Entry("Color2Color");
+
+    const Result reset = Run({"settings", "reset"});
+
+    EXPECT_EQ(reset.status, 0);
+    EXPECT_EQ(reset.log, std::vector<std::string>{"CAMERA ||||"}) << "the scene controller reapplied";
+    EXPECT_EQ(Entry("RateCountint"), "0");
+    EXPECT_EQ(Entry("Fpsint"), "0");
+    EXPECT_EQ(Entry("SpeedCameraint"), "3");
+    EXPECT_EQ(Entry("Color1Color"), kColor1Document);
+    EXPECT_EQ(Entry("Color2Color"), color2);
+}
+
+TEST_F(CommandLineTest, ASaveThatCannotBeMadeDurableExits1) {
+    const std::filesystem::path file = dir / "regular-file";
+    std::ofstream(file) << "x";
+    const Result r = Run({"settings", "set", "Fps", "2"}, (file / "p.db").string());
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.log.size(), 2u);
+    EXPECT_NE(r.log[0].find((file / "p.db").string()), std::string::npos) << "the store names the path: " << r.log[0];
+    EXPECT_NE(r.log[1].find("not saved"), std::string::npos) << r.log[1];
+}
+
+TEST_F(CommandLineTest, WithoutACommandOneFrameLoadsAppliesAndLists) {
+    Run({"settings", "set", "StarsType", "2"});
+    const Result r = Run({});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.log, std::vector<std::string>{"CAMERA ||||"});
+    EXPECT_EQ(r.out, "StarsTypeint\t2\n");
+}
+
+TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
+    for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},
+                             std::vector<std::string>{"settings", "set", "--help"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("Usage: stardrift"), std::string::npos) << r.out;
+    }
+}
+
+} // namespace
+} // namespace stardrift
