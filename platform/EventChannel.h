@@ -8,6 +8,7 @@
 #include "platform/Signal.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -17,7 +18,8 @@ template <typename... Payload> class EventChannel {
 public:
     using Function = typename Signal<Payload...>::Function;
 
-    explicit EventChannel(std::string name = {}) : name_(std::move(name)) {}
+    explicit EventChannel(std::string name = {})
+        : name_(std::move(name)), lists_(std::make_shared<Lists>()) {}
     EventChannel(const EventChannel&) = delete;
     EventChannel& operator=(const EventChannel&) = delete;
 
@@ -25,22 +27,26 @@ public:
 
     // Delivers payload to the listeners, then to the plain callbacks.
     void Raise(Payload... payload) const {
-        listeners_.Emit(payload...);
-        callbacks_.Emit(payload...);
+        const std::shared_ptr<Lists> keep = lists_; // a subscriber may destroy this channel
+        keep->listeners.Emit(payload...);
+        keep->callbacks.Emit(payload...);
     }
 
     // A listener: a handler bound where the scene is assembled. Keep the connection.
-    [[nodiscard]] Connection AddListener(Function fn) { return listeners_.Connect(std::move(fn)); }
+    [[nodiscard]] Connection AddListener(Function fn) { return lists_->listeners.Connect(std::move(fn)); }
     // A plain callback: code that subscribes for itself. Runs after every listener.
-    [[nodiscard]] Connection AddCallback(Function fn) { return callbacks_.Connect(std::move(fn)); }
+    [[nodiscard]] Connection AddCallback(Function fn) { return lists_->callbacks.Connect(std::move(fn)); }
 
-    std::size_t ListenerCount() const { return listeners_.Count(); }
-    std::size_t CallbackCount() const { return callbacks_.Count(); }
+    std::size_t ListenerCount() const { return lists_->listeners.Count(); }
+    std::size_t CallbackCount() const { return lists_->callbacks.Count(); }
 
 private:
+    struct Lists {
+        Signal<Payload...> listeners;
+        Signal<Payload...> callbacks;
+    };
     std::string name_;
-    Signal<Payload...> listeners_;
-    Signal<Payload...> callbacks_;
+    std::shared_ptr<Lists> lists_;
 };
 
 using VoidChannel = EventChannel<>;

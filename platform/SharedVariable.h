@@ -13,6 +13,7 @@
 #include "platform/Signal.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -23,7 +24,7 @@ public:
     using Function = std::function<void(const T&)>;
 
     explicit SharedVariable(std::string name = {}, T initial = T{})
-        : name_(std::move(name)), value_(std::move(initial)) {}
+        : name_(std::move(name)), value_(std::move(initial)), lists_(std::make_shared<Lists>()) {}
     SharedVariable(const SharedVariable&) = delete;
     SharedVariable& operator=(const SharedVariable&) = delete;
 
@@ -35,28 +36,32 @@ public:
         value_ = std::move(value);
         // Each notification gets the value this write made, even if a listener writes again.
         const T written = value_;
-        writeListeners_.Emit(written);
-        writeCallbacks_.Emit(written);
+        const std::shared_ptr<Lists> keep = lists_; // a subscriber may destroy this variable
+        keep->writeListeners.Emit(written);
+        keep->writeCallbacks.Emit(written);
         if (changed) {
-            changedListeners_.Emit(written);
-            changedCallbacks_.Emit(written);
+            keep->changedListeners.Emit(written);
+            keep->changedCallbacks.Emit(written);
         }
     }
 
     // Every-write subscribers. Keep the connection.
-    [[nodiscard]] Connection AddListener(Function fn) { return writeListeners_.Connect(std::move(fn)); }
-    [[nodiscard]] Connection AddCallback(Function fn) { return writeCallbacks_.Connect(std::move(fn)); }
+    [[nodiscard]] Connection AddListener(Function fn) { return lists_->writeListeners.Connect(std::move(fn)); }
+    [[nodiscard]] Connection AddCallback(Function fn) { return lists_->writeCallbacks.Connect(std::move(fn)); }
     // Value-changed subscribers: called with the new value, only on a change.
-    [[nodiscard]] Connection AddChangedListener(Function fn) { return changedListeners_.Connect(std::move(fn)); }
-    [[nodiscard]] Connection AddChangedCallback(Function fn) { return changedCallbacks_.Connect(std::move(fn)); }
+    [[nodiscard]] Connection AddChangedListener(Function fn) { return lists_->changedListeners.Connect(std::move(fn)); }
+    [[nodiscard]] Connection AddChangedCallback(Function fn) { return lists_->changedCallbacks.Connect(std::move(fn)); }
 
 private:
+    struct Lists {
+        Signal<const T&> writeListeners;
+        Signal<const T&> writeCallbacks;
+        Signal<const T&> changedListeners;
+        Signal<const T&> changedCallbacks;
+    };
     std::string name_;
     T value_;
-    Signal<const T&> writeListeners_;
-    Signal<const T&> writeCallbacks_;
-    Signal<const T&> changedListeners_;
-    Signal<const T&> changedCallbacks_;
+    std::shared_ptr<Lists> lists_;
 };
 
 using IntVariable = SharedVariable<std::int32_t>;

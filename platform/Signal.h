@@ -68,7 +68,7 @@ private:
 // | a callback releases one not reached| that one is not called                                  |
 // | a callback releases itself         | it finishes; its storage is freed after the delivery    |
 // | a callback emits the same signal   | delivered at once, nested, before the outer one goes on |
-// | the signal object is destroyed     | the running delivery finishes safely; no one else runs  |
+// | the signal object is destroyed     | the delivery in progress finishes safely                |
 template <typename... Args> class Signal {
 public:
     using Function = std::function<void(Args...)>;
