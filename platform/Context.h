@@ -62,6 +62,8 @@ struct Context {
     ScreenSize screen;
     FrameTime time;
     RenderSettings render;
+    // The scene motions' facilities (sensors, tweens, touch input) join here.
+    // The settings interface's outside world (wallpaper host, device utility) joins here.
 
     Log& GetLog() const {
         assert(log && "Context::log is not set: give the context a Log before starting the scene");
