@@ -18,6 +18,14 @@
 // | Destroy                       | at once: the object leaves the scene, its enabled components run   |
 // |                               | "disabled" and are never updated again; "destroyed" and freeing    |
 // |                               | at the end of the frame (of the next frame, outside a frame)       |
+// | a shared-variable write      | the value is replaced; the every-write notification runs (listeners|
+// |                               | most recent first, then plain callbacks most recent first); then,  |
+// |                               | only if the value changed, the value-changed notification          |
+// | a channel raise               | listeners most recent first, then plain callbacks most recent first|
+// | a subscriber added or removed | an added one is not called in that delivery; a removed one not yet |
+// | during a delivery             | reached is not called; nothing is copied per delivery              |
+// | a write or raise from inside  | delivered at once, nested, before the outer delivery goes on       |
+// | a subscriber                  | (SharedVariable.h, EventChannel.h, Signal.h)                       |
 //
 // Components created during steps 2-4 start at the next frame. Destroy is safe from any callback.
 // Invariant: component pointers stay valid until step 5 of a frame, so traversals may hold them.
