@@ -63,6 +63,26 @@ struct Context {
     FrameTime time;
     RenderSettings render;
     // The scene motions' facilities (sensors, tweens, touch input) join here.
+    // Declared here by their first use; defined in platform/Sensors.h, Tweens.h, TouchInput.h
+    // and CameraRig.h. mainCamera is the camera the scene is drawn with; it may be null.
+    class Sensors* sensors = nullptr;
+    class Tweens* tweens = nullptr;
+    class TouchInput* touch = nullptr;
+    class VirtualCamera* mainCamera = nullptr;
+
+    Sensors& GetSensors() const {
+        assert(sensors && "Context::sensors is not set: give the context Sensors before starting the scene");
+        return *sensors;
+    }
+    Tweens& GetTweens() const {
+        assert(tweens && "Context::tweens is not set: give the context a Tweens before starting the scene");
+        return *tweens;
+    }
+    TouchInput& GetTouch() const {
+        assert(touch && "Context::touch is not set: give the context a TouchInput before starting the scene");
+        return *touch;
+    }
+
     // The settings interface's outside world (wallpaper host, device utility) joins here.
 
     Log& GetLog() const {

@@ -1,0 +1,44 @@
+// DollyCartMotion: see DollyCartMotion.h.
+#include "platform/DollyCartMotion.h"
+
+#include "platform/Context.h"
+#include "platform/SceneObject.h"
+
+#include <cmath>
+
+namespace stardrift {
+
+void AdvanceCart(DollyCart& cart, float deltaSeconds) {
+    if (!cart.path) {
+        return;
+    }
+    const float max = cart.path->MaxPosition(cart.positionUnits);
+    float position = cart.position + cart.speed * deltaSeconds;
+    if (!std::isfinite(position) || !(max > 0.0f)) {
+        position = 0.0f;
+    } else {
+        position = std::fmod(position, max);
+        if (position < 0.0f) {
+            position += max;
+        }
+        if (position >= max) {
+            position = 0.0f;
+        }
+    }
+    cart.position = position;
+    cart.Object().GetTransform().SetPosition(cart.path->PointAt(position, cart.positionUnits));
+}
+
+void DollyCartMotion::OnFirstFrame() {
+    if (!cart) {
+        cart = Object().GetComponent<DollyCart>();
+    }
+}
+
+void DollyCartMotion::OnFrame() {
+    if (cart) {
+        AdvanceCart(*cart, Ctx().time.deltaTime);
+    }
+}
+
+} // namespace stardrift
