@@ -14,6 +14,12 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = 0.017453292f;
 constexpr float k25Pow7 = 6103515625.0f; // 25^7, rounded to single precision
 
+// The truncated remainder of v by 360 for v in [180, 540], as atan2 in degrees plus 360 always is:
+// v - 360 is exact there (Sterbenz), so this is fmod's value without fmod's cost.
+float HueRemainder(float v) {
+    return v >= 360.0f ? v - 360.0f : v;
+}
+
 } // namespace
 
 // --- sRGB transfer ---
@@ -155,8 +161,8 @@ float ColorPlus::CalculateColorDifference(Lab lab1, Lab lab2) {
 
     const float c1p = std::sqrt(a1p * a1p + lab1.b * lab1.b);
     const float c2p = std::sqrt(a2p * a2p + lab2.b * lab2.b);
-    const float h1p = std::fmod(std::atan2(lab1.b, a1p) * kRadToDeg + 360.0f, 360.0f);
-    const float h2p = std::fmod(std::atan2(lab2.b, a2p) * kRadToDeg + 360.0f, 360.0f);
+    const float h1p = HueRemainder(std::atan2(lab1.b, a1p) * kRadToDeg + 360.0f);
+    const float h2p = HueRemainder(std::atan2(lab2.b, a2p) * kRadToDeg + 360.0f);
 
     const float dL = lab2.l - lab1.l;
     const float dC = c2p - c1p;
