@@ -1,0 +1,27 @@
+// InitDropDown: shows a shared integer as the selection of the drop-down on its own element
+// whenever the element is shown, silently, so showing a stored value never counts as an edit.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/SharedVariable.h"
+#include "platform/UiWidgets.h"
+
+#include <cstdint>
+
+namespace stardrift {
+
+class InitDropDown : public Component {
+private:
+    UiDropdown* dropdown = nullptr; // looked up again each time it is needed
+
+public:
+    IntVariable* value = nullptr;
+
+    // Selects nr, silently, unless it is already selected.
+    void UpdateValue(std::int32_t nr);
+
+protected:
+    void OnEnable() override;
+};
+
+} // namespace stardrift

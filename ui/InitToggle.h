@@ -1,0 +1,25 @@
+// InitToggle: shows a shared boolean as the state of the toggle on its own element whenever the
+// element is shown, silently, and plays the matching "On" or "Off" animation trigger.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/SharedVariable.h"
+#include "platform/UiWidgets.h"
+
+namespace stardrift {
+
+class InitToggle : public Component {
+private:
+    UiToggle* toggle = nullptr;
+
+public:
+    BoolVariable* value = nullptr;
+
+    // Trigger "On" if b, else "Off", on the own element's animator (none: nothing happens).
+    void SetStateAnim(bool b);
+
+protected:
+    void OnEnable() override;
+};
+
+} // namespace stardrift
