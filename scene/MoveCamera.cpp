@@ -1,0 +1,59 @@
+// MoveCamera: see MoveCamera.h.
+#include "scene/MoveCamera.h"
+
+#include "platform/Context.h"
+#include "platform/SceneObject.h"
+
+namespace stardrift {
+
+namespace {
+constexpr const char* kKey = "MoveCamera";
+} // namespace
+
+void MoveCamera::OnDisable() {
+    if (Destroyed()) {
+        StopOwnMove();
+    }
+}
+
+void MoveCamera::OnDestroy() {
+    StopOwnMove();
+}
+
+void MoveCamera::StopOwnMove() {
+    if (tweens_ && move_ != 0) {
+        tweens_->RemoveById(move_);
+    }
+    move_ = 0;
+}
+
+void MoveCamera::MoveLeft() {
+    Move(speed);
+}
+
+void MoveCamera::MoveRight() {
+    Move(-speed);
+}
+
+void MoveCamera::Move(float by) {
+    Tweens& tweens = Ctx().GetTweens();
+    tweens.Remove(kKey);
+    const float x0 = Object().GetTransform().Position().x;
+    const bool left = by > 0.0f;
+    tweens_ = &tweens;
+    move_ = tweens.Start(
+        kKey, x0, x0 + by, time, ease::CubicOut,
+        [this, left](float v) {
+            Transform& t = Object().GetTransform();
+            const bool inside = left ? v < wall.y : v > wall.x;
+            if (inside) {
+                t.SetPosition({v, 0.0f, 0.0f});
+                return;
+            }
+            tweens_->Remove(kKey);
+            t.SetPosition({left ? wall.y : wall.x, 0.0f, 0.0f});
+        },
+        nullptr);
+}
+
+} // namespace stardrift
