@@ -136,7 +136,7 @@ void CameraGyroRot::AccelerometerPath() {
     gyro = gyro * (StepFactor() * 90.0f);
 
     if (accDelta.size() != static_cast<std::size_t>(accMax)) {
-        accDelta.assign(static_cast<std::size_t>(accMax), Vec3{}); // a frame before the first frame's setup
+        accDelta.assign(static_cast<std::size_t>(accMax), Vec3{}); // the public ring was resized from outside
     }
     if (accIndex > accMax - 1 || accIndex < 0) {
         accIndex = 0;
