@@ -21,25 +21,15 @@ protected:
         context.log = &log;
         SceneObject& root = scene.CreateObject("conversion");
         panel = &root.AddComponent<Conversion>();
-        const auto slider = [&](const char* name, float min, float max,
-                                void (Conversion::*handler)(UiSlider*)) {
-            auto* s = &root.AddChild(name).AddComponent<UiSlider>();
-            s->SetRange(min, max);
-            bindings.push_back(s->OnValueChanged().Bind([this, s, handler](float) {
-                ++handlerRuns;
-                (panel->*handler)(s);
-            }));
-            return s;
-        };
-        panel->R = slider("R", 0, 255, &Conversion::OnRChange);
-        panel->G = slider("G", 0, 255, &Conversion::OnGChange);
-        panel->B = slider("B", 0, 255, &Conversion::OnBChange);
-        panel->L = slider("L", 0, 100, &Conversion::OnLChange);
-        panel->A = slider("A", -128, 128, &Conversion::OnAChange);
-        panel->B2 = slider("B2", -128, 128, &Conversion::OnB2Change);
-        panel->L2 = slider("L2", 0, 100, &Conversion::OnL2Change);
-        panel->C = slider("C", 0, 150, &Conversion::OnCChange);
-        panel->H = slider("H", 0, 360, &Conversion::OnHChange);
+        panel->R = Slider(root, "R", 0, 255, &Conversion::OnRChange);
+        panel->G = Slider(root, "G", 0, 255, &Conversion::OnGChange);
+        panel->B = Slider(root, "B", 0, 255, &Conversion::OnBChange);
+        panel->L = Slider(root, "L", 0, 100, &Conversion::OnLChange);
+        panel->A = Slider(root, "A", -128, 128, &Conversion::OnAChange);
+        panel->B2 = Slider(root, "B2", -128, 128, &Conversion::OnB2Change);
+        panel->L2 = Slider(root, "L2", 0, 100, &Conversion::OnL2Change);
+        panel->C = Slider(root, "C", 0, 150, &Conversion::OnCChange);
+        panel->H = Slider(root, "H", 0, 360, &Conversion::OnHChange);
         for (UiText** t : {&panel->rText, &panel->gText, &panel->bText, &panel->lText, &panel->aText,
                            &panel->b2Text, &panel->l2Text, &panel->cText, &panel->hText}) {
             *t = &root.AddChild("text").AddComponent<UiText>();
@@ -49,6 +39,18 @@ protected:
             *image = &o.AddComponent<UiImage>();
             o.AddChild("marker");
         }
+    }
+
+    UiSlider* Slider(SceneObject& root, const char* name, float min, float max,
+                     void (Conversion::*handler)(UiSlider*)) {
+        auto* s = &root.AddChild(name).AddComponent<UiSlider>();
+        s->SetRange(min, max);
+        // Not [this]: GCC 12's vptr sanitizer misreads a captured pointer to a polymorphic fixture.
+        bindings.push_back(s->OnValueChanged().Bind([p = panel, runs = &handlerRuns, s, handler](float) {
+            ++*runs;
+            (p->*handler)(s);
+        }));
+        return s;
     }
 
     std::vector<std::string> Readouts() const {
