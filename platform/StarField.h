@@ -1,0 +1,47 @@
+// StarField: a star set's stars as the renderer draws them, carried by a scene object of the set
+// (each child a star set spins holds its own field). Positions are in the object's own space, so
+// turning the object turns its stars. Data only: generators fill it, renderers read it.
+// Invariant: whoever changes stars after the field was first drawn calls MarkChanged(), so GPU
+// copies are rebuilt; Id() never repeats within a process, so a cache keyed by it cannot confuse
+// a freed field with a new one at the same address.
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace stardrift {
+
+struct Star {
+    Vec3 position;           // object space
+    Color color;             // linear-looking sRGB colour; alpha scales brightness
+    float size = 1.0f;       // apparent diameter in pixels at the reference height of 1080 px
+    float twinklePhase = 0.0f; // radians
+};
+
+class StarField : public Component {
+public:
+    StarField() : id_(NextId()) {}
+
+    std::vector<Star> stars;
+    float twinkleSpeed = 1.0f;  // radians per second of each star's brightness wave
+    float twinkleAmount = 0.0f; // 0: steady; 1: brightness dips to nothing at the wave's low
+
+    std::uint64_t Id() const { return id_; }
+    std::uint64_t Revision() const { return revision_; }
+    void MarkChanged() { ++revision_; }
+
+private:
+    static std::uint64_t NextId() {
+        static std::atomic<std::uint64_t> next{1};
+        return next++;
+    }
+    std::uint64_t id_;
+    std::uint64_t revision_ = 0;
+};
+
+} // namespace stardrift
