@@ -84,14 +84,16 @@ struct Context {
     }
 
     // The settings interface's outside world (wallpaper host, device utility) joins here.
-    class WallpaperHost* host = nullptr;  // may stay null: the settings canvas then subscribes to nothing
+    class WallpaperHost* host = nullptr;    // may stay null: the settings canvas then subscribes to nothing
     class DeviceUtility* utility = nullptr; // may stay null: links, share and review are then skipped
     WallpaperHost& GetHost() const {
-        assert(host && "Context::host is not set: give the context a WallpaperHost before starting the scene");
+        assert(host &&
+               "Context::host is not set: give the context a WallpaperHost before starting the scene");
         return *host;
     }
     DeviceUtility& GetUtility() const {
-        assert(utility && "Context::utility is not set: give the context a DeviceUtility before starting the scene");
+        assert(utility &&
+               "Context::utility is not set: give the context a DeviceUtility before starting the scene");
         return *utility;
     }
 

@@ -95,6 +95,7 @@ public:
 protected:
     // Fills mesh (already holding the previous build) for the current rectangle and colour.
     virtual void OnPopulateMesh(UiMesh& mesh) = 0;
+    // Being shown again rebuilds; a graphic that overrides this calls it.
     void OnEnable() override { dirty_ = true; }
 
 private:
