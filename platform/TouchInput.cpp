@@ -10,7 +10,7 @@
 
 namespace stardrift {
 
-Vec3 ScreenToWorldPoint(const CameraView& view, ScreenSize screen, float sx, float sy, float depth) {
+Vec3 ScreenToWorldPoint(const LensView& view, ScreenSize screen, float sx, float sy, float depth) {
     float fov = view.fieldOfView;
     if (!(fov >= kMinFieldOfView)) { // also catches NaN
         fov = kMinFieldOfView;
@@ -32,7 +32,7 @@ std::optional<Vec3> TouchTracker::WorldPoint(const Finger& finger, float depth) 
         return std::nullopt;
     }
     const Transform& t = camera->Object().GetTransform();
-    const CameraView view{t.Position(), t.Rotation(), camera->lens.fieldOfView};
+    const LensView view{t.Position(), t.Rotation(), camera->lens.fieldOfView};
     return ScreenToWorldPoint(view, context_->screen, finger.screenX, finger.screenY, depth);
 }
 

@@ -42,7 +42,7 @@ public:
 };
 
 // What a projection needs to know of a camera. fieldOfView is vertical, in degrees.
-struct CameraView {
+struct LensView {
     Vec3 position;
     Quat rotation;
     float fieldOfView = 60.0f;
@@ -55,7 +55,7 @@ inline constexpr float kMaxFieldOfView = 179.0f;
 
 // The world point at depth in front of view through the screen point (sx, sy) of a screen of
 // size screen (bottom-left origin). A screen size of 0 counts as 1 pixel.
-Vec3 ScreenToWorldPoint(const CameraView& view, ScreenSize screen, float sx, float sy, float depth);
+Vec3 ScreenToWorldPoint(const LensView& view, ScreenSize screen, float sx, float sy, float depth);
 
 // The engine's touch input. The host reports fingers with Press/Release at any time; Advance
 // delivers them. Holds at most kMaxFingers fingers; more are ignored. Nothing allocates after

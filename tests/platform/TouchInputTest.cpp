@@ -20,11 +20,11 @@ void ExpectNear(const Vec3& a, const Vec3& b, const char* what) {
 
 TEST(TouchInput, ScreenPointsOfKnownCameras) {
     // 90 degrees: at depth d the view spans [-d, d] vertically.
-    const CameraView straight{{0, 0, 0}, Quat::Identity(), 90.0f};
-    const CameraView yawed{{1, 2, 3}, Quat::Euler(0, 90, 0), 90.0f};
+    const LensView straight{{0, 0, 0}, Quat::Identity(), 90.0f};
+    const LensView yawed{{1, 2, 3}, Quat::Euler(0, 90, 0), 90.0f};
     struct Case {
         const char* what;
-        CameraView view;
+        LensView view;
         ScreenSize screen;
         float sx, sy, depth;
         Vec3 expected;
@@ -44,7 +44,7 @@ TEST(TouchInput, ScreenPointsOfKnownCameras) {
 
 TEST(TouchInput, DegenerateFieldOfViewAndScreenStayFinite) {
     const ScreenSize screen{1080, 2340};
-    const CameraView tiny{{0, 0, 0}, Quat::Identity(), kMinFieldOfView};
+    const LensView tiny{{0, 0, 0}, Quat::Identity(), kMinFieldOfView};
     const Vec3 atTiny = ScreenToWorldPoint(tiny, screen, 1000, 2000, 5.6f);
     for (float fov : {0.0f, -10.0f, NAN}) {
         const Vec3 p = ScreenToWorldPoint({{0, 0, 0}, Quat::Identity(), fov}, screen, 1000, 2000, 5.6f);
