@@ -197,6 +197,14 @@ TEST_F(WidgetTest, PickerHoldsOneListenerPerSliderOnlyWhileShown) {
     }
     p.R->SetValue(0.9f); // hidden: the picker does not hear it
     EXPECT_EQ(raises, 0);
+
+    // Hiding clears every run-time listener of its sliders, not only its own; bound ones stay.
+    p.object->SetActive(true);
+    p.G->OnValueChanged().AddListener([](float) {});
+    Connection bound = p.G->OnValueChanged().Bind([](float) {});
+    p.object->SetActive(false);
+    EXPECT_EQ(p.G->OnValueChanged().ListenerCount(), 0u);
+    EXPECT_EQ(p.G->OnValueChanged().BoundCount(), 1u);
     p.object->SetActive(true);
     p.R->SetValue(0.3f);
     EXPECT_EQ(raises, 1);
