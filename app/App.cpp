@@ -1,71 +1,195 @@
 // App: see App.h. The order of construction here is the start-up order of the scene.
 #include "app/App.h"
 
+#include "platform/DollyCartMotion.h"
+#include "scene/CameraGyroRot.h"
+#include "scene/MoveCamera.h"
+#include "scene/MoveTraget.h"
+#include "scene/Orientation.h"
+#include "scene/RandomClock.h"
+#include "scene/ShakePhon.h"
+#include "scene/TrackManager.h"
+#include "scene/ZoomCamera.h"
+
 namespace stardrift {
 
 namespace {
 
-Context MakeContext(const AppServices& services, ScreenSize screen) {
+constexpr float kShakeThresholdG = 2.5f;
+constexpr float kMinShakeIntervalSeconds = 1.0f;
+
+Context MakeContext(const AppServices& services, ScreenSize screen, Tweens& tweens, Sensors& ownSensors) {
     Context c;
     c.log = services.log;
     c.clock = services.clock;
     c.random = services.random;
     c.prefs = services.prefs;
+    c.sensors = services.sensors ? services.sensors : &ownSensors;
+    c.host = services.host;
+    c.utility = services.utility;
+    c.tweens = &tweens;
     c.screen = screen;
     return c;
 }
 
+Pose WorldPose(const SceneObject& object) {
+    const Transform& t = object.GetTransform();
+    Vec3 scale = t.localScale;
+    for (const SceneObject* p = object.Parent(); p; p = p->Parent()) {
+        scale = scale.Scaled(p->GetTransform().localScale);
+    }
+    return {t.Position(), t.Rotation(), scale};
+}
+
 } // namespace
 
-App::App(const AppServices& services, ScreenSize screen)
-    : context_(MakeContext(services, screen)), scene_(context_) {
+App::App(const AppServices& services, ScreenSize screen, AppContent content)
+    : context_(MakeContext(services, screen, tweens_, ownSensors_)), touch_(context_), cameraPaths_(std::move(content.cameraPaths)),
+      scene_(context_) {
+    context_.touch = &touch_;
     assets_.Assemble(record_);
-    BuildRig();
+    for (Template& t : content.starSets) {
+        assets_.starsDATA.Add(std::move(t));
+    }
+    tweens_.AttachTo(scene_);
+    touch_.AttachTo(scene_);
+
     BuildController();
+    overlay_ = std::make_unique<Overlay>(scene_, record_, assets_, channels_, clockPercent_);
+    store_ = &scene_.CreateObject("appSettings").AddComponent<AppSettings>();
+    store_->S = &record_;
+    BuildRig();
+    BuildWatchers();
+    overlay_->Bind(*store_, *controller_, *parallax_);
     BindChannels();
+    BindGradientColours();
 }
 
-void App::BuildRig() {
-    // The dolly cart carries the rig; the pivot is what the parallax turns; the camera sits on it.
-    SceneObject& rig = scene_.CreateObject("cameraRig");
-    dolly_ = &rig.AddComponent<DollyCart>();
-    SceneObject& pivot = rig.AddChild("cameraPivot");
-    camera_ = &pivot.AddChild("camera").AddComponent<VirtualCamera>();
-}
+App::~App() = default;
 
 void App::BuildController() {
-    SceneObject& controllerObject = scene_.CreateObject("appManager");
-    controller_ = &controllerObject.AddComponent<AppManager>();
+    controller_ = &scene_.CreateObject("appManager").AddComponent<AppManager>();
     controller_->S = &record_;
-    controller_->camera = camera_;
-    controller_->dolly = dolly_;
     controller_->renderPipeline = &context_.render;
     controller_->background = &background_;
     controller_->clockStart = &channels_.clockStart;
     controller_->clockStop = &channels_.clockStop;
     controller_->starsTypeEvent = &channels_.starsTypeEvent;
+}
 
-    // Created after the controller: its first-frame load calls the controller's Init.
-    store_ = &scene_.CreateObject("appSettings").AddComponent<AppSettings>();
-    store_->S = &record_;
+void App::BuildRig() {
+    // The base is what a swipe shifts sideways; the cart carries the camera along the path in the
+    // base's space; the pivot is what the parallax turns; the camera sits on the pivot.
+    SceneObject& base = scene_.CreateObject("cameraBase");
+    mover_ = &base.AddComponent<MoveCamera>();
+    SceneObject& cart = base.AddChild("dollyCart");
+    dolly_ = &cart.AddComponent<DollyCart>();
+    dolly_->path = cameraPaths_.empty() ? nullptr : cameraPaths_.front().get();
+    cart.AddComponent<DollyCartMotion>();
+    SceneObject& pivot = cart.AddChild("cameraPivot");
+    SceneObject& cameraObject = pivot.AddChild("camera");
+    camera_ = &cameraObject.AddComponent<VirtualCamera>();
+    camera_->lens.fieldOfView = 0.0f; // the zoom opens it from 0
+    context_.mainCamera = camera_;
+    zoom_ = &cameraObject.AddComponent<ZoomCamera>();
+    zoom_->S = &record_;
+    zoom_->CfreeLook = camera_;
+
+    parallax_ = &scene_.CreateObject("parallax").AddComponent<CameraGyroRot>();
+    parallax_->S = &record_;
+    parallax_->camSpirit = ObjectRef(pivot);
+
+    controller_->camera = camera_;
+    controller_->dolly = dolly_;
+}
+
+void App::BuildWatchers() {
+    SceneObject& clockObject = scene_.CreateObject("randomClock");
+    clock_ = &clockObject.AddComponent<RandomClock>();
+    clock_->S = &record_;
+    clock_->clockAlarm = &channels_.clockAlarm;
+    clock_->clockTikTak = &channels_.clockTikTak;
+    clock_->clockPercent = &clockPercent_;
+
+    SceneObject& sensors = scene_.CreateObject("sensors");
+    ShakePhon& shake = sensors.AddComponent<ShakePhon>();
+    shake.S = &record_;
+    shake.ShakeDetectionThreshold = kShakeThresholdG;
+    shake.MinShakeInterval = kMinShakeIntervalSeconds;
+    shake.shakePhoneEvent = &channels_.shakePhoneEvent;
+    Orientation& orientation = sensors.AddComponent<Orientation>();
+    orientation.orientationChange = &channels_.orientationChange;
+
+    TrackManager& tracks = scene_.CreateObject("trackManager").AddComponent<TrackManager>();
+    tracks.dollyCart = dolly_;
+    for (const auto& path : cameraPaths_) {
+        tracks.tracks.push_back(path.get());
+    }
+
+    SceneObject& glow = scene_.CreateObject("fingerGlow");
+    glow.GetTransform().localPosition = MoveTraget::kRest;
+    glow.AddComponent<MoveTraget>();
+    StarField& glowStar = glow.AddComponent<StarField>();
+    glowStar.stars.push_back(Star{{0, 0, 0}, {0.55f, 0.75f, 1.0f, 0.7f}, 90.0f, 0.0f});
 }
 
 void App::BindChannels() {
     AppSettings& store = *store_;
     AppManager& controller = *controller_;
+    RandomClock& clock = *clock_;
+    ZoomCamera& zoom = *zoom_;
+    auto bind = [this](Connection c) { bindings_.push_back(std::move(c)); };
+    bind(channels_.clockStart.AddListener([&clock](int t) { clock.StartClock(t); }));
+    bind(channels_.clockStop.AddListener([&clock] { clock.StopClock(); }));
+    bind(channels_.clockAlarm.AddListener([&controller] { controller.OnClockAlarm(); }));
+    bind(channels_.clockTikTak.AddListener([this](float f) { overlay_->OnTikTak(f); }));
     // The listener added last runs first: the store saves the drawn index before the set changes.
-    bindings_.push_back(channels_.starsTypeEvent.AddListener([&controller](int s) { controller.SetStars(s); }));
-    bindings_.push_back(channels_.starsTypeEvent.AddListener([&store](int s) { store.SaveStarsType(s); }));
-    bindings_.push_back(channels_.clockAlarm.AddListener([&controller] { controller.OnClockAlarm(); }));
-    bindings_.push_back(channels_.shakePhoneEvent.AddListener([&controller] { controller.OnShakePhone(); }));
-    bindings_.push_back(
-        channels_.orientationChange.AddListener([&controller](int o) { controller.OnOrientationChange(o); }));
-    bindings_.push_back(channels_.updateColor.AddListener([&controller] { controller.SetBackgroundColor(); }));
-    bindings_.push_back(channels_.updateColor.AddListener([&store] {
+    bind(channels_.starsTypeEvent.AddListener([&controller](int s) { controller.SetStars(s); }));
+    bind(channels_.starsTypeEvent.AddListener([&store](int s) { store.SaveStarsType(s); }));
+    bind(channels_.shakePhoneEvent.AddListener([&controller] { controller.OnShakePhone(); }));
+    bind(channels_.orientationChange.AddListener([&controller](int o) { controller.OnOrientationChange(o); }));
+    bind(channels_.zoomCamera.AddListener([&zoom] { zoom.ZoomStart(); }));
+    bind(channels_.updateColor.AddListener([&controller] { controller.SetBackgroundColor(); }));
+    bind(channels_.updateColor.AddListener([&store] {
         store.SaveBackgroundColor();
         store.SaveColor1();
         store.SaveColor2();
     }));
+    bind(channels_.interfaceQuality.AddListener([&controller] { controller.SetGUIquality(); }));
+    bind(channels_.interfaceFps.AddListener([&controller] { controller.SetGUIFps(); }));
+    bind(channels_.wallpaperQuality.AddListener([&controller] { controller.SetQuality(); }));
+    bind(channels_.wallpaperFps.AddListener([&controller] { controller.SetFPS(); }));
+}
+
+void App::BindGradientColours() {
+    // The glow colours follow their variables: once now, and on every change (the load included).
+    background_.SetColor("_Color1", assets_.color1.Value());
+    background_.SetColor("_Color3", assets_.color2.Value());
+    bindings_.push_back(assets_.color1.AddChangedCallback([this](const Color& c) { background_.SetColor("_Color1", c); }));
+    bindings_.push_back(assets_.color2.AddChangedCallback([this](const Color& c) { background_.SetColor("_Color3", c); }));
+}
+
+const RenderView& App::BuildRenderView(int width, int height) {
+    starDraws_.clear();
+    for (std::size_t i = 0; i < scene_.RootCount(); ++i) {
+        scene_.Root(i).ForEachActiveComponent<StarField>([this](StarField& field) {
+            starDraws_.push_back({&field, WorldPose(field.Object())});
+        });
+    }
+    view_.width = width;
+    view_.height = height;
+    view_.renderScale = context_.render.renderScale;
+    view_.time = context_.time.time;
+    view_.camera.pose = WorldPose(camera_->Object());
+    view_.camera.fieldOfView = camera_->lens.fieldOfView;
+    view_.camera.nearClip = camera_->lens.nearClip;
+    view_.camera.farClip = camera_->lens.farClip;
+    view_.background.base = background_.GetColor("_Color2").value_or(Color{});
+    view_.background.glowTop = background_.GetColor("_Color1").value_or(Color{});
+    view_.background.glowBottom = background_.GetColor("_Color3").value_or(Color{});
+    view_.background.revision = background_.Revision();
+    view_.stars = starDraws_;
+    return view_;
 }
 
 } // namespace stardrift

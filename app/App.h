@@ -1,52 +1,71 @@
-// App: the assembled scene. Builds the settings record on its shared-variable assets, the
-// channels, the camera rig, the background material, the scene controller and the settings
-// store, and binds each channel to its expected handler. Renders nothing: hosts draw it.
-// Invariant: the controller is created before the store, so the store's first-frame load can
-// reach the controller through its ins.
+// App: the assembled wallpaper. Builds the settings record on its shared-variable assets, every
+// channel, the camera rig (path → base → dolly cart → pivot → camera), the scene's components,
+// the overlay as a UI model, and binds each channel and widget notification to the handlers the
+// components offer. Renders nothing itself: a host reads RenderView() and draws it.
+//
+// Creation order is start-up order (first-frame runs in creation order):
+//   appManager (its ins must exist before the store's first frame) → canvas (the overlay; its
+//   controller subscribes to the host when created) → appSettings (loads, then Init) → the rig
+//   with the parallax and the zoom (they read loaded settings in their first frame) → clock,
+//   sensors' watchers, path changer, finger glow.
 #pragma once
 
+#include "app/AppChannels.h"
+#include "app/Overlay.h"
 #include "platform/CameraRig.h"
 #include "platform/Context.h"
 #include "platform/EventChannel.h"
+#include "platform/ManualSensors.h"
 #include "platform/Material.h"
+#include "platform/RenderView.h"
 #include "platform/Scene.h"
+#include "platform/TouchInput.h"
+#include "platform/Tweens.h"
 #include "scene/AppManager.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsAssets.h"
 
+#include <memory>
 #include <vector>
 
 namespace stardrift {
 
-// Every event channel of the system, as shared assets.
-struct AppChannels {
-    IntChannel clockStart{"clockStart"};
-    VoidChannel clockStop{"clockStop"};
-    VoidChannel clockAlarm{"clockAlarm"};
-    FloatChannel clockTikTak{"clockTikTak"};
-    IntChannel starsTypeEvent{"starsTypeEvent"};
-    VoidChannel shakePhoneEvent{"shakePhoneEvent"};
-    IntChannel orientationChange{"orientationChange"};
-    VoidChannel zoomCamera{"zoomCamera"};
-    VoidChannel updateColor{"updateColor"};
-};
+class CameraGyroRot;
+class MoveCamera;
+class RandomClock;
+class TrackManager;
+class ZoomCamera;
 
-// What the outside world gives the app; each must outlive it.
+// What the outside world gives the app; each must outlive it. host and utility may be null (the
+// parts that use them then do nothing); without sensors the app keeps its own, at rest.
 struct AppServices {
-    Log* log = nullptr;
+    Log* log = nullptr; // the four first are required
     WallClock* clock = nullptr;
     Random* random = nullptr;
     PreferenceStore* prefs = nullptr;
+    Sensors* sensors = nullptr;
+    WallpaperHost* host = nullptr;
+    DeviceUtility* utility = nullptr;
+};
+
+// The star sets and camera paths the app shows; given before the first frame.
+struct AppContent {
+    std::vector<Template> starSets;
+    std::vector<std::unique_ptr<CameraPath>> cameraPaths;
 };
 
 class App {
 public:
-    App(const AppServices& services, ScreenSize screen);
+    App(const AppServices& services, ScreenSize screen, AppContent content = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
+    ~App();
 
     // Runs one frame of unscaledDeltaSeconds; the first one loads and applies the settings.
     void Step(float unscaledDeltaSeconds) { scene_.Step(unscaledDeltaSeconds); }
+
+    // The frame as a renderer sees it, rebuilt from the scene into storage the app keeps.
+    const RenderView& BuildRenderView(int width, int height);
 
     Context& Ctx() { return context_; }
     Scene& GetScene() { return scene_; }
@@ -54,27 +73,46 @@ public:
     const AplicationSettings& Record() const { return record_; }
     AppChannels& Channels() { return channels_; }
     Material& Background() { return background_; }
+    Overlay& GetOverlay() { return *overlay_; }
+    TouchTracker& Touch() { return touch_; }
     AppSettings& Store() { return *store_; }
     AppManager& Controller() { return *controller_; }
     VirtualCamera& Camera() { return *camera_; }
     DollyCart& Dolly() { return *dolly_; }
+    MoveCamera& Mover() { return *mover_; }
+    // The app's own sensors, when none were given; the host may set their readings.
+    ManualSensors& OwnSensors() { return ownSensors_; }
 
 private:
-    void BuildRig();
     void BuildController();
+    void BuildRig();
+    void BuildWatchers();
     void BindChannels();
+    void BindGradientColours();
 
+    TweenRunner tweens_; // outlive the scene: components release their animations when destroyed
+    ManualSensors ownSensors_;
     Context context_;
+    TouchTracker touch_;
     SettingsAssets assets_;
     AplicationSettings record_;
     AppChannels channels_;
+    FloatVariable clockPercent_{"clockPercent"};
     Material background_{"background", {"_Color1", "_Color2", "_Color3"}};
+    std::vector<std::unique_ptr<CameraPath>> cameraPaths_;
     Scene scene_;
-    DollyCart* dolly_ = nullptr;
-    VirtualCamera* camera_ = nullptr;
+    std::unique_ptr<Overlay> overlay_;
     AppManager* controller_ = nullptr;
     AppSettings* store_ = nullptr;
+    DollyCart* dolly_ = nullptr;
+    MoveCamera* mover_ = nullptr;
+    CameraGyroRot* parallax_ = nullptr;
+    VirtualCamera* camera_ = nullptr;
+    ZoomCamera* zoom_ = nullptr;
+    RandomClock* clock_ = nullptr;
     std::vector<Connection> bindings_;
+    std::vector<StarDraw> starDraws_; // reused by BuildRenderView
+    RenderView view_;
 };
 
 } // namespace stardrift

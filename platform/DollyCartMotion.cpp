@@ -26,7 +26,11 @@ void AdvanceCart(DollyCart& cart, float deltaSeconds) {
         }
     }
     cart.position = position;
-    cart.Object().GetTransform().SetPosition(cart.path->PointAt(position, cart.positionUnits));
+    // The path lives in the parent's space, so whatever carries the cart (a sideways shift, say)
+    // carries its path too; the cart faces along the path.
+    Transform& t = cart.Object().GetTransform();
+    t.localPosition = cart.path->PointAt(position, cart.positionUnits);
+    t.localRotation = Quat::LookRotation(cart.path->TangentAt(position, cart.positionUnits));
 }
 
 void DollyCartMotion::OnFirstFrame() {

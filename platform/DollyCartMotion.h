@@ -1,5 +1,6 @@
 // DollyCartMotion: what makes a dolly cart move. Every frame it advances the cart's position by
-// its speed and places the cart's object on the path; the object's attitude stays the scene's.
+// its speed, places the cart's object on the path (in its parent's space) and turns it to face
+// along the path.
 // The cart itself (CameraRig.h) is data only, so that a component can set its path and position.
 // Invariant: after a frame the cart's position lies inside its path's range.
 #pragma once
@@ -9,7 +10,8 @@
 
 namespace stardrift {
 
-// Moves cart on by speed * deltaSeconds and places its object at the new position. At the end
+// Moves cart on by speed * deltaSeconds, places its object at the new position (the path's
+// points are in the parent's space) facing along the path's tangent. At the end
 // of the path the position wraps to the start (open paths too: the drift never stops). A cart
 // without a path, or a position that is not a number, stays at the path's start.
 void AdvanceCart(DollyCart& cart, float deltaSeconds);

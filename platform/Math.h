@@ -63,6 +63,37 @@ struct Quat {
         return v + t * w + Cross(u, t);
     }
 
+    // The rotation that turns +z to forward and keeps +y as near to up as it can. A zero or
+    // vertical forward (parallel to up) gives the identity rather than NaN.
+    static Quat LookRotation(const Vec3& forward, const Vec3& up = {0, 1, 0}) {
+        const float fl = Length(forward);
+        const Vec3 f = fl > 0.0f ? forward * (1.0f / fl) : Vec3{0, 0, 1};
+        Vec3 r = Cross(up, f);
+        const float rl = Length(r);
+        if (!(rl > 1e-6f)) {
+            return Identity();
+        }
+        r = r * (1.0f / rl);
+        const Vec3 u = Cross(f, r);
+        // Columns r, u, f of the rotation matrix, to a quaternion.
+        const float trace = r.x + u.y + f.z;
+        Quat q;
+        if (trace > 0.0f) {
+            const float s = std::sqrt(trace + 1.0f) * 2.0f;
+            q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, 0.25f * s};
+        } else if (r.x > u.y && r.x > f.z) {
+            const float s = std::sqrt(1.0f + r.x - u.y - f.z) * 2.0f;
+            q = {0.25f * s, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+        } else if (u.y > f.z) {
+            const float s = std::sqrt(1.0f + u.y - r.x - f.z) * 2.0f;
+            q = {(u.x + r.y) / s, 0.25f * s, (f.y + u.z) / s, (f.x - r.z) / s};
+        } else {
+            const float s = std::sqrt(1.0f + f.z - r.x - u.y) * 2.0f;
+            q = {(f.x + r.z) / s, (f.y + u.z) / s, 0.25f * s, (r.y - u.x) / s};
+        }
+        return q.Normalized();
+    }
+
     constexpr Quat Inverse() const { return {-x, -y, -z, w}; } // unit quaternions only
 
     Quat Normalized() const {

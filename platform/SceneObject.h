@@ -109,6 +109,21 @@ public:
         return nullptr;
     }
     std::size_t ComponentCount() const { return components_.size(); }
+    // Calls f(T&) for every enabled component of type T in this subtree, in tree order. Hidden
+    // subtrees are skipped. f must not add or remove objects or components.
+    template <typename T, typename F> void ForEachActiveComponent(F&& f) {
+        if (!ActiveInHierarchy()) {
+            return;
+        }
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->Enabled()) {
+                f(*t);
+            }
+        }
+        for (auto& child : children_) {
+            child->ForEachActiveComponent<T>(f);
+        }
+    }
 
 private:
     friend class Scene;

@@ -35,8 +35,12 @@ TEST(App, FirstFrameLoadsTheStoredSettingsAndAppliesThem) {
     AddStarSets(app, 2);
 
     app.Step(1.0f / 60);
+    EXPECT_EQ(f.log.lines, (std::vector<std::string>{"CAMERA ----", "ZOOM ----"}))
+        << "the controller applies, then the zoom opens the lens from 0";
+    for (int i = 0; i < 600; ++i) {
+        app.Step(1.0f / 60);
+    }
 
-    EXPECT_EQ(f.log.lines, std::vector<std::string>{"CAMERA ----"});
     EXPECT_EQ(app.Ctx().render.targetFrameRate, 20);
     EXPECT_FLOAT_EQ(app.Ctx().render.renderScale, 0.8f);
     EXPECT_FLOAT_EQ(app.Camera().lens.fieldOfView, 58);

@@ -148,7 +148,7 @@ TEST_F(CommandLineTest, WithoutACommandOneFrameLoadsAppliesAndLists) {
     Run({"settings", "set", "StarsType", "2"});
     const Result r = Run({});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.log, std::vector<std::string>{"CAMERA ||||"});
+    EXPECT_EQ(r.log, (std::vector<std::string>{"CAMERA ||||", "ZOOM ||||"}));
     EXPECT_EQ(r.out, "StarsTypeint\t2\n");
 }
 

@@ -67,5 +67,23 @@ TEST(Transform, RotateTurnsAboutOwnAxes) {
     ExpectNear(spinner.GetTransform().Forward(), {0, 0, 1}, "a full turn in small steps comes back");
 }
 
+TEST(Quat, LookRotationFacesForwardKeepsUpAndNeverGivesNaN) {
+    struct Case {
+        Vec3 forward;
+        const char* what;
+    };
+    for (const Case& c : {Case{{1, 0, 0}, "right"}, Case{{0, 0, -1}, "back"}, Case{{1, 1, 1}, "up and right"},
+                          Case{{-3, 0.5f, 2}, "not unit length"}}) {
+        const Quat q = Quat::LookRotation(c.forward);
+        ExpectNear(q * Vec3{0, 0, 1}, c.forward * (1.0f / Length(c.forward)), c.what);
+        EXPECT_NEAR((q * Vec3{1, 0, 0}).y, 0.0f, kTol) << c.what << ": no roll";
+        EXPECT_GT((q * Vec3{0, 1, 0}).y, 0.0f) << c.what << ": up stays up";
+    }
+    for (const Vec3& degenerate : {Vec3{0, 0, 0}, Vec3{0, 2, 0}}) {
+        const Quat q = Quat::LookRotation(degenerate);
+        EXPECT_EQ(q.w, 1.0f);
+    }
+}
+
 } // namespace
 } // namespace stardrift

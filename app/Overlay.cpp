@@ -1,0 +1,311 @@
+// Overlay: see Overlay.h. Layout is in overlay pixels of a 1080-wide portrait screen; hosts
+// scale it. Labels of the value tables are the app's own wording.
+#include "app/Overlay.h"
+
+#include "platform/UiElement.h"
+#include "platform/UiWidgets.h"
+#include "scene/AppManager.h"
+#include "scene/CameraGyroRot.h"
+#include "scene/ClockShape.h"
+#include "settings/AppSettings.h"
+#include "ui/AutoMask.h"
+#include "ui/CanManager.h"
+#include "ui/Fps.h"
+#include "ui/InitDropDown.h"
+#include "ui/InitSlider.h"
+#include "ui/InitToggle.h"
+#include "ui/MonoEvent.h"
+#include "ui/ToggleAnim.h"
+#include "ui/UIColorRGB.h"
+
+#include <functional>
+
+#include <string>
+
+namespace stardrift {
+
+namespace {
+
+constexpr float kRowHeight = 120.0f;
+constexpr float kWidth = 960.0f;
+
+SceneObject& Element(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position) {
+    SceneObject& o = parent.AddChild(name);
+    o.AddComponent<UiElement>(size, UiVec2{0.5f, 0.5f}, position);
+    return o;
+}
+
+SceneObject& Row(SceneObject& parent, const char* name, int row) {
+    return Element(parent, name, {kWidth, kRowHeight * 0.8f}, {0.0f, 900.0f - kRowHeight * static_cast<float>(row)});
+}
+
+SceneObject& Button(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position) {
+    SceneObject& o = Element(parent, name, size, position);
+    o.AddComponent<UiImage>();
+    o.AddComponent<UiButton>();
+    return o;
+}
+
+std::vector<std::string> Labels(const std::vector<std::int32_t>& table, const char* unit) {
+    std::vector<std::string> out;
+    for (std::int32_t v : table) {
+        out.push_back(std::to_string(v) + unit);
+    }
+    return out;
+}
+
+std::string PeriodLabel(std::int32_t seconds) {
+    return seconds < 3600 ? std::to_string(seconds / 60) + " min" : std::to_string(seconds / 3600) + " h";
+}
+
+} // namespace
+
+Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets& assets, AppChannels& channels,
+                 FloatVariable& clockPercent, AppIdentity identity)
+    : scene_(scene), record_(record), assets_(assets), channels_(channels), clockPercent_(clockPercent) {
+    // Built as a template, so every component's fields are set before the tree goes live: the
+    // controller subscribes to the host, closes the windows and places the open-settings button
+    // the moment it is created.
+    Template tree{"canvas", {}, {}, [&](SceneObject& root) {
+                      root.AddComponent<UiElement>(UiVec2{1080.0f, 2340.0f}, UiVec2{0.5f, 0.5f}, UiVec2{});
+                      SceneObject& open = Button(root, "openSettingsButton", {160, 160}, {420, 1050});
+                      SceneObject& panel = Element(root, "settingsPanel", {1000, 2000}, {0, 0});
+                      panel.SetActive(false);
+                      BuildPanel(panel);
+                      SceneObject& windows = Element(root, "windows", {1080, 2340}, {0, 0});
+                      BuildWindows(windows);
+
+                      Fps& fps = Element(root, "fpsLabel", {200, 40}, {-440, 1150}).AddComponent<Fps>();
+                      fps.fpsbool = false; // the stored frame rate decides, not the label
+                      fps.overlay = &layer_;
+
+                      canvas_ = &root.AddComponent<CanManager>();
+                      canvas_->S = &record_;
+                      canvas_->zoomCamera = &channels_.zoomCamera;
+                      canvas_->identity = std::move(identity);
+                      canvas_->settingsPanel = ObjectRef(panel);
+                      canvas_->openSettingsButton = ObjectRef(open);
+                      canvas_->windows = ObjectRef(windows);
+                  }};
+    root_ = &scene.Instantiate(tree);
+}
+
+void Overlay::BuildPanel(SceneObject& panel) {
+    panel.AddComponent<UiImage>();
+    panel.AddComponent<UiMask>();
+    panel.AddComponent<AutoMask>();
+    MonoEvent& relay = panel.AddComponent<MonoEvent>();
+    relay.enable = {&channels_.interfaceQuality, &channels_.interfaceFps};
+    relay.disable = {&channels_.wallpaperQuality, &channels_.wallpaperFps};
+
+    Button(panel, "closeSettingsButton", {120, 120}, {420, 940});
+    std::vector<std::string> starNames;
+    if (record_.starsDATA) {
+        for (std::size_t i = 0; i < record_.starsDATA->Count(); ++i) {
+            starNames.push_back(record_.starsDATA->At(i).name);
+        }
+    }
+    Dropdown(Row(panel, "starsRow", 1), "starsDropdown", assets_.starsType, starNames);
+    Dropdown(Row(panel, "fpsRow", 2), "fpsDropdown", assets_.fps, Labels(record_.fpsDATA, " fps"));
+    Dropdown(Row(panel, "qualityRow", 3), "qualityDropdown", assets_.graphicQuality,
+             Labels(record_.graphicQualityDATA, " %"));
+    std::vector<std::string> speeds;
+    for (float s : record_.speedCameraDATA) {
+        speeds.push_back(std::to_string(static_cast<int>(s * 1000.0f + 0.5f)));
+    }
+    Dropdown(Row(panel, "speedRow", 4), "speedDropdown", assets_.speedCamera, speeds);
+    std::vector<std::string> periods;
+    for (std::int32_t s : record_.randomTimerDATA) {
+        periods.push_back(PeriodLabel(s));
+    }
+    Dropdown(Row(panel, "randomTimerRow", 5), "randomTimerDropdown", assets_.randomTimer, periods);
+
+    SceneObject& slider = Element(Row(panel, "gyroSpeedRow", 6), "gyroSpeedSlider", {600, 60}, {120, 0});
+    slider.AddComponent<UiSlider>().SetRange(0.0f, static_cast<float>(record_.gyroscopeSpeedDATA.size() - 1), true);
+    slider.AddComponent<InitSlider>().value = &assets_.gyroscopeSpeed;
+
+    Toggle(Row(panel, "gyroscopeRow", 7), "gyroscopeToggle", assets_.gyroscope);
+    Toggle(Row(panel, "shakeRow", 8), "shakeToggle", assets_.shakePhone);
+    Toggle(Row(panel, "randomRow", 9), "randomToggle", assets_.randomStarsType);
+
+    SceneObject& dial = Element(Row(panel, "clockRow", 10), "clockDial", {100, 100}, {380, 0});
+    UiImage& dialImage = dial.AddComponent<UiImage>();
+    dial_ = &dial.AddComponent<ClockShape>();
+    dial_->tiktak = &dialImage;
+    dial_->percent = &clockPercent_;
+
+    const char* buttons[] = {"rateButton",   "moreAppsButton",     "facebookButton", "twitterButton",
+                             "webButton",    "shareButton",        "setWallpaperButton", "resetButton",
+                             "openColorsButton", "openAboutButton"};
+    for (int i = 0; i < 10; ++i) {
+        Button(panel, buttons[i], {180, 100}, {-380.0f + 190.0f * static_cast<float>(i % 5), -560.0f - 120.0f * (i / 5)});
+    }
+}
+
+void Overlay::BuildWindows(SceneObject& windows) {
+    SceneObject& colors = Element(windows, "colorsWindow", {1000, 1200}, {0, 0});
+    colors.SetActive(false);
+    colors.AddComponent<UiImage>();
+    BuildPicker(colors, "backgroundPicker", assets_.backgroundColor);
+    BuildPicker(colors, "color1Picker", assets_.color1);
+    BuildPicker(colors, "color2Picker", assets_.color2);
+    Button(colors, "closeColorsButton", {120, 120}, {420, 520});
+
+    SceneObject& about = Element(windows, "aboutWindow", {1000, 1200}, {0, 0});
+    about.SetActive(false);
+    about.AddComponent<UiImage>();
+    about.AddChild("aboutText").AddComponent<UiText>().SetText("stardrift: an animated 3D live wallpaper");
+    Button(about, "closeAboutButton", {120, 120}, {420, 520});
+}
+
+void Overlay::BuildPicker(SceneObject& parent, const char* name, ColorVariable& variable) {
+    const float y = 360.0f - 320.0f * static_cast<float>(parent.ChildCount());
+    SceneObject& picker = Element(parent, name, {900, 280}, {0, y});
+    UIColorRGB& rgb = picker.AddComponent<UIColorRGB>();
+    UiSlider* sliders[3] = {};
+    const char* channelNames[] = {".r", ".g", ".b"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string childName = std::string(name) + channelNames[i];
+        SceneObject& s = Element(picker, childName.c_str(), {700, 60}, {-60, 80.0f - 80.0f * static_cast<float>(i)});
+        sliders[i] = &s.AddComponent<UiSlider>();
+    }
+    rgb.colorActual = &Element(picker, (std::string(name) + ".swatch").c_str(), {120, 120}, {380, 0}).AddComponent<UiImage>();
+    rgb.R = sliders[0];
+    rgb.G = sliders[1];
+    rgb.B = sliders[2];
+    rgb.colorToSet = &variable;
+    rgb.updateColor = &channels_.updateColor;
+}
+
+SceneObject& Overlay::Dropdown(SceneObject& parent, const char* name, IntVariable& value,
+                              std::vector<std::string> options) {
+    SceneObject& o = Element(parent, name, {600, 80}, {120, 0});
+    o.AddComponent<UiDropdown>().options = std::move(options);
+    o.AddComponent<InitDropDown>().value = &value;
+    return o;
+}
+
+SceneObject& Overlay::Toggle(SceneObject& parent, const char* name, BoolVariable& value) {
+    SceneObject& o = Element(parent, name, {160, 80}, {340, 0});
+    o.AddComponent<UiToggle>();
+    o.AddComponent<UiAnimator>();
+    o.AddComponent<ToggleAnim>();
+    o.AddComponent<InitToggle>().value = &value;
+    return o;
+}
+
+void Overlay::OnClick(const char* button, std::function<void()> action) {
+    bindings_.push_back(Find(button)->GetComponent<UiButton>()->OnClick().Bind(std::move(action)));
+}
+
+void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& parallax) {
+    auto dropdown = [this](const char* name) { return Find(name)->GetComponent<UiDropdown>(); };
+    auto toggle = [this](const char* name) { return Find(name)->GetComponent<UiToggle>(); };
+    auto bind = [this](Connection c) { bindings_.push_back(std::move(c)); };
+
+    bind(dropdown("starsDropdown")->OnValueChanged().Bind([&](int i) {
+        store.SaveStarsType(i);
+        controller.SetStars(i);
+    }));
+    bind(dropdown("fpsDropdown")->OnValueChanged().Bind([&](int i) {
+        store.SaveFPS(i);
+        controller.SetFPS(i);
+    }));
+    bind(dropdown("qualityDropdown")->OnValueChanged().Bind([&](int i) {
+        store.SaveGraphicQuality(i);
+        controller.SetQuality(i);
+    }));
+    bind(dropdown("speedDropdown")->OnValueChanged().Bind([&](int i) {
+        store.SaveSpeedCamera(i);
+        controller.SetSpeedCamera(i);
+    }));
+    bind(dropdown("randomTimerDropdown")->OnValueChanged().Bind([&](int i) {
+        store.SaveRandomTimer(i);
+        controller.InitRandom(i);
+    }));
+    bind(Find("gyroSpeedSlider")->GetComponent<UiSlider>()->OnValueChanged().Bind([&](float v) {
+        const auto s = static_cast<std::int32_t>(v);
+        store.SaveGyroscopeSpeed(s);
+        parallax.SetSpeedGyro(s);
+    }));
+    auto animate = [this](const char* name) {
+        ToggleAnim* anim = Find(name)->GetComponent<ToggleAnim>();
+        return [anim](bool b) { anim->SetState(b); };
+    };
+    bind(toggle("gyroscopeToggle")->OnValueChanged().Bind([&store, a = animate("gyroscopeToggle")](bool b) {
+        store.SaveGyroscope(b);
+        a(b);
+    }));
+    bind(toggle("shakeToggle")->OnValueChanged().Bind([&store, a = animate("shakeToggle")](bool b) {
+        store.SaveShakePhone(b);
+        a(b);
+    }));
+    bind(toggle("randomToggle")->OnValueChanged().Bind([&store, &controller, a = animate("randomToggle")](bool b) {
+        store.SaveRandomStarsType(b);
+        controller.OnRandomStarsType(b);
+        a(b);
+    }));
+
+    CanManager& canvas = *canvas_;
+    // The counter's own listener fires while loading, so the store is told from the button only.
+    OnClick("rateButton", [&] {
+        canvas.OnStartReview();
+        store.SaveRateCount();
+    });
+    OnClick("moreAppsButton", [&canvas] { canvas.OnGetMore(); });
+    OnClick("facebookButton", [&canvas] { canvas.OnFacebookBotton(); });
+    OnClick("twitterButton", [&canvas] { canvas.OnTwitterBotton(); });
+    OnClick("webButton", [&canvas] { canvas.OnBrisvelBotton(); });
+    OnClick("shareButton", [&canvas] { canvas.OnShareBotton(); });
+    OnClick("setWallpaperButton", [&canvas] { canvas.SetWallpaper(); });
+    OnClick("resetButton", [this, &store] {
+        store.ResetSettings();
+        ShowStoredValues();
+    });
+    SceneObject* panel = Find("settingsPanel");
+    OnClick("openSettingsButton", [&canvas, panel] {
+        canvas.OnOpenWindow(panel);
+        canvas.SetOpenSettingsButtonActive(false);
+    });
+    OnClick("closeSettingsButton", [&canvas, panel] {
+        canvas.CloseALLWindows();
+        canvas.OnCloseWindow(panel);
+        canvas.SetOpenSettingsButtonActive(true);
+    });
+    struct WindowButtons {
+        const char* window;
+        const char* open;
+        const char* close;
+    };
+    for (const WindowButtons& b : {WindowButtons{"colorsWindow", "openColorsButton", "closeColorsButton"},
+                                   WindowButtons{"aboutWindow", "openAboutButton", "closeAboutButton"}}) {
+        SceneObject* w = Find(b.window);
+        OnClick(b.open, [&canvas, w] { canvas.OnOpenWindow(w); });
+        OnClick(b.close, [&canvas, w] { canvas.OnCloseWindow(w); });
+    }
+}
+
+void Overlay::OnTikTak(float f) {
+    if (dial_) {
+        dial_->OnTikTak(f);
+    }
+}
+
+void Overlay::ShowStoredValues() {
+    for (const char* name : {"starsDropdown", "fpsDropdown", "qualityDropdown", "speedDropdown", "randomTimerDropdown"}) {
+        SceneObject* o = Find(name);
+        InitDropDown* binder = o->GetComponent<InitDropDown>();
+        binder->UpdateValue(binder->value->Value());
+    }
+    Find("gyroSpeedSlider")->GetComponent<UiSlider>()->SetValueWithoutNotify(
+        static_cast<float>(assets_.gyroscopeSpeed.Value()));
+    for (const char* name : {"gyroscopeToggle", "shakeToggle", "randomToggle"}) {
+        InitToggle* binder = Find(name)->GetComponent<InitToggle>();
+        Find(name)->GetComponent<UiToggle>()->SetIsOnWithoutNotify(binder->value->Value());
+        binder->SetStateAnim(binder->value->Value());
+    }
+}
+
+SceneObject* Overlay::Find(std::string_view name) const { return root_->Find(name); }
+
+} // namespace stardrift
