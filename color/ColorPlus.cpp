@@ -1,23 +1,54 @@
 // The one-value forms of ColorPlus: each step in single precision, in the order written, with the
 // library's own rounded constants. The file is built with -ffp-contract=off so that no multiply-add
 // is fused behind our back: the results must not depend on the compiler's mood.
+// pow, exp, sin, cos and atan2 are ScalarMath's (inlined): each gives the float nearest to the true
+// value, as the C library's float functions nearly do, at a fraction of their cost. sqrt is the
+// processor's, correctly rounded by definition.
 // The batch forms live in ColorBatch.cpp and the kernels it dispatches to.
 #include "color/ColorPlus.h"
 
+#include "color/ScalarMathKernels.h"
+
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace stardrift {
 
 namespace {
 
+using scalar_math::kernels::Atan2;
+using scalar_math::kernels::Cos;
+using scalar_math::kernels::Exp;
+using scalar_math::kernels::Pow7;
+using scalar_math::kernels::PowFixed;
+using scalar_math::kernels::Sin;
+using scalar_math::kernels::SinCos;
+
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = 0.017453292f;
 constexpr float k25Pow7 = 6103515625.0f; // 25^7, rounded to single precision
 
+// x <= y ? a : b without a branch. The hue comparisons of CIEDE2000 are coin flips for arbitrary
+// colours, and a mispredicted branch costs more than computing both sides.
+float IfLessEqual(float x, float y, float a, float b) {
+#if defined(__SSE2__)
+    const __m128 m = _mm_cmple_ss(_mm_set_ss(x), _mm_set_ss(y));
+    return _mm_cvtss_f32(_mm_or_ps(_mm_and_ps(m, _mm_set_ss(a)), _mm_andnot_ps(m, _mm_set_ss(b))));
+#else
+    const std::uint32_t m = 0u - static_cast<std::uint32_t>(x <= y);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & m) |
+                                (std::bit_cast<std::uint32_t>(b) & ~m));
+#endif
+}
+
 // The truncated remainder of v by 360 for v in [180, 540], as atan2 in degrees plus 360 always is:
 // v - 360 is exact there (Sterbenz), so this is fmod's value without fmod's cost.
 float HueRemainder(float v) {
-    return v >= 360.0f ? v - 360.0f : v;
+    return IfLessEqual(360.0f, v, v - 360.0f, v);
 }
 
 } // namespace
@@ -28,14 +59,14 @@ float ColorPlus::StandardToLinear(float c) {
     if (c <= 0.04045f) {
         return c / 12.92f;
     }
-    return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return PowFixed<2.4f>((c + 0.055f) / 1.055f);
 }
 
 float ColorPlus::LinearToStandard(float c) {
     if (c <= 0.0031308f) {
         return c * 12.92f;
     }
-    return 1.055f * std::pow(c, 0.4166667f) - 0.055f;
+    return 1.055f * PowFixed<0.4166667f>(c) - 0.055f;
 }
 
 Xyz ColorPlus::RgbToXyz(Color color) {
@@ -57,7 +88,7 @@ Color ColorPlus::XyzToRgb(Xyz xyz) {
 
 float ColorPlus::FowardTransformation(float t) {
     if (t > 0.008856452f) {
-        return std::pow(t, 0.3333333f);
+        return PowFixed<0.3333333f>(t);
     }
     return t / 0.1284185f + 0.137931f;
 }
@@ -95,13 +126,15 @@ float ColorPlus::NormalizeAngle(float degrees) {
 
 Lch ColorPlus::LabToLch(Lab lab) {
     const float c = std::sqrt(lab.a * lab.a + lab.b * lab.b);
-    const float h = NormalizeAngle(std::atan2(lab.b, lab.a) * kRadToDeg);
+    const float h = NormalizeAngle(Atan2(lab.b, lab.a) * kRadToDeg);
     return Lch{lab.l, c, h};
 }
 
 Lab ColorPlus::LchToLab(Lch lch) {
     const float rad = lch.h * kDegToRad;
-    return Lab{lch.l, lch.c * std::cos(rad), lch.c * std::sin(rad)};
+    float sin, cos;
+    SinCos(rad, sin, cos);
+    return Lab{lch.l, lch.c * cos, lch.c * sin};
 }
 
 // --- public conversions ---
@@ -127,25 +160,17 @@ Color ColorPlus::ToRgb(Lch color) {
 
 // --- CIEDE2000 ---
 
+// Both helpers pick one of three values computed in full: see IfLessEqual.
 float ColorPlus::CalculateDeltaH(float h1, float h2) {
-    if (std::fabs(h1 - h2) <= 180.0f) {
-        return h2 - h1;
-    }
-    if (h2 <= h1) {
-        return h2 - h1 + 360.0f;
-    }
-    return h2 - h1 - 360.0f;
+    const float d = h2 - h1;
+    return IfLessEqual(std::fabs(h1 - h2), 180.0f, d, IfLessEqual(h2, h1, d + 360.0f, d - 360.0f));
 }
 
 float ColorPlus::Calculate_H(float h1, float h2) {
     const float s = h1 + h2;
-    if (std::fabs(h1 - h2) <= 180.0f) {
-        return s * 0.5f;
-    }
-    if (s < 360.0f) {
-        return (s + 360.0f) * 0.5f;
-    }
-    return (s - 360.0f) * 0.5f;
+    // s < 360 is !(360 <= s) for the finite sums that reach here, and NaN takes the last value either way.
+    return IfLessEqual(std::fabs(h1 - h2), 180.0f, s * 0.5f,
+                       IfLessEqual(360.0f, s, (s - 360.0f) * 0.5f, (s + 360.0f) * 0.5f));
 }
 
 float ColorPlus::CalculateColorDifference(Lab lab1, Lab lab2) {
@@ -154,40 +179,39 @@ float ColorPlus::CalculateColorDifference(Lab lab1, Lab lab2) {
     const float c2 = std::sqrt(lab2.a * lab2.a + lab2.b * lab2.b);
     const float cavg = (c1 + c2) * 0.5f;
 
-    const float cavg7 = std::pow(cavg, 7.0f);
+    const float cavg7 = Pow7(cavg);
     const float g = 1.0f - std::sqrt(cavg7 / (cavg7 + k25Pow7));
     const float a1p = lab1.a + g * (lab1.a * 0.5f);
     const float a2p = lab2.a + g * (lab2.a * 0.5f);
 
     const float c1p = std::sqrt(a1p * a1p + lab1.b * lab1.b);
     const float c2p = std::sqrt(a2p * a2p + lab2.b * lab2.b);
-    const float h1p = HueRemainder(std::atan2(lab1.b, a1p) * kRadToDeg + 360.0f);
-    const float h2p = HueRemainder(std::atan2(lab2.b, a2p) * kRadToDeg + 360.0f);
+    const float h1p = HueRemainder(Atan2(lab1.b, a1p) * kRadToDeg + 360.0f);
+    const float h2p = HueRemainder(Atan2(lab2.b, a2p) * kRadToDeg + 360.0f);
 
     const float dL = lab2.l - lab1.l;
     const float dC = c2p - c1p;
     const float dh = CalculateDeltaH(h1p, h2p);
-    const float dH = 2.0f * std::sqrt(c1p * c2p) * std::sin(dh * kDegToRad * 0.5f);
+    const float dH = 2.0f * std::sqrt(c1p * c2p) * Sin(dh * kDegToRad * 0.5f);
 
     const float lavg = (lab1.l + lab2.l) * 0.5f;
     const float cpavg = (c1p + c2p) * 0.5f;
     const float hpavg = Calculate_H(h1p, h2p);
 
-    const float t = 1.0f - 0.17f * std::cos((hpavg - 30.0f) * kDegToRad) +
-                    0.24f * std::cos(2.0f * hpavg * kDegToRad) +
-                    0.32f * std::cos((3.0f * hpavg + 6.0f) * kDegToRad) -
-                    0.20f * std::cos((4.0f * hpavg - 63.0f) * kDegToRad);
+    const float t = 1.0f - 0.17f * Cos((hpavg - 30.0f) * kDegToRad) + 0.24f * Cos(2.0f * hpavg * kDegToRad) +
+                    0.32f * Cos((3.0f * hpavg + 6.0f) * kDegToRad) -
+                    0.20f * Cos((4.0f * hpavg - 63.0f) * kDegToRad);
 
     const float l50 = lavg - 50.0f;
     const float sl = 1.0f + 0.015f * (l50 * l50) / std::sqrt(20.0f + l50 * l50);
     const float sc = 1.0f + 0.045f * cpavg;
     const float sh = 1.0f + 0.015f * cpavg * t;
 
-    const float cpavg7 = std::pow(cpavg, 7.0f);
+    const float cpavg7 = Pow7(cpavg);
     const float rc = 2.0f * std::sqrt(cpavg7 / (cpavg7 + k25Pow7));
     const float q = (hpavg - 275.0f) / 25.0f;
-    const float dtheta = 30.0f * std::exp(-(q * q));
-    const float rt = -std::sin(2.0f * dtheta * kDegToRad) * rc;
+    const float dtheta = 30.0f * Exp(-(q * q));
+    const float rt = -Sin(2.0f * dtheta * kDegToRad) * rc;
 
     const float tl = dL / sl;
     const float tc = dC / sc;
