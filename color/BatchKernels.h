@@ -118,7 +118,8 @@ template <class V> STARDRIFT_KERNEL_INLINE V PowOneThird(V t) {
     const V r = PowPositive(t, 0.3333333f, lnT);
     const V residual = CubeResidual(r, t) - (t * lnT) * 5.9604644775390625e-8f;
     // Infinity or NaN in: r is already right, and the residual would be NaN.
-    return Select(t < kInf, r + residual / (V(3.0f) * r * r), r);
+    // The correction is a few ulps of r, so a 12-bit reciprocal is exact enough and spares a division.
+    return Select(t < kInf, MulAdd(residual, ApproxReciprocal(V(3.0f) * r * r), r), r);
 }
 
 // e^x with x <= 0 (the only use): 0 below the single-precision range.
@@ -193,7 +194,8 @@ template <class V> STARDRIFT_KERNEL_INLINE V Atan2(V y, V x) {
 // --- the steps of ColorPlus, lane-wise ---
 
 template <class V> STARDRIFT_KERNEL_INLINE V StandardToLinear(V c) {
-    return Select(c <= 0.04045f, c / 12.92f, PowPositive((c + 0.055f) / 1.055f, 2.4f));
+    return Select(c <= 0.04045f, DivideByConstant(c, 12.92f),
+                  PowPositive(DivideByConstant(c + 0.055f, 1.055f), 2.4f));
 }
 
 template <class V> STARDRIFT_KERNEL_INLINE V LinearToStandard(V c) {
@@ -201,7 +203,7 @@ template <class V> STARDRIFT_KERNEL_INLINE V LinearToStandard(V c) {
 }
 
 template <class V> STARDRIFT_KERNEL_INLINE V FowardTransformation(V t) {
-    return Select(t > 0.008856452f, PowOneThird(t), t / 0.1284185f + 0.137931f);
+    return Select(t > 0.008856452f, PowOneThird(t), DivideByConstant(t, 0.1284185f) + 0.137931f);
 }
 
 template <class V> STARDRIFT_KERNEL_INLINE V ReverseTransformation(V t) {
@@ -216,9 +218,9 @@ template <class V> STARDRIFT_KERNEL_INLINE void RgbToLab(V r, V g, V b, V& l, V&
     const V x = V(0.4124f) * r + V(0.3576f) * g + V(0.1805f) * b;
     const V y = V(0.2126f) * r + V(0.7152f) * g + V(0.0722f) * b;
     const V z = V(0.0193f) * r + V(0.1192f) * g + V(0.9505f) * b;
-    const V fx = FowardTransformation(x / 0.95047f);
+    const V fx = FowardTransformation(DivideByConstant(x, 0.95047f));
     const V fy = FowardTransformation(y); // y / 1
-    const V fz = FowardTransformation(z / 1.08883f);
+    const V fz = FowardTransformation(DivideByConstant(z, 1.08883f));
     l = V(116.0f) * fy - 16.0f;
     la = V(500.0f) * (fx - fy);
     lb = V(200.0f) * (fy - fz);

@@ -213,6 +213,27 @@ template <int N> struct VecA {
         }
         return out;
     }
+    // x / d rounded as the division rounds it (but for rare ties), with the divider left free: the
+    // quotient by the reciprocal, corrected once by its exactly computed residual.
+    STARDRIFT_LANE_INLINE friend VecA DivideByConstant(VecA x, float d) {
+        VecA r;
+        const __m256 dv = _mm256_set1_ps(d), inv = _mm256_set1_ps(1.0f / d);
+        for (int i = 0; i < N; ++i) {
+            const __m256 q = _mm256_mul_ps(x.v[i], inv);
+            const __m256 corrected = _mm256_fmadd_ps(_mm256_fnmadd_ps(q, dv, x.v[i]), inv, q);
+            // An infinite quotient has a NaN residual: keep the quotient.
+            r.v[i] = _mm256_blendv_ps(corrected, q, _mm256_cmp_ps(corrected, corrected, _CMP_UNORD_Q));
+        }
+        return r;
+    }
+    // 1/a to about 12 bits, for corrections that are themselves a few ulps.
+    STARDRIFT_LANE_INLINE friend VecA ApproxReciprocal(VecA a) {
+        VecA r;
+        for (int i = 0; i < N; ++i) {
+            r.v[i] = _mm256_rcp_ps(a.v[i]);
+        }
+        return r;
+    }
     STARDRIFT_LANE_INLINE friend VecA Pow2Int(VecA a) {
         VecA r;
         for (int i = 0; i < N; ++i) {

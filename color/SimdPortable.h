@@ -132,6 +132,12 @@ public:
         }
         return out;
     }
+    friend VecP DivideByConstant(VecP x, float d) {
+        return x / d;
+    }
+    friend VecP ApproxReciprocal(VecP a) {
+        return VecP(1.0f) / a;
+    }
     // 2^n for integral n in [-126, 127].
     friend VecP Pow2Int(VecP n) {
         return Map(n, [](float x) {
