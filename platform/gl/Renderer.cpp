@@ -1,0 +1,352 @@
+// Renderer: the frame, pass by pass (see the header for what it owns).
+//   1. The background cache (full size) is redrawn only when its colours or the size change,
+//      then copied into the target: a copy costs a fraction of a shaded full-screen pass.
+//   2. At 100 % the stars are added straight onto the target.
+//   3. Below 100 % (offscreen path) the stars are drawn into a small target on black, and laid
+//      over the target star by star (background + stars, written, not blended): only the stars'
+//      footprints are touched, where a full-screen upscale would cost several frames' worth on a
+//      software rasteriser. Still, each scene pixel becomes 1/scale^2 target pixels, so there a
+//      smaller scene is never cheaper than drawing the stars at full size, which Auto does.
+#include "platform/gl/Renderer.h"
+
+#include "platform/gl/GlStateGuard.h"
+#include "platform/gl/Shaders.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace stardrift {
+namespace {
+
+using Mat4 = std::array<float, 16>; // column-major
+
+// Sizes in Star::size are pixels at this target height.
+constexpr float kReferenceHeight = 1080.0f;
+// The smallest sprite, in pixels of the target drawn into: below it the core would fall between
+// pixel centres and twinkle as the camera moves.
+constexpr float kMinSprite = 4.5f;
+// Largest sprite as a share of the target height, so a huge star cannot cost a full-screen pass.
+constexpr float kMaxSpriteShare = 0.12f;
+constexpr float kMinFieldOfView = 0.01f; // degrees; a zoom starts at 0
+constexpr float kMaxFieldOfView = 179.0f;
+constexpr float kTwoPi = 6.283185307179586f;
+
+// World to camera space, then object space to camera space: the camera looks along its +z.
+Mat4 ModelView(const Pose& object, const Pose& camera) {
+    const Quat toCamera = camera.rotation.Normalized().Inverse();
+    const Quat r = toCamera * object.rotation.Normalized();
+    const Vec3 x = r * Vec3{object.scale.x, 0, 0};
+    const Vec3 y = r * Vec3{0, object.scale.y, 0};
+    const Vec3 z = r * Vec3{0, 0, object.scale.z};
+    const Vec3 t = toCamera * (object.position - camera.position);
+    return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, t.x, t.y, t.z, 1};
+}
+
+// Left-handed perspective: view depth z in [near, far] maps to depth -1..1, w = z.
+Mat4 Projection(const CameraView& camera, float aspect, float nearClip, float farClip) {
+    float fov = camera.fieldOfView;
+    if (!(fov > kMinFieldOfView)) { // also catches NaN
+        fov = kMinFieldOfView;
+    }
+    fov = std::min(fov, kMaxFieldOfView);
+    const float f = 1.0f / std::tan(fov * kDegToRad * 0.5f);
+    Mat4 m{};
+    m[0] = f / aspect;
+    m[5] = f;
+    m[10] = (farClip + nearClip) / (farClip - nearClip);
+    m[11] = 1.0f;
+    m[14] = -2.0f * farClip * nearClip / (farClip - nearClip);
+    return m;
+}
+
+void Clips(const CameraView& camera, float& nearClip, float& farClip) {
+    nearClip = camera.nearClip > 1e-4f ? camera.nearClip : 1e-4f;
+    farClip = camera.farClip > nearClip * 1.001f ? camera.farClip : nearClip * 1000.0f;
+}
+
+} // namespace
+
+std::unique_ptr<Renderer> Renderer::Create(Log& log, const RendererOptions& options) {
+    const bool gles = !epoxy_is_desktop_gl();
+    std::unique_ptr<Renderer> renderer(new Renderer(log, gles, options));
+    if (!renderer->Build()) {
+        return nullptr;
+    }
+    return renderer;
+}
+
+Renderer::Renderer(Log& log, bool gles, const RendererOptions& options)
+    : log_(log), gles_(gles), scalePath_(options.scalePath) {}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Build() {
+    background_ = BuildProgram(ShaderKind::Background, gles_, log_);
+    stars_ = BuildProgram(ShaderKind::Stars, gles_, log_);
+    composite_ = BuildProgram(ShaderKind::Composite, gles_, log_);
+    if (!background_ || !stars_ || !composite_) {
+        return false;
+    }
+    emptyVertexArray_ = GlVertexArray::Make();
+
+    bgBase_ = glGetUniformLocation(background_.Get(), "u_base");
+    bgTop_ = glGetUniformLocation(background_.Get(), "u_top");
+    bgBottom_ = glGetUniformLocation(background_.Get(), "u_bottom");
+    auto starLocations = [](GLuint program) {
+        StarUniforms u;
+        u.modelView = glGetUniformLocation(program, "u_modelView");
+        u.projection = glGetUniformLocation(program, "u_projection");
+        u.pixelsPerSize = glGetUniformLocation(program, "u_pixelsPerSize");
+        u.minSprite = glGetUniformLocation(program, "u_minSprite");
+        u.maxSprite = glGetUniformLocation(program, "u_maxSprite");
+        u.twinkleBase = glGetUniformLocation(program, "u_twinkleBase");
+        u.twinkleAmount = glGetUniformLocation(program, "u_twinkleAmount");
+        u.fadeNear = glGetUniformLocation(program, "u_fadeNear");
+        u.fadeFar = glGetUniformLocation(program, "u_fadeFar");
+        u.upscale = glGetUniformLocation(program, "u_upscale");
+        return u;
+    };
+    starUniforms_ = starLocations(stars_.Get());
+    compositeUniforms_ = starLocations(composite_.Get());
+    compositeInvSize_ = glGetUniformLocation(composite_.Get(), "u_invTargetSize");
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glUseProgram(composite_.Get());
+    glUniform1i(glGetUniformLocation(composite_.Get(), "u_background"), 0);
+    glUniform1i(glGetUniformLocation(composite_.Get(), "u_scene"), 1);
+    glUseProgram(static_cast<GLuint>(program));
+
+    GLfloat pointRange[2] = {1.0f, 64.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
+    maxPointSize_ = std::max(pointRange[1], 1.0f);
+    GLint texSize = 0, rbSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texSize);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rbSize);
+    maxSize_ = std::min(texSize, rbSize);
+
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view renderer = name != nullptr ? name : "";
+    for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+        software_ = software_ || renderer.find(soft) != std::string_view::npos;
+    }
+    if (scalePath_ == ScalePath::Auto) {
+        scalePath_ = software_ ? ScalePath::FullSize : ScalePath::Offscreen;
+    }
+    return true;
+}
+
+void Renderer::ReleaseCaches() {
+    fields_.clear();
+    backgroundCache_ = Target{};
+    scene_ = Target{};
+    backgroundValid_ = false;
+}
+
+bool Renderer::CheckView(const RenderView& view) {
+    if (view.width <= 0 || view.height <= 0 || view.width > maxSize_ || view.height > maxSize_) {
+        if (!reportedBadSize_) {
+            HostLine(log_, "renderer: cannot draw a " + std::to_string(view.width) + "x" +
+                               std::to_string(view.height) + " frame; expected sides of 1 to " +
+                               std::to_string(maxSize_) + " pixels");
+            reportedBadSize_ = true;
+        }
+        return false;
+    }
+    if (!(view.renderScale >= 0.1f && view.renderScale <= 1.0f) && !reportedBadScale_) {
+        HostLine(log_, "renderer: render scale " + std::to_string(view.renderScale) +
+                           " is outside 0.1 to 1; drawing at the nearest of those");
+        reportedBadScale_ = true;
+    }
+    return true;
+}
+
+bool Renderer::EnsureTarget(Target& target, int width, int height, GLint filter) {
+    if (target.texture && target.width == width && target.height == height) {
+        return true;
+    }
+    target = Target{};
+    target.texture = GlTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, target.texture.Get());
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    target.framebuffer = GlFramebuffer::Make();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.Get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture.Get(), 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        HostLine(log_, "renderer: a " + std::to_string(width) + "x" + std::to_string(height) +
+                           " offscreen target is not complete on this GL");
+        target = Target{};
+        return false;
+    }
+    target.width = width;
+    target.height = height;
+    return true;
+}
+
+void Renderer::DrawBackground(const BackgroundView& bg) {
+    glBindFramebuffer(GL_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
+    glViewport(0, 0, backgroundCache_.width, backgroundCache_.height);
+    glDisable(GL_BLEND);
+    glUseProgram(background_.Get());
+    glUniform4f(bgBase_, bg.base.r, bg.base.g, bg.base.b, bg.base.a);
+    glUniform4f(bgTop_, bg.glowTop.r, bg.glowTop.g, bg.glowTop.b, bg.glowTop.a);
+    glUniform4f(bgBottom_, bg.glowBottom.r, bg.glowBottom.g, bg.glowBottom.b, bg.glowBottom.a);
+    glBindVertexArray(emptyVertexArray_.Get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    cachedBackground_ = bg;
+    backgroundValid_ = true;
+}
+
+Renderer::FieldCopy* Renderer::FieldFor(const StarField& field) {
+    auto it =
+        std::find_if(fields_.begin(), fields_.end(), [&](const FieldCopy& c) { return c.id == field.Id(); });
+    if (it == fields_.end()) {
+        FieldCopy copy;
+        copy.id = field.Id();
+        copy.revision = field.Revision() + 1; // forces the first upload
+        copy.buffer = GlBuffer::Make();
+        copy.vertexArray = GlVertexArray::Make();
+        glBindVertexArray(copy.vertexArray.Get());
+        glBindBuffer(GL_ARRAY_BUFFER, copy.buffer.Get());
+        constexpr auto stride = static_cast<GLsizei>(sizeof(Star));
+        // Star is read as the GPU's vertex layout as it is, so an upload is one copy.
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Star, position)));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Star, color)));
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Star, size)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Star, twinklePhase)));
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+        }
+        fields_.push_back(std::move(copy));
+        it = fields_.end() - 1;
+    }
+    if (it->revision != field.Revision()) {
+        glBindBuffer(GL_ARRAY_BUFFER, it->buffer.Get());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(field.stars.size() * sizeof(Star)),
+                     field.stars.empty() ? nullptr : field.stars.data(), GL_STATIC_DRAW);
+        it->count = static_cast<GLsizei>(field.stars.size());
+        it->revision = field.Revision();
+    }
+    it->lastFrame = frame_;
+    return &*it;
+}
+
+// targetHeight: the height of the target the stars are drawn into; upscale: full-size pixels per
+// pixel of it. Both passes below 100 % get the same values, so they size each sprite alike.
+void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float targetHeight, float upscale) {
+    float nearClip = 0.0f, farClip = 0.0f;
+    Clips(view.camera, nearClip, farClip);
+    const Mat4 projection = Projection(
+        view.camera, static_cast<float>(view.width) / static_cast<float>(view.height), nearClip, farClip);
+    glUniformMatrix4fv(u.projection, 1, GL_FALSE, projection.data());
+    glUniform1f(u.pixelsPerSize, kGlowSpan * targetHeight / kReferenceHeight);
+    glUniform1f(u.minSprite, kMinSprite);
+    glUniform1f(u.maxSprite,
+                std::min(maxPointSize_ / upscale, std::max(kMinSprite, kMaxSpriteShare * targetHeight)));
+    glUniform1f(u.upscale, upscale);
+    // Stars fade in from the far plane and out before the near one, so none pops at either.
+    const float nearFade = nearClip + std::max(nearClip * 4.0f, 0.5f);
+    glUniform2f(u.fadeNear, nearClip, std::min(nearFade, farClip));
+    glUniform2f(u.fadeFar, farClip * 0.85f, farClip);
+    for (const StarDraw& draw : view.stars) {
+        if (draw.field == nullptr || draw.field->stars.empty()) {
+            continue;
+        }
+        FieldCopy* copy = FieldFor(*draw.field);
+        const Mat4 modelView = ModelView(draw.pose, view.camera.pose);
+        glUniformMatrix4fv(u.modelView, 1, GL_FALSE, modelView.data());
+        const double wave =
+            std::fmod(view.time * static_cast<double>(draw.field->twinkleSpeed), static_cast<double>(kTwoPi));
+        glUniform1f(u.twinkleBase, std::isfinite(wave) ? static_cast<float>(wave) : 0.0f);
+        glUniform1f(u.twinkleAmount, std::clamp(draw.field->twinkleAmount, 0.0f, 1.0f));
+        glBindVertexArray(copy->vertexArray.Get());
+        glDrawArrays(GL_POINTS, 0, copy->count);
+    }
+}
+
+void Renderer::ForgetIdleFields() {
+    std::erase_if(fields_, [&](const FieldCopy& c) { return frame_ - c.lastFrame > kFieldIdleFrames; });
+}
+
+bool Renderer::Draw(const RenderView& view) {
+    if (!CheckView(view)) {
+        return false;
+    }
+    ++frame_;
+    GlStateGuard guard(!gles_);
+    GLint output = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &output);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!gles_) {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    }
+    for (GLuint unit = 0; unit < 2; ++unit) {
+        glBindSampler(unit, 0);
+    }
+
+    const int width = view.width;
+    const int height = view.height;
+    if (!EnsureTarget(backgroundCache_, width, height, GL_NEAREST)) {
+        return false;
+    }
+    const BackgroundView& bg = view.background;
+    if (!backgroundValid_ || cachedBackground_.revision != bg.revision ||
+        !(cachedBackground_.base == bg.base) || !(cachedBackground_.glowTop == bg.glowTop) ||
+        !(cachedBackground_.glowBottom == bg.glowBottom)) {
+        DrawBackground(bg);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    const float scale = std::isfinite(view.renderScale) ? std::clamp(view.renderScale, 0.1f, 1.0f) : 1.0f;
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE);
+    if ((sceneWidth == width && sceneHeight == height) || scalePath_ == ScalePath::FullSize) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
+        glViewport(0, 0, width, height);
+        glUseProgram(stars_.Get());
+        DrawFields(view, starUniforms_, static_cast<float>(height), 1.0f);
+    } else if (EnsureTarget(scene_, sceneWidth, sceneHeight, GL_LINEAR)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer.Get());
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(stars_.Get());
+        const float upscale = static_cast<float>(height) / static_cast<float>(sceneHeight);
+        DrawFields(view, starUniforms_, static_cast<float>(sceneHeight), upscale);
+
+        glDisable(GL_BLEND);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
+        glViewport(0, 0, width, height);
+        glUseProgram(composite_.Get());
+        glUniform2f(compositeInvSize_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, scene_.texture.Get());
+        DrawFields(view, compositeUniforms_, static_cast<float>(sceneHeight), upscale);
+    }
+    ForgetIdleFields();
+    return true;
+}
+
+} // namespace stardrift

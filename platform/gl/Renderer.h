@@ -1,0 +1,117 @@
+// Renderer: draws a RenderView (gradient background, star fields, camera) with OpenGL 3.3 core or
+// OpenGL ES 3.0, whichever the current context is. It owns every GL object it makes and keeps
+// them between frames: the background is drawn once per colour set and target size and copied
+// afterwards; each star field is uploaded once per revision. It does not make contexts or
+// windows, and draws nothing but the 3D scene (the overlay comes later, on top).
+// Invariant: every call, the destructor included, happens with the creating context current.
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/RenderView.h"
+#include "platform/gl/GlHandle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace stardrift {
+
+// How a render scale below 1 is honoured.
+enum class ScalePath {
+    // Offscreen on GPUs; at full size on software rasterisers, where a smaller scene costs more:
+    // upscaling writes every scene pixel as 1/scale^2 full-size pixels, and pixels are the cost.
+    Auto,
+    Offscreen, // the 3D scene drawn into a target of the render scale's size, then laid over
+    FullSize,  // the stars drawn straight into the full-size target, whatever the scale
+};
+
+struct RendererOptions {
+    ScalePath scalePath = ScalePath::Auto;
+};
+
+class Renderer {
+public:
+    // Builds the shaders on the current context. Null when they do not build; the compiler's
+    // whole output has then been written to log.
+    static std::unique_ptr<Renderer> Create(Log& log, const RendererOptions& options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws one frame into the framebuffer bound for drawing, which must be at least
+    // view.width x view.height. Leaves the GL state as it found it. False, with one log line the
+    // first time, when the view cannot be drawn (a size of zero or beyond the GL's limits).
+    // After the first frame of a given size and set of fields, it allocates nothing.
+    bool Draw(const RenderView& view);
+
+    // Frees every star field's GPU copy and the cached targets; the next Draw rebuilds them.
+    void ReleaseCaches();
+
+    // Star fields not drawn for this many frames have their GPU copies freed.
+    static constexpr std::uint64_t kFieldIdleFrames = 120;
+
+    bool IsGles() const { return gles_; }
+    // The GL_RENDERER string names a software rasteriser (llvmpipe, softpipe, SwiftShader).
+    bool IsSoftware() const { return software_; }
+    // Offscreen or FullSize: what Auto resolved to on this context.
+    ScalePath ActiveScalePath() const { return scalePath_; }
+    std::size_t CachedFieldCount() const { return fields_.size(); }
+
+private:
+    struct Target {
+        GlTexture texture;
+        GlFramebuffer framebuffer;
+        int width = 0;
+        int height = 0;
+    };
+    struct FieldCopy {
+        std::uint64_t id = 0;
+        std::uint64_t revision = 0;
+        GLsizei count = 0;
+        std::uint64_t lastFrame = 0;
+        GlBuffer buffer;
+        GlVertexArray vertexArray;
+    };
+    struct StarUniforms {
+        GLint modelView = -1, projection = -1, pixelsPerSize = -1, minSprite = -1, maxSprite = -1,
+              twinkleBase = -1, twinkleAmount = -1, fadeNear = -1, fadeFar = -1, upscale = -1;
+    };
+
+    Renderer(Log& log, bool gles, const RendererOptions& options);
+    bool Build();
+    bool CheckView(const RenderView& view);
+    bool EnsureTarget(Target& target, int width, int height, GLint filter);
+    void DrawBackground(const BackgroundView& background);
+    FieldCopy* FieldFor(const StarField& field);
+    void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale);
+    void ForgetIdleFields();
+
+    Log& log_;
+    bool gles_;
+    bool software_ = false;
+    ScalePath scalePath_;
+    float maxPointSize_ = 64.0f;
+    GLint maxSize_ = 0;
+    std::uint64_t frame_ = 0;
+
+    GlProgram background_;
+    GlProgram stars_;
+    GlProgram composite_;
+    GlVertexArray emptyVertexArray_;
+    GLint bgBase_ = -1, bgTop_ = -1, bgBottom_ = -1;
+    StarUniforms starUniforms_;
+    StarUniforms compositeUniforms_;
+    GLint compositeInvSize_ = -1;
+
+    Target backgroundCache_;
+    bool backgroundValid_ = false;
+    BackgroundView cachedBackground_;
+    Target scene_; // the 3D scene below 100 % render scale
+
+    std::vector<FieldCopy> fields_;
+    bool reportedBadSize_ = false;
+    bool reportedBadScale_ = false;
+};
+
+} // namespace stardrift

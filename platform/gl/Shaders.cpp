@@ -1,0 +1,202 @@
+// Shaders: GLSL sources and their compilation (see the header). The star sprite's look is decided
+// here: a Gaussian core whose half-maximum width is the star's size, and a faint wide glow.
+#include "platform/gl/Shaders.h"
+
+#include <string>
+
+namespace stardrift {
+namespace {
+
+constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+constexpr const char* kDesktopHeader = "#version 330 core\n";
+
+constexpr const char* kBackgroundVs = R"(
+out vec2 v_uv;
+void main() {
+    // One triangle that covers the screen; v_uv.y is 0 at the bottom edge and 1 at the top.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kBackgroundFs = R"(
+in vec2 v_uv;
+uniform vec4 u_base;
+uniform vec4 u_top;
+uniform vec4 u_bottom;
+out vec4 o_color;
+
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+}
+
+void main() {
+    float y = clamp(v_uv.y, 0.0, 1.0);
+    float top = smoothstep(0.0, 1.0, y);
+    float bottom = smoothstep(0.0, 1.0, 1.0 - y);
+    vec3 c = u_base.rgb;
+    c = mix(c, u_top.rgb, clamp(u_top.a, 0.0, 1.0) * top * sqrt(top));
+    c = mix(c, u_bottom.rgb, clamp(u_bottom.a, 0.0, 1.0) * bottom * sqrt(bottom));
+    // Half a step of noise: a slow dark gradient in 8 bits would otherwise show bands.
+    c += (Hash(gl_FragCoord.xy) - 0.5) / 255.0;
+    o_color = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+// Shared by the star and composite programs, so both passes place a star on the same spot.
+constexpr const char* kStarVs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in float a_size;
+layout(location = 3) in float a_phase;
+
+uniform mat4 u_modelView;
+uniform mat4 u_projection;
+uniform float u_pixelsPerSize; // sprite pixels per unit of Star::size, glow included
+uniform float u_minSprite;     // smallest sprite that still samples smoothly
+uniform float u_maxSprite;
+uniform float u_twinkleBase;   // time * speed, wrapped
+uniform float u_twinkleAmount;
+uniform vec2 u_fadeNear;       // view depth where a star is gone, and where it is whole
+uniform vec2 u_fadeFar;
+uniform float u_upscale;       // composite only: full-size pixels per scene pixel
+
+out vec3 v_color;
+
+void main() {
+    vec4 viewPos = u_modelView * vec4(a_position, 1.0);
+    float sprite = max(a_size, 0.0) * u_pixelsPerSize;
+    // A star smaller than the smallest smooth sprite keeps its light but spreads it, instead of
+    // flickering as it crosses pixel centres.
+    float spread = sprite < u_minSprite ? (sprite * sprite) / (u_minSprite * u_minSprite) : 1.0;
+    sprite = clamp(sprite, u_minSprite, u_maxSprite);
+    float twinkle = 1.0 - u_twinkleAmount * (0.5 - 0.5 * sin(u_twinkleBase + a_phase));
+    float fade = smoothstep(u_fadeNear.x, u_fadeNear.y, viewPos.z) *
+                 (1.0 - smoothstep(u_fadeFar.x, u_fadeFar.y, viewPos.z));
+    v_color = a_color.rgb * clamp(a_color.a, 0.0, 1.0) * spread * twinkle * fade;
+    gl_Position = u_projection * viewPos;
+#ifdef COMPOSITE
+    // Cover the scene sprite; its rim is dark, so the filter's spill past it need not be drawn.
+    gl_PointSize = sprite * u_upscale;
+#else
+    gl_PointSize = sprite;
+#endif
+    if (max(v_color.r, max(v_color.g, v_color.b)) < 0.002) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // dark: clipped, so it costs no fill
+    }
+}
+)";
+
+constexpr const char* kStarFs = R"(
+in vec3 v_color;
+out vec4 o_color;
+void main() {
+    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    float r2 = dot(p, p);
+    float edge = max(1.0 - r2, 0.0);
+    // Gaussian core, half maximum at a third of the sprite's radius; glow fading to the edge.
+    float core = exp(-6.25 * r2) * edge;
+    float glow = 0.09 * edge * edge * edge;
+    o_color = vec4(v_color * (core + glow), 0.0);
+}
+)";
+
+constexpr const char* kCompositeFs = R"(
+uniform sampler2D u_background; // full size, same pixel grid as the target
+uniform sampler2D u_scene;      // the stars drawn small, on black
+uniform vec2 u_invTargetSize;
+out vec4 o_color;
+void main() {
+    // Written, not blended: where two stars' sprites overlap, both write the same value.
+    vec3 background = texelFetch(u_background, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 stars = texture(u_scene, gl_FragCoord.xy * u_invTargetSize).rgb;
+    o_color = vec4(background + stars, 1.0);
+}
+)";
+
+std::string InfoLog(GLuint object, bool program) {
+    GLint length = 0;
+    if (program) {
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    } else {
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    }
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    GLsizei written = 0;
+    if (program) {
+        glGetProgramInfoLog(object, static_cast<GLsizei>(text.size()), &written, text.data());
+    } else {
+        glGetShaderInfoLog(object, static_cast<GLsizei>(text.size()), &written, text.data());
+    }
+    text.resize(static_cast<std::size_t>(written));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+const char* KindName(ShaderKind kind) {
+    switch (kind) {
+    case ShaderKind::Background:
+        return "background";
+    case ShaderKind::Stars:
+        return "stars";
+    case ShaderKind::Composite:
+        return "composite";
+    }
+    return "?";
+}
+
+GlShader Compile(GLenum stage, const char* define, const char* body, bool gles, ShaderKind kind, Log& log) {
+    GlShader shader(glCreateShader(stage));
+    const char* sources[3] = {gles ? kEsHeader : kDesktopHeader, define, body};
+    glShaderSource(shader.Get(), 3, sources, nullptr);
+    glCompileShader(shader.Get());
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader.Get(), GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        std::string line = "renderer: the ";
+        line += KindName(kind);
+        line += stage == GL_VERTEX_SHADER ? " vertex" : " fragment";
+        line += " shader did not compile:\n";
+        line += InfoLog(shader.Get(), false);
+        HostLine(log, line);
+        return {};
+    }
+    return shader;
+}
+
+} // namespace
+
+GlProgram BuildProgram(ShaderKind kind, bool gles, Log& log) {
+    const char* vs = kind == ShaderKind::Background ? kBackgroundVs : kStarVs;
+    const char* fs = kind == ShaderKind::Background ? kBackgroundFs
+                     : kind == ShaderKind::Stars    ? kStarFs
+                                                    : kCompositeFs;
+    const char* define = kind == ShaderKind::Composite ? "#define COMPOSITE 1\n" : "";
+    GlShader vertex = Compile(GL_VERTEX_SHADER, define, vs, gles, kind, log);
+    GlShader fragment = Compile(GL_FRAGMENT_SHADER, define, fs, gles, kind, log);
+    if (!vertex || !fragment) {
+        return {};
+    }
+    GlProgram program = GlProgram::Make();
+    glAttachShader(program.Get(), vertex.Get());
+    glAttachShader(program.Get(), fragment.Get());
+    glLinkProgram(program.Get());
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.Get(), GL_LINK_STATUS, &ok);
+    glDetachShader(program.Get(), vertex.Get());
+    glDetachShader(program.Get(), fragment.Get());
+    if (ok != GL_TRUE) {
+        std::string line = "renderer: the ";
+        line += KindName(kind);
+        line += " program did not link:\n";
+        line += InfoLog(program.Get(), true);
+        HostLine(log, line);
+        return {};
+    }
+    return program;
+}
+
+} // namespace stardrift

@@ -1,0 +1,26 @@
+// Shaders: the renderer's GLSL, one set of sources for desktop GL 3.3 core and OpenGL ES 3.0 (the
+// version line is put in front at run time), and building them into programs. A failed build
+// logs the compiler's or linker's whole output, never a truncated line.
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/gl/GlHandle.h"
+
+#include <string_view>
+
+namespace stardrift {
+
+enum class ShaderKind {
+    Background, // full-screen gradient, drawn into the background cache
+    Stars,      // one point sprite per star, added onto the target
+    Composite,  // a small scene's stars laid over the full-size background, star by star
+};
+
+// Compiles and links one program for the current context; an empty handle when it fails, with
+// the full info log written to log.
+GlProgram BuildProgram(ShaderKind kind, bool gles, Log& log);
+
+// How much wider a star's sprite is than its core, so the glow has room to fade out.
+inline constexpr float kGlowSpan = 3.0f;
+
+} // namespace stardrift
