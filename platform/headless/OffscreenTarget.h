@@ -1,0 +1,37 @@
+// OffscreenTarget: a framebuffer of a given size in GPU memory that a headless frame is drawn
+// into, and reading it back as an Image. Owns its framebuffer and colour buffer; knows nothing
+// of what is drawn. Made, used and destroyed with its context current.
+#pragma once
+
+#include "platform/gl/GlHandle.h"
+#include "platform/headless/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace stardrift {
+
+class OffscreenTarget {
+public:
+    // Null with a one-line reason in error when the size is not 1 to the GL's limit on each side
+    // or the framebuffer cannot be completed.
+    static std::unique_ptr<OffscreenTarget> Create(int width, int height, std::string& error);
+
+    // Binds the target for drawing and reading.
+    void Bind() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Reads the whole target into image, row 0 the top. Reuses image's storage when its size
+    // already fits, so reading every frame does not allocate. Leaves the read binding as found.
+    void ReadPixels(Image& image) const;
+
+private:
+    OffscreenTarget() = default;
+    GlRenderbuffer color_;
+    GlFramebuffer framebuffer_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace stardrift

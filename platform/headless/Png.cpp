@@ -1,0 +1,176 @@
+// Png: libpng behind two functions. libpng reports errors by longjmp, so the frames that call
+// it hold no C++ objects with destructors; everything that owns memory lives in the callers.
+#include "platform/headless/Png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stardrift {
+namespace {
+
+constexpr int kMaxSide = 16384; // larger PNGs are not frames of ours
+
+struct PngErrors {
+    char message[200] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp text) {
+    auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+    std::snprintf(errors->message, sizeof errors->message, "%s", text != nullptr ? text : "libpng error");
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+bool Encode(std::FILE* file, const std::uint8_t* rgba, int width, int height, PngErrors* errors) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, errors, OnPngError, OnPngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(errors->message, sizeof errors->message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    // Frames are mostly smooth gradient and noise: a light level is nearly as small and much faster.
+    png_set_compression_level(png, 3);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// Reads the header and then the rows into image, which it sizes; image outlives this frame.
+bool Decode(std::FILE* file, Image* image, PngErrors* errors) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, errors, OnPngError, OnPngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(errors->message, sizeof errors->message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const auto width = static_cast<int>(png_get_image_width(png, info));
+    const auto height = static_cast<int>(png_get_image_height(png, info));
+    image->width = width;
+    image->height = height;
+    image->rgba.assign(image->ExpectedBytes(), 0);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            png_read_row(png, image->rgba.data() + static_cast<std::size_t>(y) * stride, nullptr);
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+std::string Failure(const std::string& verb, const std::string& path, const char* why) {
+    return "cannot " + verb + " PNG " + path + ": " + why;
+}
+
+} // namespace
+
+bool WritePng(const std::string& path, const Image& image, std::string& error) {
+    if (image.width < 1 || image.height < 1 || image.width > kMaxSide || image.height > kMaxSide ||
+        image.rgba.size() != image.ExpectedBytes()) {
+        error = Failure("write", path,
+                        ("the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                         " with " + std::to_string(image.rgba.size()) + " bytes; expected sides of 1 to " +
+                         std::to_string(kMaxSide) + " and four bytes a pixel")
+                            .c_str());
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = Failure("write", path, std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0644); // mkstemp makes 0600; a frame is meant to be looked at
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        error = Failure("write", path, std::strerror(errno));
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    PngErrors errors;
+    bool ok = Encode(file, image.rgba.data(), image.width, image.height, &errors);
+    if (!ok) {
+        error = Failure("write", path, errors.message);
+    }
+    if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+        if (ok) {
+            error = Failure("write", path, std::strerror(errno));
+        }
+        ok = false;
+    }
+    if (std::fclose(file) != 0 && ok) {
+        error = Failure("write", path, std::strerror(errno));
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = Failure("write", path, std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+    }
+    return ok;
+}
+
+bool ReadPng(const std::string& path, Image& image, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = Failure("read", path, std::strerror(errno));
+        return false;
+    }
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        std::fclose(file);
+        error = Failure("read", path, "not a PNG file");
+        return false;
+    }
+    std::rewind(file);
+    PngErrors errors;
+    const bool ok = Decode(file, &image, &errors);
+    std::fclose(file);
+    if (!ok) {
+        error = Failure("read", path, errors.message);
+    }
+    return ok;
+}
+
+} // namespace stardrift

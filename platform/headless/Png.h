@@ -1,0 +1,20 @@
+// PNG files of frames, through libpng: writing (atomically: a temporary file beside the target,
+// renamed over it once complete, so no reader ever sees half a file) and reading back.
+// Errors come back as one line naming the file; nothing is thrown and nothing is left behind.
+#pragma once
+
+#include "platform/headless/Image.h"
+
+#include <string>
+
+namespace stardrift {
+
+// Writes image as an 8-bit RGBA PNG at path. False with a one-line reason in error when the
+// image is malformed or the file cannot be written (a missing or unwritable directory, a full
+// disk); path is then untouched and no temporary file remains.
+bool WritePng(const std::string& path, const Image& image, std::string& error);
+
+// Reads any PNG at path as 8-bit RGBA into image. False with a one-line reason in error.
+bool ReadPng(const std::string& path, Image& image, std::string& error);
+
+} // namespace stardrift
