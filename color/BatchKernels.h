@@ -203,7 +203,7 @@ template <class V> STARDRIFT_KERNEL_INLINE V LinearToStandard(V c) {
 }
 
 template <class V> STARDRIFT_KERNEL_INLINE V FowardTransformation(V t) {
-    return Select(t > 0.008856452f, PowOneThird(t), DivideByConstant(t, 0.1284185f) + 0.137931f);
+    return Select(t > 0.008856452f, PowOneThird(t), t * (1.0f / 0.1284185f) + 0.137931f);
 }
 
 template <class V> STARDRIFT_KERNEL_INLINE V ReverseTransformation(V t) {

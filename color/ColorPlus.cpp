@@ -139,22 +139,26 @@ Lab ColorPlus::LchToLab(Lch lch) {
 
 // --- public conversions ---
 
-Lab ColorPlus::ToLab(Color color) {
+// Each public operation is one straight piece of code: the steps and the elementary functions
+// inlined, so that the three channels' chains interleave and nothing is spilled around calls.
+#define STARDRIFT_FLATTEN [[gnu::flatten]]
+
+STARDRIFT_FLATTEN Lab ColorPlus::ToLab(Color color) {
     return XyzToLab(RgbToXyz(color));
 }
-Lab ColorPlus::ToLab(Lch color) {
+STARDRIFT_FLATTEN Lab ColorPlus::ToLab(Lch color) {
     return LchToLab(color);
 }
-Lch ColorPlus::ToLch(Color color) {
+STARDRIFT_FLATTEN Lch ColorPlus::ToLch(Color color) {
     return LabToLch(XyzToLab(RgbToXyz(color)));
 }
-Lch ColorPlus::ToLch(Lab color) {
+STARDRIFT_FLATTEN Lch ColorPlus::ToLch(Lab color) {
     return LabToLch(color);
 }
-Color ColorPlus::ToRgb(Lab color) {
+STARDRIFT_FLATTEN Color ColorPlus::ToRgb(Lab color) {
     return XyzToRgb(LabToXyz(color));
 }
-Color ColorPlus::ToRgb(Lch color) {
+STARDRIFT_FLATTEN Color ColorPlus::ToRgb(Lch color) {
     return XyzToRgb(LabToXyz(LchToLab(color)));
 }
 
@@ -219,13 +223,13 @@ float ColorPlus::CalculateColorDifference(Lab lab1, Lab lab2) {
     return std::sqrt(tl * tl + tc * tc + th * th + rt * tc * th);
 }
 
-float ColorPlus::ColorDifference(Color color1, Color color2) {
+STARDRIFT_FLATTEN float ColorPlus::ColorDifference(Color color1, Color color2) {
     return CalculateColorDifference(ToLab(color1), ToLab(color2));
 }
-float ColorPlus::ColorDifference(Lab color1, Lab color2) {
+STARDRIFT_FLATTEN float ColorPlus::ColorDifference(Lab color1, Lab color2) {
     return CalculateColorDifference(color1, color2);
 }
-float ColorPlus::ColorDifference(Lch color1, Lch color2) {
+STARDRIFT_FLATTEN float ColorPlus::ColorDifference(Lch color1, Lch color2) {
     return CalculateColorDifference(ToLab(color1), ToLab(color2));
 }
 
@@ -277,24 +281,26 @@ Lch ColorPlus::LchLerp(Lch Color1, Lch Color2, float lerpFactor, LerpMode lerpMo
                h};
 }
 
-Color ColorPlus::LerpInLab(Color from, Color to, float t) {
+STARDRIFT_FLATTEN Color ColorPlus::LerpInLab(Color from, Color to, float t) {
     return ToRgb(LabLerp(ToLab(from), ToLab(to), t));
 }
-Color ColorPlus::LerpInLab(Lab from, Lab to, float t) {
+STARDRIFT_FLATTEN Color ColorPlus::LerpInLab(Lab from, Lab to, float t) {
     return ToRgb(LabLerp(from, to, t));
 }
-Color ColorPlus::LerpInLab(Lch from, Lch to, float t) {
+STARDRIFT_FLATTEN Color ColorPlus::LerpInLab(Lch from, Lch to, float t) {
     return ToRgb(LabLerp(ToLab(from), ToLab(to), t));
 }
 
-Color ColorPlus::LerpInLch(Color from, Color to, float t, LerpMode lerpMode) {
+STARDRIFT_FLATTEN Color ColorPlus::LerpInLch(Color from, Color to, float t, LerpMode lerpMode) {
     return ToRgb(LchLerp(ToLch(from), ToLch(to), t, lerpMode));
 }
-Color ColorPlus::LerpInLch(Lab from, Lab to, float t, LerpMode lerpMode) {
+STARDRIFT_FLATTEN Color ColorPlus::LerpInLch(Lab from, Lab to, float t, LerpMode lerpMode) {
     return ToRgb(LchLerp(ToLch(from), ToLch(to), t, lerpMode));
 }
-Color ColorPlus::LerpInLch(Lch from, Lch to, float t, LerpMode lerpMode) {
+STARDRIFT_FLATTEN Color ColorPlus::LerpInLch(Lch from, Lch to, float t, LerpMode lerpMode) {
     return ToRgb(LchLerp(from, to, t, lerpMode));
 }
+
+#undef STARDRIFT_FLATTEN
 
 } // namespace stardrift

@@ -14,6 +14,7 @@
 // builtins.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -59,19 +60,20 @@ constexpr double RoundToBits(double x, int bits) {
     return __builtin_ldexp(static_cast<double>(static_cast<std::int64_t>(m * scale + 0.5)) / scale, e);
 }
 
-// True when d cannot be rounded to float safely: outside the normal float range, or within
-// kMidpointTolerance double ulps (2^-39 relative) of the midpoint between two floats, which sits at
-// 1 << 28 in the 29 bits a float drops.
+// True when d lies within kMidpointTolerance double ulps (2^-39 relative) of the midpoint between two
+// normal floats, which sits at 1 << 28 in the 29 bits a float drops: its rounding is not certain.
 constexpr std::uint64_t kMidpointTolerance = std::uint64_t{1} << 14;
-STARDRIFT_SCALAR_INLINE bool NeedsFallback(double d) {
+STARDRIFT_SCALAR_INLINE bool NearMidpoint(double d) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
-    const std::uint64_t magnitude = bits & 0x7fffffffffffffffULL;
+    return ((bits - ((std::uint64_t{1} << 28) - kMidpointTolerance)) & 0x1fffffffULL) <= 2 * kMidpointTolerance;
+}
+
+// True when d cannot be rounded to float safely: outside the normal float range, or near a midpoint.
+STARDRIFT_SCALAR_INLINE bool NeedsFallback(double d) {
+    const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(d) & 0x7fffffffffffffffULL;
     constexpr std::uint64_t kFloatMin = 0x3810000000000000ULL; // 2^-126
     constexpr std::uint64_t kFloatEnd = 0x47f0000000000000ULL; // 2^128
-    const bool outside = magnitude - kFloatMin >= kFloatEnd - kFloatMin;
-    const bool nearMidpoint =
-        ((bits - ((std::uint64_t{1} << 28) - kMidpointTolerance)) & 0x1fffffffULL) <= 2 * kMidpointTolerance;
-    return outside | nearMidpoint;
+    return (magnitude - kFloatMin >= kFloatEnd - kFloatMin) | NearMidpoint(d);
 }
 
 // --- x^e for a fixed exponent e ---
@@ -107,19 +109,22 @@ template <float E> constexpr PowTables<E> MakePowTables() {
 template <float E> constexpr PowTables<E> kPowTables = MakePowTables<E>();
 
 template <float E> STARDRIFT_SCALAR_INLINE float PowFixed(float x) {
-    static_assert(E >= -3.0f && E <= 3.0f, "the series is sized for small exponents");
+    static_assert(E > 0.0f && E <= 3.0f, "the series and the range check are sized for these exponents");
     constexpr const PowTables<E>& t = kPowTables<E>;
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
-    // Normal positive floats only (the top bits of 0x00800000..0x7f7fffff).
-    if (bits - 0x00800000u < 0x7f000000u) [[likely]] {
+    // Positive normal floats whose power is a normal float too, so that only the rounding needs a
+    // check: exponent fields kLo..kHi.
+    constexpr int kLo = std::max(1, 127 + static_cast<int>(-126.0f / E) + 1);
+    constexpr int kHi = std::min(254, 127 + static_cast<int>(127.0f / E) - 1);
+    if (bits - (std::uint32_t{kLo} << 23) < std::uint32_t{kHi + 1 - kLo} << 23) [[likely]] {
         const std::uint32_t i = (bits >> 16) & 127;
         const double m =
             std::bit_cast<double>((std::uint64_t{bits & 0x7fffff} << 29) | 0x3ff0000000000000ULL);
         const double u = m * t.invc[i] - 1.0;
         const double u2 = u * u;
-        const double series = (1.0 + u * t.b1) + u2 * ((t.b2 + u * t.b3) + u2 * t.b4);
+        const double series = ((1.0 + u * t.b1) + u2 * t.b2) + (u2 * u) * (t.b3 + u * t.b4);
         const double d = (t.scale[(bits >> 23) - 1] * t.rootc[i]) * series;
-        if (!NeedsFallback(d)) [[likely]] {
+        if (!NearMidpoint(d)) [[likely]] {
             return static_cast<float>(d);
         }
     }
