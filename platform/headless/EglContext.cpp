@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,6 +60,29 @@ void Release(EGLDisplay dpy) {
     if (it != DisplayUsers().end() && --it->second == 0) {
         DisplayUsers().erase(it);
         eglTerminate(dpy);
+    }
+}
+
+// Keeps the GL driver EGL loaded mapped for the rest of the process: loading it again for a
+// later context costs tens of milliseconds, and a leak checker can then name the driver's own
+// leaks instead of reporting an unloaded module.
+void PinDriverLibraries() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::string last;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash == std::string::npos) {
+            continue;
+        }
+        const std::string path = line.substr(slash);
+        if (path == last ||
+            (path.find("/dri/") == std::string::npos && path.find("libgallium") == std::string::npos)) {
+            continue;
+        }
+        last = path;
+        // NOLOAD: only libraries already loaded; the handle is dropped on purpose, NODELETE holds.
+        (void)::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
     }
 }
 
@@ -151,6 +176,7 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error, const EglCont
             eglDestroyContext(dpy, ctx);
             continue;
         }
+        PinDriverLibraries();
         self->context_ = ctx;
         self->surface_ = surface;
         self->gles_ = gles;
