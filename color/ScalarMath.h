@@ -6,8 +6,9 @@
 // library's double-precision function rounded to float. Each evaluates a short polynomial in double
 // precision (error below 2^-43) and takes the C library's double function instead in the rare cases,
 // about one in 16000, where that error could change the rounding. Measured: no difference from the
-// reference over every 61st float bit pattern (7*10^7 arguments) for each one-argument function and
-// 2*10^7 random pairs for Atan2; tests/color/ScalarMathTest.cpp checks dense sweeps.
+// reference for any of the 2^32 float arguments of each one-argument function (sin and cos below
+// 2000 in magnitude, exp below 120, where the polynomials serve) nor for 2*10^7 random pairs for
+// Atan2; tests/color/ScalarMathTest.cpp checks dense sweeps.
 // Special values are the C library's: NaN in gives NaN, a negative base with a non-integer exponent
 // gives NaN, atan2 keeps the signs of zeros, overflow gives infinity, underflow 0 or a subnormal.
 // Thread-safe, allocation-free, no state; the arithmetic is plain double precision, never fused, so

@@ -65,7 +65,8 @@ constexpr double RoundToBits(double x, int bits) {
 constexpr std::uint64_t kMidpointTolerance = std::uint64_t{1} << 14;
 STARDRIFT_SCALAR_INLINE bool NearMidpoint(double d) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
-    return ((bits - ((std::uint64_t{1} << 28) - kMidpointTolerance)) & 0x1fffffffULL) <= 2 * kMidpointTolerance;
+    return ((bits - ((std::uint64_t{1} << 28) - kMidpointTolerance)) & 0x1fffffffULL) <=
+           2 * kMidpointTolerance;
 }
 
 // True when d cannot be rounded to float safely: outside the normal float range, or near a midpoint.
@@ -137,8 +138,13 @@ STARDRIFT_SCALAR_INLINE float Pow7(float x) {
     const double d1 = x;
     const double d2 = d1 * d1;
     const double d = (d2 * d2) * (d2 * d1);
-    if (!NeedsFallback(d) || d == 0.0) [[likely]] {
+    // |x| in [2^-18, 2^18): the power is a normal float, only its rounding needs a check.
+    const std::uint32_t field = (std::bit_cast<std::uint32_t>(x) >> 23) & 0xff;
+    if (field - (127 - 18) < 36 && !NearMidpoint(d)) [[likely]] {
         return static_cast<float>(d);
+    }
+    if (d == 0.0) {
+        return static_cast<float>(d); // exact, sign included
     }
     return static_cast<float>(std::pow(d1, 7.0));
 }
@@ -167,8 +173,8 @@ STARDRIFT_SCALAR_INLINE float Exp(float x) {
         const double p = (1.0 + r) + (r * r) * (0.5 + r * (1.0 / 6.0));
         const std::uint64_t scale =
             std::bit_cast<std::uint64_t>(kExp2Table[n & 255]) + (static_cast<std::uint64_t>(n >> 8) << 52);
-        const double d = std::bit_cast<double>(scale) * p;
-        if (!NeedsFallback(d)) [[likely]] {
+        const double d = std::bit_cast<double>(scale) * p; // e^-87 and e^87 are normal floats
+        if (!NearMidpoint(d)) [[likely]] {
             return static_cast<float>(d);
         }
     }
@@ -192,7 +198,9 @@ constexpr auto kSinTable = [] {
     return t;
 }();
 
-// Beyond this the two-part reduction below loses accuracy; the C library reduces exactly.
+// Beyond this the two-part reduction below loses accuracy; the C library reduces exactly. Between
+// 2^-12 and this no float comes near enough to a multiple of pi/2 for a sine or cosine below the
+// smallest normal float.
 constexpr float kTrigFastLimit = 1024.0f;
 // pi/64 in two parts, the first with 37 bits: n pi/64 for |n| < 2^15 and x minus it are exact.
 constexpr double kPiOver64Hi = RoundToBits(kPi / 64.0, 37);
@@ -223,7 +231,7 @@ STARDRIFT_SCALAR_INLINE float Sin(float x) {
     if (ax <= kTrigFastLimit) [[likely]] {
         double s, c;
         SinCosReduced(x, s, c);
-        if (!NeedsFallback(s)) [[likely]] {
+        if (!NearMidpoint(s)) [[likely]] {
             return static_cast<float>(s);
         }
     }
@@ -234,7 +242,7 @@ STARDRIFT_SCALAR_INLINE float Cos(float x) {
     if (std::fabs(x) <= kTrigFastLimit) [[likely]] {
         double s, c;
         SinCosReduced(x, s, c);
-        if (!NeedsFallback(c)) [[likely]] {
+        if (!NearMidpoint(c)) [[likely]] {
             return static_cast<float>(c);
         }
     }
@@ -246,7 +254,7 @@ STARDRIFT_SCALAR_INLINE void SinCos(float x, float& s, float& c) {
     if (ax >= kSinIsX && ax <= kTrigFastLimit) [[likely]] {
         double sd, cd;
         SinCosReduced(x, sd, cd);
-        if (!(NeedsFallback(sd) | NeedsFallback(cd))) [[likely]] {
+        if (!(NearMidpoint(sd) | NearMidpoint(cd))) [[likely]] {
             s = static_cast<float>(sd);
             c = static_cast<float>(cd);
             return;

@@ -2,9 +2,9 @@
 // float (for the arguments here that is the float nearest to the true value), over dense sweeps of
 // the float range and of the ranges the colour formulas use, and against the C library's float
 // functions on the special values.
-// Measured when these were written, over every 61st float bit pattern for the one-argument functions
-// (positive, negative, zero, subnormal, huge, infinite and NaN; 7*10^7 arguments) and over 2*10^7
-// random pairs for Atan2: no result differed from the reference, so the sweeps below require
+// Measured when these were written, over all 2^32 float bit patterns for the one-argument functions
+// (sin and cos below 2000 in magnitude, exp below 120: the ranges their polynomials serve) and over
+// 2*10^7 random pairs for Atan2: no result differed from the reference, so the sweeps below require
 // equality, not a tolerance.
 #include "color/ScalarMath.h"
 
