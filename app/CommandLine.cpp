@@ -3,6 +3,9 @@
 #include "app/CommandLine.h"
 
 #include "app/App.h"
+#include "app/Content.h"
+#include "app/GlFrameRenderer.h"
+#include "app/HeadlessHost.h"
 #include "app/SettingsCommands.h"
 #include "platform/os/OsServices.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -11,7 +14,10 @@
 
 #include <functional>
 #include <memory>
+#include <charconv>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 namespace stardrift {
 
@@ -19,7 +25,7 @@ namespace {
 
 constexpr ScreenSize kScreenUntilAHostSaysOtherwise{1080, 2340};
 
-// The outside world of one run, over the real backends.
+// The outside world of one settings command, over the real backends.
 struct Runtime {
     SystemWallClock clock;
     SystemRandom random;
@@ -28,13 +34,23 @@ struct Runtime {
 
     Runtime(const std::string& prefsPath, Log& log)
         : prefs(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), log),
-          app(AppServices{&log, &clock, &random, &prefs}, kScreenUntilAHostSaysOtherwise) {}
+          app(AppServices{&log, &clock, &random, &prefs}, kScreenUntilAHostSaysOtherwise, LoadAppContent(log)) {}
 };
 
-// Without a renderer, running the app means one frame: it loads and applies the stored settings.
-int RunOneFrame(App& app, std::ostream& out) {
-    app.Step(1.0f / static_cast<float>(app.Ctx().render.targetFrameRate));
-    return SettingsList(app, out);
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    int w = 0, h = 0;
+    const char* b = text.data();
+    const auto r1 = std::from_chars(b, b + x, w);
+    const auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
+    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != b + text.size() || w < 1 ||
+        h < 1 || w > 16384 || h > 16384) {
+        return std::nullopt;
+    }
+    return std::pair{w, h};
 }
 
 } // namespace
@@ -45,7 +61,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     std::string prefsPath;
     cli.add_option("--prefs", prefsPath, "Preference store file (default: $XDG_CONFIG_HOME/stardrift/prefs.db)");
 
-    std::function<int(App&)> command = [&out](App& app) { return RunOneFrame(app, out); };
+    std::function<int(App&)> command;
+    bool headless = false;
+    HeadlessOptions headlessOptions;
 
     CLI::App* settings = cli.add_subcommand("settings", "List, read, change or reset the stored settings");
     settings->require_subcommand(1);
@@ -63,6 +81,22 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     settings->add_subcommand("reset", "Return every setting to its default")->callback([&] {
         command = [](App& app) { return SettingsReset(app); };
     });
+
+    CLI::App* run = cli.add_subcommand("headless", "Run the wallpaper without a window: scripted, PNG frames");
+    std::string size = "1080x2340", start;
+    bool noRender = false;
+    run->add_option("--size", size, "Output size WxH")->capture_default_str();
+    run->add_option("--frames", headlessOptions.frames, "Number of frames to run");
+    run->add_option("--seconds", headlessOptions.seconds, "Simulated seconds to run");
+    run->add_option("--fps", headlessOptions.fps, "Frame clock rate (default: the scene's target frame rate)")
+        ->check(CLI::Range(0.1, 1000.0));
+    run->add_option("--out", headlessOptions.outDir, "Where shot writes (created on demand)");
+    run->add_option("--script", headlessOptions.script, "Script of timed commands");
+    run->add_option("--start", start, "Start of the simulated wall clock: 2026-12-23T10:00:00Z or Unix seconds");
+    run->add_flag("--activity", headlessOptions.activity, "The host reports the settings activity at start");
+    run->add_flag("--no-render", noRender, "Run the logic only");
+    run->add_flag("--stats", headlessOptions.stats, "Print frame-time and memory statistics at the end");
+    run->callback([&] { headless = true; });
 
     std::vector<const char*> argv;
     for (const std::string& a : args) {
@@ -84,6 +118,33 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         return 2;
     }
 
+    if (!command && !headless) {
+        // No command: the wallpaper for a few seconds at the stored settings, the last frame kept.
+        // (Where a display exists this is where the settings window will open.)
+        headless = true;
+        headlessOptions.seconds = 3.0;
+        headlessOptions.outDir = (XdgCacheHome() / "stardrift").string();
+        headlessOptions.finalShot = "last-frame.png";
+    }
+    if (headless) {
+        const auto wh = ParseSize(size);
+        if (!wh) {
+            HostLine(log, "headless: --size \"" + size + "\" is not valid; expected WxH, each 1 to 16384");
+            return 2;
+        }
+        headlessOptions.width = wh->first;
+        headlessOptions.height = wh->second;
+        if (!start.empty()) {
+            headlessOptions.startUtcTicks = ParseStartTime(start);
+            if (!headlessOptions.startUtcTicks) {
+                HostLine(log, "headless: --start \"" + start + "\" is not valid; expected 2026-12-23T10:00:00Z or Unix seconds");
+                return 2;
+            }
+        }
+        headlessOptions.render = !noRender;
+        headlessOptions.prefs = prefsPath;
+        return RunHeadless(headlessOptions, out, log, GlFrameRenderers(log));
+    }
     Runtime runtime(prefsPath, log);
     return command(runtime.app);
 }

@@ -70,6 +70,8 @@ std::filesystem::path XdgConfigHome() { return XdgDir("XDG_CONFIG_HOME", ".confi
 
 std::filesystem::path XdgDataHome() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
 
+std::filesystem::path XdgCacheHome() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
+
 std::filesystem::path DefaultPrefsPath() { return XdgConfigHome() / "stardrift" / "prefs.db"; }
 
 } // namespace stardrift

@@ -37,6 +37,8 @@ private:
 std::filesystem::path XdgConfigHome();
 // $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute.
 std::filesystem::path XdgDataHome();
+// $XDG_CACHE_HOME, or ~/.cache when it is unset or not absolute.
+std::filesystem::path XdgCacheHome();
 // Where the preference store lives by default: <config home>/stardrift/prefs.db.
 std::filesystem::path DefaultPrefsPath();
 

@@ -99,7 +99,7 @@ TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
         {{"settings", "set", "Gyroscope", "yes"}, "expected true, false, 1 or 0"},
         {{"settings", "set", "RateCount", "-2"}, "a count of 0 or more"},
         {{"settings", "set", "UseInRandom", "99999999999"}, "a whole number"},
-        {{"settings", "set", "StarsType", "-1"}, "0 or more"},
+        {{"settings", "set", "StarsType", "-1"}, "expected an index into the star-set collection"},
         {{"settings", "set", "BackgroundColor", "0.2,0.4,0.6"}, "expected a colour r,g,b,a"},
         {{"settings", "set", "BackgroundColor", "0.2,0.4,0.6,1.5"}, "each number from 0 to 1"},
         {{"settings", "set", "Color2", "0.2,0.4,0.6,nan"}, "expected a colour"},
@@ -144,12 +144,26 @@ TEST_F(CommandLineTest, ASaveThatCannotBeMadeDurableExits1) {
     EXPECT_NE(r.log[1].find("not saved"), std::string::npos) << r.log[1];
 }
 
-TEST_F(CommandLineTest, WithoutACommandOneFrameLoadsAppliesAndLists) {
-    Run({"settings", "set", "StarsType", "2"});
-    const Result r = Run({});
+TEST_F(CommandLineTest, HeadlessRunsTheStoredSettingsAndRefusesBadOptions) {
+    Run({"settings", "set", "Fps", "7"});
+    const Result r = Run({"headless", "--no-render", "--seconds", "0.5", "--stats"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.log, (std::vector<std::string>{"CAMERA ||||", "ZOOM ||||"}));
-    EXPECT_EQ(r.out, "StarsTypeint\t2\n");
+    EXPECT_NE(std::find(r.log.begin(), r.log.end(), "CAMERA ||||"), r.log.end());
+    EXPECT_EQ(r.out.rfind("stats frames=11 ", 0), 0u) << "0.5 s at the stored 20 frames per second: " << r.out;
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c : {Case{{"headless", "--size", "1080by2340"}, "expected WxH"},
+                          Case{{"headless", "--size", "0x100"}, "expected WxH"},
+                          Case{{"headless", "--start", "yesterday"}, "expected 2026-12-23T10:00:00Z"},
+                          Case{{"headless", "--fps", "0"}, "--fps"}}) {
+        const Result bad = Run(c.args);
+        EXPECT_EQ(bad.status, 2) << c.error;
+        ASSERT_FALSE(bad.log.empty());
+        EXPECT_NE(bad.log.back().find(c.error), std::string::npos) << bad.log.back();
+    }
 }
 
 TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {

@@ -1,0 +1,18 @@
+// LoadAppContent: see Content.h.
+#include "app/Content.h"
+
+#include "app/StarSetFiles.h"
+#include "platform/SmoothPath.h"
+
+namespace stardrift {
+
+AppContent LoadAppContent(Log& log) {
+    AppContent content;
+    content.starSets = LoadStarSets(BuiltInAssetsDir() / "stars", UserStarSetsDir(), log);
+    for (SmoothPath& path : LoadCameraPaths(BuiltInAssetsDir() / "paths", UserCameraPathsDir(), log)) {
+        content.cameraPaths.push_back(std::make_unique<SmoothPath>(std::move(path)));
+    }
+    return content;
+}
+
+} // namespace stardrift

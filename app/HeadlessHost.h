@@ -1,0 +1,56 @@
+// The headless host: runs the assembled wallpaper without a window, on a simulated wall clock,
+// driven by a script, optionally rendering offscreen and writing PNG frames. The host's own
+// wallpaper-host reports come from the script; the device utility's calls are written to the log
+// as "utility: " lines instead of being carried out.
+// Frame order: commands due at the frame's time run (shots wait), the frame runs and is drawn,
+// then the shots due are written from the frame just drawn.
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/RenderView.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace stardrift {
+
+struct HeadlessOptions {
+    int width = 1080;
+    int height = 2340;
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    std::optional<double> fps;      // frame clock override; else 1 / the scene's target frame rate
+    std::string prefs;              // empty: the default store
+    std::string outDir = ".";       // where shot writes
+    std::string script;             // file; empty: none
+    std::optional<std::int64_t> startUtcTicks;
+    bool activity = false;
+    bool render = true;
+    bool stats = false;
+    std::string finalShot; // written after the last frame when not empty (the no-argument run)
+};
+
+// What draws the frames. The GL one is made by the host when rendering is on.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void Draw(const RenderView& view) = 0;
+    // Writes the frame last drawn; an empty string when done, else the reason.
+    virtual std::string WritePng(const std::string& path) = 0;
+};
+
+// Makes the offscreen renderer for width x height, or null with the reason in *why.
+using FrameRendererFactory = std::function<std::unique_ptr<FrameRenderer>(int width, int height, std::string* why)>;
+
+// Runs the host. Returns the exit status: 0 done, 2 a bad option or script line, 1 the run failed
+// (no renderer, a frame could not be written).
+int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, const FrameRendererFactory& renderers);
+
+// "2026-12-23T10:00:00Z" or whole seconds since the Unix epoch, as UTC ticks.
+std::optional<std::int64_t> ParseStartTime(const std::string& text);
+
+} // namespace stardrift

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs stardrift's headless renderer beside the floor program (gl_floor) in one go, with one
+# rasteriser thread, at the same sizes, render scales and star count, and prints the ratios of
+# CPU per frame and peak memory; then the time from start to the first PNG and the memory after
+# many star-set changes. Reports only: it never fails a build.
+# usage: bench/gl_compare.sh [BUILD_DIR]   (default: build-bench, as `make bench` uses)
+set -uo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$repo/build-bench}"
+stardrift="$build/app/stardrift"
+floor="$("$repo/bench/gl_floor_build.sh" "$build")" || { echo "gl_compare: no floor program"; exit 0; }
+[ -x "$stardrift" ] || { echo "gl_compare: $stardrift not built"; exit 0; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export LP_NUM_THREADS=1
+frames=300
+stars=2000 # the first built-in star set
+
+field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+printf '%-10s %5s | %9s %9s %6s | %9s %9s %6s\n' size scale "cpu ours" "cpu floor" ratio "rss ours" "rss floor" ratio
+for size in 1080x2340 1920x1080; do
+    w=${size%x*}
+    h=${size#*x}
+    for pair in "1.00 0" "0.80 4" "0.30 14"; do
+        set -- $pair
+        scale=$1
+        quality=$2
+        prefs="$work/p-$size-$quality.db"
+        "$stardrift" settings set GraphicQuality "$quality" --prefs "$prefs" 2>/dev/null
+        ours="$("$stardrift" headless --size "$size" --frames "$frames" --fps 60 --stats --prefs "$prefs" 2>/dev/null)"
+        theirs="$("$floor" "$w" "$h" "$scale" "$stars" "$frames" --bg cached 2>/dev/null)"
+        oc=$(echo "$ours" | field cpu_ms)
+        fc=$(echo "$theirs" | field cpu_ms)
+        om=$(echo "$ours" | field rss_peak_mb)
+        fm=$(echo "$theirs" | field rss_peak_mb)
+        printf '%-10s %5s | %9s %9s %6s | %9s %9s %6s\n' "$size" "$scale" "$oc" "$fc" "$(ratio "$oc" "$fc")" "$om" "$fm" \
+            "$(ratio "$om" "$fm")"
+    done
+done
+
+# Start to the first PNG written.
+printf 'at 0 shot first.png\n' >"$work/first.txt"
+t0=$(date +%s%N)
+"$stardrift" headless --frames 1 --script "$work/first.txt" --out "$work" --prefs "$work/first.db" 2>/dev/null
+t1=$(date +%s%N)
+echo "start to first PNG (1080x2340): $(( (t1 - t0) / 1000000 )) ms"
+
+# Star-set changes: peak memory after 2 changes and after 100, 100 frames apart.
+sets=$(ls "$repo/assets/stars"/*.json 2>/dev/null | wc -l)
+for changes in 2 100; do
+    script="$work/changes-$changes.txt"
+    : >"$script"
+    for i in $(seq 1 "$changes"); do
+        awk -v i="$i" -v n="$sets" 'BEGIN { printf "at %.4f raise starsTypeEvent %d\n", i * 100 / 60, i % n }' >>"$script"
+    done
+    out="$("$stardrift" headless --no-render --fps 60 --frames $((changes * 100 + 1)) --script "$script" --stats \
+        --prefs "$work/changes.db" 2>/dev/null)"
+    echo "logic only, $changes set changes: rss_peak_mb=$(echo "$out" | field rss_peak_mb)"
+    out="$("$stardrift" headless --fps 60 --frames $((changes * 100 + 1)) --script "$script" --stats \
+        --prefs "$work/changes.db" 2>/dev/null)"
+    echo "rendered,   $changes set changes: rss_peak_mb=$(echo "$out" | field rss_peak_mb)"
+done
