@@ -6,6 +6,7 @@
 #include "platform/fake/FakePreferenceStore.h"
 #include "platform/fake/FakeRandom.h"
 #include "platform/fake/FakeWallClock.h"
+#include "platform/UiWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,43 @@ TEST(App, OrientationAndShakeChannelsReachTheController) {
     app.Channels().shakePhoneEvent.Raise();
     EXPECT_EQ(f.log.lines, (std::vector<std::string>{"ORIENTATION ---", "SHAKE PHONE CHANGE COLOR"}));
     EXPECT_FLOAT_EQ(app.Camera().lens.fieldOfView, 58);
+}
+
+TEST(App, TheSettingsPanelSwitchesToInterfaceModeAndBack) {
+    Fakes f;
+    f.prefs.entries["GraphicQualityint"] = 2;
+    f.prefs.entries["Fpsint"] = 7;
+    App app(f.Services(), {1080, 2340});
+    app.Step(1.0f / 60);
+    auto click = [&](const char* name) { app.GetOverlay().Find(name)->GetComponent<UiButton>()->Click(); };
+    struct Mode {
+        float scale;
+        int fps;
+    };
+    auto mode = [&] { return Mode{app.Ctx().render.renderScale, app.Ctx().render.targetFrameRate}; };
+    EXPECT_FLOAT_EQ(mode().scale, 0.9f);
+    EXPECT_EQ(mode().fps, 20);
+
+    click("openSettingsButton");
+    EXPECT_TRUE(app.GetOverlay().Find("settingsPanel")->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(mode().scale, 0.3f) << "interface mode";
+    EXPECT_EQ(mode().fps, 50);
+
+    click("closeSettingsButton");
+    EXPECT_FALSE(app.GetOverlay().Find("settingsPanel")->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(mode().scale, 0.9f) << "wallpaper mode: the user's choices";
+    EXPECT_EQ(mode().fps, 20);
+}
+
+TEST(App, GradientColoursReachTheBackgroundMaterial) {
+    Fakes f;
+    f.prefs.entries["Color1Color"] = WriteColorDocument({0.9f, 0.1f, 0.1f, 0.8f});
+    App app(f.Services(), {1080, 2340});
+    EXPECT_EQ(app.Background().GetColor("_Color1"), kColor1Default) << "applied once at assembly";
+    app.Step(1.0f / 60);
+    EXPECT_EQ(app.Background().GetColor("_Color1"), (Color{0.9f, 0.1f, 0.1f, 0.8f})) << "and on the load's change";
+    app.Store().SaveColor2(Color{0.0f, 1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(app.Background().GetColor("_Color3"), (Color{0.0f, 1.0f, 0.0f, 0.8f}));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +24,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
+    std::string lastOut;
     int Run(const std::string& script, HeadlessOptions options = {}) {
         std::ofstream(dir / "script.txt") << script;
         options.script = (dir / "script.txt").string();
@@ -30,7 +33,17 @@ protected:
         options.startUtcTicks = 1'800'000'000LL * 10'000'000LL;
         std::ostringstream out;
         log.Clear();
-        return RunHeadless(options, out, log, {});
+        const int status = RunHeadless(options, out, log, {});
+        lastOut = out.str();
+        return status;
+    }
+    // The frames a run of one simulated second makes: the frame clock follows the target rate.
+    std::string FramesInOneSecond(const std::string& script) {
+        HeadlessOptions o;
+        o.seconds = 1.0;
+        o.stats = true;
+        EXPECT_EQ(Run(script, o), 0) << (log.lines.empty() ? "" : log.lines.back());
+        return lastOut.substr(0, lastOut.find(' ', lastOut.find("frames=")));
     }
     std::optional<std::int32_t> StoredInt(const std::string& name) {
         FakeLog quiet;
@@ -108,6 +121,72 @@ TEST_F(HeadlessTest, ABadScriptLineStopsBeforeTheFirstFrame) {
     EXPECT_EQ(Run("at 0 quit\nat 1 fly away\n"), 2);
     ASSERT_EQ(log.lines.size(), 1u) << "nothing ran";
     EXPECT_NE(log.lines[0].find("line 2: unknown command \"fly\""), std::string::npos) << log.lines[0];
+}
+
+TEST_F(HeadlessTest, AStoredSettingIsAppliedAtTheNextStart) {
+    EXPECT_EQ(FramesInOneSecond(""), "stats frames=60") << "a first start runs at the default 60 fps";
+    ASSERT_EQ(Run("at 0 host activity true\nat 0 click openSettingsButton\nat 0.1 select fpsDropdown 7\n"
+                  "at 0.2 click closeSettingsButton\n"),
+              0);
+    // The first frame runs at the default rate; the load inside it applies fpsDATA[7], 20 fps.
+    EXPECT_EQ(FramesInOneSecond(""), "stats frames=21");
+}
+
+TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
+    const int status = Run("at 0 host activity true\n"
+                           "at 0.1 click openSettingsButton\n"
+                           "at 0.1 select starsDropdown 1\n"
+                           "at 0.1 select qualityDropdown 14\n"
+                           "at 0.1 select speedDropdown 5\n"
+                           "at 0.1 select randomTimerDropdown 9\n"
+                           "at 0.1 slide gyroSpeedSlider 4\n"
+                           "at 0.1 toggle gyroscopeToggle off\n"
+                           "at 0.1 toggle shakeToggle off\n"
+                           "at 0.1 toggle randomToggle on\n"
+                           "at 0.1 click moreAppsButton\n"
+                           "at 0.1 click facebookButton\n"
+                           "at 0.1 click twitterButton\n"
+                           "at 0.1 click webButton\n"
+                           "at 0.1 click shareButton\n"
+                           "at 0.1 click setWallpaperButton\n"
+                           "at 0.2 click openColorsButton\n"
+                           "at 0.3 slide backgroundPicker.r 0.5\n"
+                           "at 0.3 slide color1Picker.g 0.25\n"
+                           "at 0.3 slide color2Picker.b 1\n"
+                           "at 0.4 click closeColorsButton\n"
+                           "at 0.4 click openAboutButton\n"
+                           "at 0.5 click closeAboutButton\n"
+                           "at 0.6 click resetButton\n"
+                           "at 0.7 click closeSettingsButton\n"
+                           "at 0.8 quit\n");
+    ASSERT_EQ(status, 0) << log.lines.back();
+    for (const char* call : {"utility: open market://search?q=pub:BRISVEL", "utility: open https://example.com/brisvel/facebook",
+                             "utility: open https://example.com/brisvel/twitter", "utility: open https://example.com/brisvel",
+                             "utility: share BRISVEL App: Hi, see this App from BRISVEL!",
+                             "stardrift: open the live-wallpaper preview"}) {
+        EXPECT_EQ(Count(call), 1u) << call;
+    }
+    EXPECT_EQ(StoredInt("GraphicQualityint"), 4) << "the reset returned the quality to its default";
+    FakeLog quiet;
+    SqlitePreferenceStore prefs(dir / "p.db", quiet);
+    EXPECT_TRUE(prefs.GetString("Color2Color").has_value()) << "the picker saved the colours";
+}
+
+TEST_F(HeadlessTest, ABrokenStarSetFileIsSkippedWhileTheOthersLoad) {
+    const std::filesystem::path data = dir / "data";
+    std::filesystem::create_directories(data / "stardrift" / "stars");
+    std::ofstream(data / "stardrift" / "stars" / "broken.json") << "{\"name\": \"x\", \"layers\": [{\"shape\": \"donut\"}]}";
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const int status = Run("at 0 host activity true\nat 0.1 click openSettingsButton\nat 0.2 select starsDropdown 6\n");
+    old ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(status, 0) << log.lines.back();
+    const auto skipped = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.rfind("stardrift: star set ", 0) == 0 && l.find("broken.json skipped: ") != std::string::npos;
+    });
+    EXPECT_NE(skipped, log.lines.end()) << "one line names the file and the problem";
+    EXPECT_EQ(StoredInt("StarsTypeint"), 6) << "the built-in sets still load";
 }
 
 } // namespace
