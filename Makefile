@@ -6,7 +6,7 @@ WERROR     ?= 0
 JOBS       ?= $(shell nproc)
 CMAKE_WERROR := $(if $(filter 1,$(WERROR)),ON,OFF)
 
-.PHONY: deps build run test test-sanitize bench clean
+.PHONY: deps build run test test-sanitize bench bench-run clean
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,7 @@ bench: deps
 
 bench-run:
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== bench/gl_compare.sh"; bench/gl_compare.sh $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
