@@ -22,6 +22,7 @@ public:
     void Draw(const RenderView& view) override {
         target->Bind();
         renderer->Draw(view);
+        target->Finish();
     }
 
     std::string WritePng(const std::string& path) override {

@@ -326,31 +326,21 @@ std::vector<Star> GenerateStars(const StarSetDescription& set, std::size_t layer
     return stars;
 }
 
-const std::vector<Star>& StarSetStars::Layer(std::size_t i) {
-    if (layers_.empty()) {
-        layers_.reserve(description_.layers.size());
-        for (std::size_t j = 0; j < description_.layers.size(); ++j) {
-            layers_.push_back(GenerateStars(description_, j));
-        }
-    }
-    return layers_.at(i);
-}
-
-Template MakeStarSetTemplate(std::shared_ptr<StarSetStars> stars) {
-    const StarSetDescription& set = stars->Description();
+Template MakeStarSetTemplate(const StarSetDescription& set) {
+    auto description = std::make_shared<const StarSetDescription>(set);
     Template t;
     t.name = set.name;
     t.position = set.position;
     t.rotation = Quat::Euler(set.rotationDeg);
-    t.build = [stars](SceneObject& root) {
-        const std::vector<StarLayer>& layers = stars->Description().layers;
+    t.build = [description](SceneObject& root) {
+        const std::vector<StarLayer>& layers = description->layers;
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const StarLayer& layer = layers[i];
             SceneObject& child = root.AddChild(layer.name);
             child.GetTransform().localPosition = layer.position;
             child.GetTransform().localRotation = Quat::Euler(layer.rotationDeg);
             StarField& field = child.AddComponent<StarField>();
-            field.stars = stars->Layer(i);
+            field.stars = GenerateStars(*description, i);
             field.twinkleSpeed = layer.twinkleSpeed;
             field.twinkleAmount = layer.twinkleAmount;
             if (layer.spin != Vec3{}) {
@@ -363,10 +353,6 @@ Template MakeStarSetTemplate(std::shared_ptr<StarSetStars> stars) {
         }
     };
     return t;
-}
-
-Template MakeStarSetTemplate(const StarSetDescription& set) {
-    return MakeStarSetTemplate(std::make_shared<StarSetStars>(set));
 }
 
 } // namespace stardrift

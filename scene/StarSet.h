@@ -114,27 +114,11 @@ Color StarColorFromTemperature(float kelvin);
 // layerIndex, the layer); other layers do not affect it, so editing one layer keeps the others.
 std::vector<Star> GenerateStars(const StarSetDescription& set, std::size_t layerIndex);
 
-// A set's stars, generated on first use and kept for the rest of the run, so showing a set again
-// neither regenerates nor holds a second copy. Main thread only.
-class StarSetStars {
-public:
-    explicit StarSetStars(StarSetDescription description) : description_(std::move(description)) {}
-
-    const StarSetDescription& Description() const { return description_; }
-    bool Generated() const { return !layers_.empty() || description_.layers.empty(); }
-    // The stars of layer i; the first call generates every layer.
-    const std::vector<Star>& Layer(std::size_t i);
-
-private:
-    StarSetDescription description_;
-    std::vector<std::vector<Star>> layers_;
-};
-
 // A template named after the set, at its position and rotation, whose build adds one child per
-// layer (named after it, placed and turned as it says) with a StarField holding a copy of the
-// layer's stars and its twinkle, and a RotateXYZ with its spin when the spin is not zero.
-// Stars are generated on the first build, not here.
-Template MakeStarSetTemplate(std::shared_ptr<StarSetStars> stars);
+// layer (named after it, placed and turned as it says) with a StarField holding the layer's
+// stars and its twinkle, and a RotateXYZ with its spin when the spin is not zero. The stars are
+// generated at each build and belong to the copy alone: keeping them for every set ever shown
+// would grow memory with every switch, and a build takes only milliseconds.
 Template MakeStarSetTemplate(const StarSetDescription& set);
 
 } // namespace stardrift

@@ -60,4 +60,6 @@ void OffscreenTarget::ReadPixels(Image& image) const {
     }
 }
 
+void OffscreenTarget::Finish() const { glFinish(); }
+
 } // namespace stardrift

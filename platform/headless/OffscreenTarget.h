@@ -26,6 +26,10 @@ public:
     // already fits, so reading every frame does not allocate. Leaves the read binding as found.
     void ReadPixels(Image& image) const;
 
+    // Waits until everything drawn so far is in the target: the headless stand-in for
+    // presenting a frame, so each frame's rasterising is done (and counted) within its frame.
+    void Finish() const;
+
 private:
     OffscreenTarget() = default;
     GlRenderbuffer color_;

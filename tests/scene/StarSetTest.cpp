@@ -192,8 +192,8 @@ StarSetDescription TwoLayers() {
 
 TEST(StarSet, TheTemplateBuildsAChildPerLayerWithItsFieldAndSpin) {
     TemplateWorld w;
-    auto stars = std::make_shared<StarSetStars>(TwoLayers());
-    const Template t = MakeStarSetTemplate(stars);
+    const StarSetDescription set = TwoLayers();
+    const Template t = MakeStarSetTemplate(set);
     EXPECT_EQ(t.name, "galaxy");
     EXPECT_EQ(t.position, (Vec3{1, 2, 3}));
 
@@ -204,7 +204,7 @@ TEST(StarSet, TheTemplateBuildsAChildPerLayerWithItsFieldAndSpin) {
     EXPECT_EQ(disc.GetTransform().localPosition, (Vec3{0, -5, 0}));
     const StarField* field = disc.GetComponent<StarField>();
     ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(SameStars(field->stars, stars->Layer(0)));
+    EXPECT_TRUE(SameStars(field->stars, GenerateStars(set, 0)));
     EXPECT_FLOAT_EQ(field->twinkleSpeed, 2.0f);
     EXPECT_FLOAT_EQ(field->twinkleAmount, 0.3f);
     const RotateXYZ* spin = disc.GetComponent<RotateXYZ>();
@@ -219,17 +219,12 @@ TEST(StarSet, TheTemplateBuildsAChildPerLayerWithItsFieldAndSpin) {
     EXPECT_EQ(sky.GetComponent<RotateXYZ>(), nullptr) << "a layer without spin stays still";
 }
 
-TEST(StarSet, InstantiatingTwiceGivesFreshCopiesOfStarsGeneratedOnce) {
+TEST(StarSet, InstantiatingTwiceGivesFreshIndependentCopiesOfTheSameStars) {
     TemplateWorld w;
-    auto stars = std::make_shared<StarSetStars>(TwoLayers());
-    const Template t = MakeStarSetTemplate(stars);
-    EXPECT_FALSE(stars->Generated()) << "making the template must not generate";
+    const Template t = MakeStarSetTemplate(TwoLayers());
 
     SceneObject& first = w.scene.Instantiate(t);
-    ASSERT_TRUE(stars->Generated());
-    const Star* cached = stars->Layer(0).data();
     SceneObject& second = w.scene.Instantiate(t);
-    EXPECT_EQ(stars->Layer(0).data(), cached) << "the second copy regenerated the stars";
 
     EXPECT_NE(&first, &second);
     StarField* a = first.Child(0).GetComponent<StarField>();
@@ -238,7 +233,8 @@ TEST(StarSet, InstantiatingTwiceGivesFreshCopiesOfStarsGeneratedOnce) {
     EXPECT_TRUE(SameStars(a->stars, b->stars));
     a->stars.clear();
     EXPECT_EQ(b->stars.size(), 400u) << "copies must be independent";
-    EXPECT_EQ(stars->Layer(0).size(), 400u);
+    SceneObject& third = w.scene.Instantiate(t);
+    EXPECT_EQ(third.Child(0).GetComponent<StarField>()->stars.size(), 400u) << "the template keeps no copy to lose";
 }
 
 } // namespace
