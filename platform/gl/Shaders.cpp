@@ -1,5 +1,5 @@
 // Shaders: GLSL sources and their compilation (see the header). The star sprite's look is decided
-// here: a Gaussian core whose half-maximum width is the star's size, and a faint wide glow.
+// here: a tight core that burns whiter than the star's tint, a soft halo and a faint wide glow.
 #include "platform/gl/Shaders.h"
 
 #include <string>
@@ -33,11 +33,15 @@ float Hash(vec2 p) {
 
 void main() {
     float y = clamp(v_uv.y, 0.0, 1.0);
-    float top = smoothstep(0.0, 1.0, y);
-    float bottom = smoothstep(0.0, 1.0, 1.0 - y);
+    // Each glow hugs its own edge and is gone before the middle, so the base colour stays the
+    // picture's background and the stars stand out on it.
+    float top = smoothstep(0.42, 1.0, y);
+    float bottom = smoothstep(0.42, 1.0, 1.0 - y);
+    top *= top * (2.0 - top);
+    bottom *= bottom * (2.0 - bottom);
     vec3 c = u_base.rgb;
-    c = mix(c, u_top.rgb, clamp(u_top.a, 0.0, 1.0) * top * sqrt(top));
-    c = mix(c, u_bottom.rgb, clamp(u_bottom.a, 0.0, 1.0) * bottom * sqrt(bottom));
+    c = mix(c, u_top.rgb, clamp(u_top.a, 0.0, 1.0) * 0.85 * top);
+    c = mix(c, u_bottom.rgb, clamp(u_bottom.a, 0.0, 1.0) * 0.85 * bottom);
     // Half a step of noise: a slow dark gradient in 8 bits would otherwise show bands.
     c += (Hash(gl_FragCoord.xy) - 0.5) / 255.0;
     o_color = vec4(clamp(c, 0.0, 1.0), 1.0);
@@ -67,9 +71,10 @@ out vec3 v_color;
 void main() {
     vec4 viewPos = u_modelView * vec4(a_position, 1.0);
     float sprite = max(a_size, 0.0) * u_pixelsPerSize;
-    // A star smaller than the smallest smooth sprite keeps its light but spreads it, instead of
-    // flickering as it crosses pixel centres.
-    float spread = sprite < u_minSprite ? (sprite * sprite) / (u_minSprite * u_minSprite) : 1.0;
+    // A star smaller than the smallest smooth sprite is drawn at that size, dimmed by the width
+    // (not the area, so a faint star stays a visible point), instead of flickering as it
+    // crosses pixel centres.
+    float spread = sprite < u_minSprite ? sprite / u_minSprite : 1.0;
     sprite = clamp(sprite, u_minSprite, u_maxSprite);
     float twinkle = 1.0 - u_twinkleAmount * (0.5 - 0.5 * sin(u_twinkleBase + a_phase));
     float fade = smoothstep(u_fadeNear.x, u_fadeNear.y, viewPos.z) *
@@ -95,10 +100,14 @@ void main() {
     vec2 p = gl_PointCoord * 2.0 - 1.0;
     float r2 = dot(p, p);
     float edge = max(1.0 - r2, 0.0);
-    // Gaussian core, half maximum at a third of the sprite's radius; glow fading to the edge.
-    float core = exp(-6.25 * r2) * edge;
-    float glow = 0.09 * edge * edge * edge;
-    o_color = vec4(v_color * (core + glow), 0.0);
+    // A tight core, a soft halo around it and a faint wide glow fading to the sprite's edge.
+    float core = exp(-16.0 * r2);
+    float halo = 0.24 * exp(-4.5 * r2) * edge;
+    float glow = 0.07 * edge * edge;
+    // The core burns whiter than the star's tint, as a bright star does to the eye.
+    float peak = max(v_color.r, max(v_color.g, v_color.b));
+    vec3 light = v_color * (core + halo + glow) + vec3(peak * 0.35 * core * core);
+    o_color = vec4(light, 0.0);
 }
 )";
 
