@@ -210,20 +210,97 @@ template <class V> STARDRIFT_KERNEL_INLINE V ReverseTransformation(V t) {
     return Select(t > 0.2068965f, t * t * t, (t - 0.137931f) * 0.1284185f);
 }
 
-template <class V> STARDRIFT_KERNEL_INLINE void RgbToLab(V r, V g, V b, V& l, V& la, V& lb) {
-    r = StandardToLinear(r);
-    g = StandardToLinear(g);
-    b = StandardToLinear(b);
+// The fast path of RgbToLab, for blocks whose channels are all at most 1 (NaN excluded): the pow
+// inputs then stay within a few octaves, where short polynomials in the mantissa and a per-octave
+// scale from an eight-entry table replace the general log/exp pow.
+
+// 2^(2.4 k) at index k mod 8, k in [-7, 0], as a float and the rest.
+constexpr float kDecodeOctave[8] = {1.0f,           8.76387276e-06f, 4.62559983e-05f, 0.000244140625f,
+                                    0.00128858199f, 0.00680117635f,  0.0358968228f,   0.189464569f};
+constexpr float kDecodeOctaveRest[8] = {0.0f,            1.91280355e-13f,  4.20410858e-13f, 0.0f,
+                                        -4.46600847e-11f, -7.48127948e-11f, 7.83484333e-10f, 1.72200287e-09f};
+// 2^(k / 3) at index k mod 8, k in [-7, 0].
+constexpr float kCbrtOctave[8] = {1.0f,         0.198425129f, 0.25f,        0.314980268f,
+                                  0.396850258f, 0.5f,         0.629960537f, 0.793700516f};
+
+// For c in [-inf, 1]: above the knee (c + 0.055) / 1.055 lies in (0.09, 1], four octaves and 1 itself.
+// m^2.4 on [1, 2] by a degree-7 fit (relative error 2e-9 before rounding) in u = m - 1, whose terms
+// add up without cancelling; with the octave's scale in two parts the result is within two ulps of
+// the exactly rounded power, mostly the nearest float. Each ulp here moves a* by up to 3e-5.
+template <class V> STARDRIFT_KERNEL_INLINE V StandardToLinearUnit(V c) {
+    const V x = DivideByConstantFinite(c + 0.055f, 1.055f);
+    const V u = Mantissa(x) - 1.0f;
+    V p = MulAdd(V(4.466103856e-04f), u, -2.717692172e-03f);
+    p = MulAdd(p, u, 9.531072341e-03f);
+    p = MulAdd(p, u, -3.314233199e-02f);
+    p = MulAdd(p, u, 2.239046395e-01f);
+    p = MulAdd(p, u, 1.680009723e+00f);
+    p = MulAdd(p, u, 2.399999619e+00f);
+    p = MulAdd(p, u, 1.0f);
+    const V y = MulAdd(p, LookupByExponent(kDecodeOctave, x), p * LookupByExponent(kDecodeOctaveRest, x));
+    return Select(c <= 0.04045f, DivideByConstant(c, 12.92f), y);
+}
+
+// For t at most 2 (or not above the knee, where the linear segment is kept): cbrt of the mantissa by
+// a degree-5 fit (1.3e-6), the octave's 2^(k/3) from the table, then the same exact-residual Newton
+// step as PowOneThird, which lands on the float nearest t^0.3333333 but for about one t in 1000
+// (one ulp off). ln t in that step only scales a correction of about one ulp, so a quadratic in the
+// mantissa (4e-3) is close enough.
+template <class V> STARDRIFT_KERNEL_INLINE V FowardTransformationUnit(V t) {
+    V m, k;
+    SplitExponent(t, m, k);
+    const V u = m - 1.0f;
+    V p = MulAdd(V(5.348542705e-03f), u, -2.364378981e-02f);
+    p = MulAdd(p, u, 5.471653864e-02f);
+    p = MulAdd(p, u, -1.097307876e-01f);
+    p = MulAdd(p, u, 3.332308531e-01f);
+    p = MulAdd(p, u, 1.000001192e+00f);
+    const V r = p * LookupByExponent(kCbrtOctave, t);
+    const V v = m - 1.5f;
+    const V lnT = MulAdd(k, V(kLn2), MulAdd(MulAdd(V(-0.232030339f), v, 0.68617006f), v, 0.405465108f));
+    const V residual = CubeResidual(r, t) - (t * lnT) * 5.9604644775390625e-8f;
+    const V root = MulAdd(residual, ApproxReciprocal(V(3.0f) * r * r), r);
+    return Select(t > 0.008856452f, root, t * (1.0f / 0.1284185f) + 0.137931f);
+}
+
+template <class V, bool Unit> STARDRIFT_KERNEL_INLINE void RgbToLabWith(V r, V g, V b, V& l, V& la, V& lb) {
+    if constexpr (Unit) {
+        r = StandardToLinearUnit(r);
+        g = StandardToLinearUnit(g);
+        b = StandardToLinearUnit(b);
+    } else {
+        r = StandardToLinear(r);
+        g = StandardToLinear(g);
+        b = StandardToLinear(b);
+    }
     // Sums left to right and unfused, as the one-value form rounds them.
     const V x = V(0.4124f) * r + V(0.3576f) * g + V(0.1805f) * b;
     const V y = V(0.2126f) * r + V(0.7152f) * g + V(0.0722f) * b;
     const V z = V(0.0193f) * r + V(0.1192f) * g + V(0.9505f) * b;
-    const V fx = FowardTransformation(DivideByConstant(x, 0.95047f));
-    const V fy = FowardTransformation(y); // y / 1
-    const V fz = FowardTransformation(DivideByConstant(z, 1.08883f));
+    V fx, fy, fz;
+    if constexpr (Unit) {
+        fx = FowardTransformationUnit(DivideByConstant(x, 0.95047f));
+        fy = FowardTransformationUnit(y); // y / 1
+        fz = FowardTransformationUnit(DivideByConstant(z, 1.08883f));
+    } else {
+        fx = FowardTransformation(DivideByConstant(x, 0.95047f));
+        fy = FowardTransformation(y);
+        fz = FowardTransformation(DivideByConstant(z, 1.08883f));
+    }
     l = V(116.0f) * fy - 16.0f;
     la = V(500.0f) * (fx - fy);
     lb = V(200.0f) * (fy - fz);
+}
+
+// Channels above 1 (out of gamut, infinite) or NaN are rare: one check per block sends the whole
+// block down the general path, so no lane ever branches on its own.
+template <class V> STARDRIFT_KERNEL_INLINE void RgbToLab(V r, V g, V b, V& l, V& la, V& lb) {
+    const V one(1.0f);
+    if (Any(!((r <= one) & (g <= one) & (b <= one)))) [[unlikely]] {
+        RgbToLabWith<V, false>(r, g, b, l, la, lb);
+    } else {
+        RgbToLabWith<V, true>(r, g, b, l, la, lb);
+    }
 }
 
 template <class V> STARDRIFT_KERNEL_INLINE void LabToRgb(V l, V la, V lb, V& r, V& g, V& b) {

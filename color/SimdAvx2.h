@@ -202,6 +202,30 @@ template <int N> struct VecA {
                                                          _mm256_set1_epi32(0x3f800000)));
         }
     }
+    // For positive normal x: the m of x = m * 2^k, in [1, 2).
+    STARDRIFT_LANE_INLINE friend VecA Mantissa(VecA x) {
+        VecA m;
+        for (int i = 0; i < N; ++i) {
+            const __m256i bits = _mm256_castps_si256(x.v[i]);
+            m.v[i] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fffff)),
+                                                         _mm256_set1_epi32(0x3f800000)));
+        }
+        return m;
+    }
+    // table[k mod 8] for x = m * 2^k (positive x): a register permute, so no lane ever reads memory
+    // out of range, whatever its exponent.
+    STARDRIFT_LANE_INLINE friend VecA LookupByExponent(const float* table, VecA x) {
+        VecA r;
+        const __m256 t = _mm256_loadu_ps(table);
+        for (int i = 0; i < N; ++i) {
+            // The permute reads the index's low three bits only; the biased exponent is k + 127, and
+            // 127 = -1 mod 8.
+            const __m256i e = _mm256_add_epi32(_mm256_srli_epi32(_mm256_castps_si256(x.v[i]), 23),
+                                               _mm256_set1_epi32(1));
+            r.v[i] = _mm256_permutevar8x32_ps(t, e);
+        }
+        return r;
+    }
     // t - r^3 to about 2^-46 t when r is near the cube root of t: r^2 split into two floats by one
     // fused multiply-add, each product's error caught by another.
     STARDRIFT_LANE_INLINE friend VecA CubeResidual(VecA r, VecA t) {
@@ -223,6 +247,17 @@ template <int N> struct VecA {
             const __m256 corrected = _mm256_fmadd_ps(_mm256_fnmadd_ps(q, dv, x.v[i]), inv, q);
             // An infinite quotient has a NaN residual: keep the quotient.
             r.v[i] = _mm256_blendv_ps(corrected, q, _mm256_cmp_ps(corrected, corrected, _CMP_UNORD_Q));
+        }
+        return r;
+    }
+    // DivideByConstant for lanes whose result is used only when finite: no repair of an infinite
+    // quotient.
+    STARDRIFT_LANE_INLINE friend VecA DivideByConstantFinite(VecA x, float d) {
+        VecA r;
+        const __m256 dv = _mm256_set1_ps(d), inv = _mm256_set1_ps(1.0f / d);
+        for (int i = 0; i < N; ++i) {
+            const __m256 q = _mm256_mul_ps(x.v[i], inv);
+            r.v[i] = _mm256_fmadd_ps(_mm256_fnmadd_ps(q, dv, x.v[i]), inv, q);
         }
         return r;
     }

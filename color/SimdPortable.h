@@ -123,6 +123,20 @@ public:
             m.v[i] = std::bit_cast<float>((bits & 0x7fffffu) | 0x3f800000u);
         }
     }
+    // For positive normal x: the m of x = m * 2^k, in [1, 2).
+    friend VecP Mantissa(VecP x) {
+        return Map(x, [](float v) {
+            return std::bit_cast<float>((std::bit_cast<std::uint32_t>(v) & 0x7fffffu) | 0x3f800000u);
+        });
+    }
+    // table[k mod 8] for x = m * 2^k (positive x); any exponent stays within the table.
+    friend VecP LookupByExponent(const float* table, VecP x) {
+        VecP r;
+        for (int i = 0; i < 4; ++i) {
+            r.v[i] = table[((std::bit_cast<std::uint32_t>(x.v[i]) >> 23) + 1u) & 7u];
+        }
+        return r;
+    }
     // t - r^3, in double: exact enough to decide the last bit of a cube root.
     friend VecP CubeResidual(VecP r, VecP t) {
         VecP out;
@@ -133,6 +147,9 @@ public:
         return out;
     }
     friend VecP DivideByConstant(VecP x, float d) {
+        return x / d;
+    }
+    friend VecP DivideByConstantFinite(VecP x, float d) {
         return x / d;
     }
     friend VecP ApproxReciprocal(VecP a) {
