@@ -3,8 +3,13 @@
 #include "platform/os/OsServices.h"
 
 #include <iostream>
+#include <malloc.h>
 
 int main(int argc, char** argv) {
+    // Star sets and their GPU copies are large blocks made and freed at every switch. A fixed
+    // threshold keeps them in their own mappings, returned to the system when freed; glibc's
+    // moving threshold would put later ones on the heap, where freeing does not shrink it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     stardrift::StderrLog log;
     return stardrift::RunCommandLine(std::vector<std::string>(argv, argv + argc), std::cout, log);
 }

@@ -49,9 +49,10 @@ t0=$(date +%s%N)
 t1=$(date +%s%N)
 echo "start to first PNG (1080x2340): $(( (t1 - t0) / 1000000 )) ms"
 
-# Star-set changes: peak memory after 2 changes and after 100, 100 frames apart.
+# Star-set changes, 100 frames apart: peak memory after one round of every set, and after 100
+# changes. Without growth from switching the two peaks match (both rounds show the largest set).
 sets=$(ls "$repo/assets/stars"/*.json 2>/dev/null | wc -l)
-for changes in 2 100; do
+for changes in "$sets" 100; do
     script="$work/changes-$changes.txt"
     : >"$script"
     for i in $(seq 1 "$changes"); do
