@@ -43,9 +43,9 @@ bool Encode(std::FILE* file, const std::uint8_t* rgba, int width, int height, Pn
     }
     png_init_io(png, file);
     // Frames are a vertical gradient with small stars: the "up" filter alone predicts them well,
-    // and a light level is nearly as small as a heavy one and several times faster than trying
+    // and the lightest level is nearly as small as a heavy one and several times faster than trying
     // every filter on every row.
-    png_set_compression_level(png, 2);
+    png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
