@@ -60,7 +60,13 @@ private:
     std::uint64_t id_ = 0;
 };
 
-// Delivers Args to its callbacks, most recently connected first.
+// In which order a signal calls its callbacks.
+enum class DeliveryOrder {
+    MostRecentFirst, // channels and shared variables
+    OldestFirst,     // widget notifications and the host's reports
+};
+
+// Delivers Args to its callbacks in Order.
 //
 // | during a delivery ...              | effect                                                  |
 // |------------------------------------|---------------------------------------------------------|
@@ -69,13 +75,13 @@ private:
 // | a callback releases itself         | it finishes; its storage is freed after the delivery    |
 // | a callback emits the same signal   | delivered at once, nested, before the outer one goes on |
 // | the signal object is destroyed     | the delivery in progress finishes safely                |
-template <typename... Args> class Signal {
+template <DeliveryOrder Order, typename... Args> class BasicSignal {
 public:
     using Function = std::function<void(Args...)>;
 
-    Signal() : slots_(std::make_shared<Slots>()) {}
-    Signal(const Signal&) = delete;
-    Signal& operator=(const Signal&) = delete;
+    BasicSignal() : slots_(std::make_shared<Slots>()) {}
+    BasicSignal(const BasicSignal&) = delete;
+    BasicSignal& operator=(const BasicSignal&) = delete;
 
     // Subscribes fn. Keep the returned connection: dropping it unsubscribes at once.
     [[nodiscard]] Connection Connect(Function fn) {
@@ -84,13 +90,15 @@ public:
         return Connection(slots_, id);
     }
 
-    // Calls every connected callback, most recent first. Args are passed by value to each.
+    // Calls every callback connected when the delivery began, in Order. Compaction waits until
+    // no delivery runs, so indices stay put while callbacks connect or release.
     void Emit(Args... args) const {
         std::shared_ptr<Slots> keep = slots_; // a callback may destroy this signal
         Slots& s = *keep;
         ++s.depth;
-        for (std::size_t i = s.items.size(); i-- > 0;) {
-            Slot& slot = *s.items[i];
+        const std::size_t n = s.items.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            Slot& slot = *s.items[Order == DeliveryOrder::MostRecentFirst ? n - 1 - k : k];
             if (slot.alive) {
                 slot.fn(args...);
             }
@@ -157,5 +165,9 @@ private:
 
     std::shared_ptr<Slots> slots_;
 };
+
+template <typename... Args> using Signal = BasicSignal<DeliveryOrder::MostRecentFirst, Args...>;
+// Delivers in the order the callbacks were connected.
+template <typename... Args> using Notification = BasicSignal<DeliveryOrder::OldestFirst, Args...>;
 
 } // namespace stardrift

@@ -47,7 +47,7 @@ public:
     // Starts a new overlay frame: clears the labels, then runs the drawers.
     void Draw() {
         count_ = 0;
-        drawers_.Notify(*this);
+        drawers_.Emit(*this);
     }
 
     // Places one label for this frame. Called by drawers.

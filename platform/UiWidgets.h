@@ -57,8 +57,8 @@ private:
     friend class UiButton;
 
     void Invoke(Args... args) const {
-        bound_.Notify(args...);
-        listeners_.Notify(args...);
+        bound_.Emit(args...);
+        listeners_.Emit(args...);
     }
 
     Notification<Args...> bound_;

@@ -51,10 +51,10 @@ public:
     std::size_t DarkModeHandlerCount() const { return darkMode_.Count(); }
 
 protected:
-    void ReportScreenStatus(ScreenStatus s) const { screenStatus_.Notify(s); }
-    void ReportActivity(bool inActivity) const { activity_.Notify(inActivity); }
-    void ReportPreview(bool inPreview) const { preview_.Notify(inPreview); }
-    void ReportDarkMode(bool dark) const { darkMode_.Notify(dark); }
+    void ReportScreenStatus(ScreenStatus s) const { screenStatus_.Emit(s); }
+    void ReportActivity(bool inActivity) const { activity_.Emit(inActivity); }
+    void ReportPreview(bool inPreview) const { preview_.Emit(inPreview); }
+    void ReportDarkMode(bool dark) const { darkMode_.Emit(dark); }
 
 private:
     Notification<ScreenStatus> screenStatus_;

@@ -38,12 +38,12 @@ TEST(Notification, DeliversInConnectionOrderAndSurvivesChangesFromInside) {
     });
     c = n.Connect([&](int) { trace.push_back("c"); });
 
-    n.Notify(1);
+    n.Emit(1);
     EXPECT_EQ(trace, (Trace{"a1", "b"}));
 
     trace.clear();
     a.Release();
-    n.Notify(2);
+    n.Emit(2);
     EXPECT_EQ(trace, (Trace{"late"}));
     EXPECT_EQ(n.Count(), 1u);
 }
@@ -53,7 +53,7 @@ TEST(Notification, ACallbackMayDestroyTheNotificationItRunsIn) {
     int after = 0;
     Connection a = n->Connect([&] { n.reset(); });
     Connection b = n->Connect([&] { ++after; }); // present when delivery began
-    n->Notify();
+    n->Emit();
     EXPECT_EQ(after, 1);
     EXPECT_FALSE(a.Connected());
 }
