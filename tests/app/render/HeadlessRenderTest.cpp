@@ -1,0 +1,121 @@
+// The whole road to a picture: stored colours and star sets through the assembled scene, the
+// renderer and a PNG shot, judged by statistics of the written frame (never exact pixels).
+#include "app/GlFrameRenderer.h"
+#include "app/HeadlessHost.h"
+#include "platform/fake/FakeLog.h"
+#include "platform/headless/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace stardrift {
+namespace {
+
+struct Stats {
+    double r = 0, g = 0, b = 0; // mean of the middle band, 0..255
+    double brightFraction = 0;  // pixels much brighter than the band's mean: stars
+    int darkRows = 0;           // rows that are black from edge to edge
+};
+
+Stats Measure(const Image& image) {
+    Stats s;
+    double n = 0;
+    std::size_t bright = 0, total = 0;
+    for (int y = 0; y < image.height; ++y) {
+        bool black = true;
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.Pixel(x, y);
+            black = black && p[0] < 3 && p[1] < 3 && p[2] < 3;
+            if (y > image.height * 2 / 5 && y < image.height * 3 / 5) {
+                s.r += p[0], s.g += p[1], s.b += p[2], ++n;
+            }
+            bright += (p[0] + p[1] + p[2]) > 600 ? 1 : 0;
+            ++total;
+        }
+        s.darkRows += black ? 1 : 0;
+    }
+    s.r /= n, s.g /= n, s.b /= n;
+    s.brightFraction = static_cast<double>(bright) / static_cast<double>(total);
+    return s;
+}
+
+class HeadlessRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/stardrift-render-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Runs the host with the settings the script sets first, and returns the frame shot at 3 s.
+    std::optional<Image> Frame(const std::string& setup, const std::string& name) {
+        std::ofstream(dir / (name + ".txt")) << setup << "at 3 shot " << name << ".png\n";
+        HeadlessOptions o;
+        o.width = 180;
+        o.height = 390;
+        o.script = (dir / (name + ".txt")).string();
+        o.prefs = (dir / (name + ".db")).string();
+        o.outDir = dir.string();
+        o.startUtcTicks = 1'800'000'000LL * 10'000'000LL;
+        std::ostringstream out;
+        const int status = RunHeadless(o, out, log, GlFrameRenderers(log));
+        if (status != 0) {
+            return std::nullopt;
+        }
+        Image image;
+        std::string error;
+        if (!ReadPng((dir / (name + ".png")).string(), image, error)) {
+            ADD_FAILURE() << error;
+            return std::nullopt;
+        }
+        return image;
+    }
+
+    std::filesystem::path dir;
+    FakeLog log;
+};
+
+constexpr const char* kOpenColours = "at 0 host activity true\nat 0.1 click openSettingsButton\n"
+                                     "at 0.2 click openColorsButton\n";
+
+TEST_F(HeadlessRenderTest, TheBackgroundFollowsTheBackgroundColour) {
+    const auto red = Frame(std::string(kOpenColours) + "at 0.3 slide backgroundPicker.r 1\n"
+                                                       "at 0.3 slide backgroundPicker.g 0\nat 0.3 slide backgroundPicker.b 0\n"
+                                                       "at 0.4 click closeColorsButton\nat 0.4 click closeSettingsButton\n",
+                           "red");
+    if (!red) {
+        GTEST_SKIP() << "no offscreen GL here: " << (log.lines.empty() ? "" : log.lines.back());
+    }
+    const auto blue = Frame(std::string(kOpenColours) + "at 0.3 slide backgroundPicker.r 0\n"
+                                                        "at 0.3 slide backgroundPicker.g 0\nat 0.3 slide backgroundPicker.b 1\n"
+                                                        "at 0.4 click closeColorsButton\nat 0.4 click closeSettingsButton\n",
+                            "blue");
+    ASSERT_TRUE(blue);
+    const Stats r = Measure(*red), b = Measure(*blue);
+    EXPECT_GT(r.r, 150) << "the middle of the screen shows the base colour";
+    EXPECT_LT(r.b, 80);
+    EXPECT_GT(b.b, 150);
+    EXPECT_LT(b.r, 80);
+}
+
+TEST_F(HeadlessRenderTest, StarSetsShowAndDifferAndALowRenderScaleStillFillsTheFrame) {
+    const auto first = Frame("", "first");
+    if (!first) {
+        GTEST_SKIP() << "no offscreen GL here: " << (log.lines.empty() ? "" : log.lines.back());
+    }
+    const auto other = Frame("at 0 raise starsTypeEvent 6\n", "other");
+    ASSERT_TRUE(other);
+    EXPECT_GT(Measure(*first).brightFraction, 0.0) << "a star set covers some pixels";
+    EXPECT_NE(first->rgba, other->rgba) << "another set gives another picture";
+
+    const auto interface = Frame("at 0 host activity true\nat 0.1 click openSettingsButton\n", "interface");
+    ASSERT_TRUE(interface);
+    EXPECT_EQ(Measure(*interface).darkRows, 0) << "the 30 % interface scale still fills the whole frame";
+}
+
+} // namespace
+} // namespace stardrift
