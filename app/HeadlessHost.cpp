@@ -440,7 +440,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, con
 
 std::optional<std::int64_t> ParseStartTime(const std::string& text) {
     if (!text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
-        return static_cast<std::int64_t>(std::stoll(text.substr(0, 12))) * kTicksPerSecond;
+        // Twelve digits reach the year 33658; more would overflow the ticks.
+        return text.size() <= 12 ? std::optional<std::int64_t>(std::stoll(text) * kTicksPerSecond) : std::nullopt;
     }
     std::tm tm{};
     std::istringstream in(text);

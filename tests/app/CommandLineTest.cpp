@@ -158,6 +158,8 @@ TEST_F(CommandLineTest, HeadlessRunsTheStoredSettingsAndRefusesBadOptions) {
     for (const Case& c : {Case{{"headless", "--size", "1080by2340"}, "expected WxH"},
                           Case{{"headless", "--size", "0x100"}, "expected WxH"},
                           Case{{"headless", "--start", "yesterday"}, "expected 2026-12-23T10:00:00Z"},
+                          Case{{"headless", "--start", "99999999999999"}, "expected 2026-12-23T10:00:00Z"},
+                          Case{{"headless", "--start", "2026-12-23T10:00:00"}, "expected 2026-12-23T10:00:00Z"},
                           Case{{"headless", "--fps", "0"}, "--fps"}}) {
         const Result bad = Run(c.args);
         EXPECT_EQ(bad.status, 2) << c.error;
