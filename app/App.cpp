@@ -11,6 +11,8 @@
 #include "scene/TrackManager.h"
 #include "scene/ZoomCamera.h"
 
+#include <cmath>
+
 namespace stardrift {
 
 namespace {
@@ -63,6 +65,7 @@ App::App(const AppServices& services, ScreenSize screen, AppContent content)
     overlay_->Bind(*store_, *controller_, *parallax_);
     BindChannels();
     BindGradientColours();
+    BindSwipe();
 }
 
 App::~App() = default;
@@ -167,6 +170,26 @@ void App::BindGradientColours() {
     background_.SetColor("_Color3", assets_.color2.Value());
     bindings_.push_back(assets_.color1.AddChangedCallback([this](const Color& c) { background_.SetColor("_Color1", c); }));
     bindings_.push_back(assets_.color2.AddChangedCallback([this](const Color& c) { background_.SetColor("_Color3", c); }));
+}
+
+void App::BindSwipe() {
+    // A horizontal swipe of more than a fifth of the screen's width moves the camera sideways:
+    // the finger that went down first is followed until it lifts.
+    bindings_.push_back(touch_.OnFingerUpdate([this](const Finger& f) {
+        if (!swipeStart_) {
+            swipeStart_ = f;
+        }
+    }));
+    bindings_.push_back(touch_.OnFingerUp([this](const Finger& f) {
+        if (!swipeStart_ || swipeStart_->index != f.index) {
+            return;
+        }
+        const float dx = f.screenX - swipeStart_->screenX;
+        swipeStart_.reset();
+        if (std::fabs(dx) > static_cast<float>(context_.screen.width) / 5.0f) {
+            dx < 0.0f ? mover_->MoveLeft() : mover_->MoveRight();
+        }
+    }));
 }
 
 const RenderView& App::BuildRenderView(int width, int height) {

@@ -26,6 +26,7 @@
 #include "settings/SettingsAssets.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace stardrift {
@@ -89,6 +90,7 @@ private:
     void BuildWatchers();
     void BindChannels();
     void BindGradientColours();
+    void BindSwipe();
 
     TweenRunner tweens_; // outlive the scene: components release their animations when destroyed
     ManualSensors ownSensors_;
@@ -111,6 +113,7 @@ private:
     ZoomCamera* zoom_ = nullptr;
     RandomClock* clock_ = nullptr;
     std::vector<Connection> bindings_;
+    std::optional<Finger> swipeStart_; // where the finger doing a swipe was first seen
     std::vector<StarDraw> starDraws_; // reused by BuildRenderView
     RenderView view_;
 };

@@ -151,7 +151,6 @@ private:
         return false;
     }
     SceneObject* Element(const ScriptCommand& c);
-    void EndTouch(float x);
 
     const HeadlessOptions& options_;
     Log& log_;
@@ -161,7 +160,6 @@ private:
     LoggingUtility utility_;
     App app_;
     int width_, height_;
-    std::optional<float> touchStartX_;
     int shakeFrames_ = 0; // frames left of a scripted shake
     Vec3 accelerationBeforeShake_{0.0f, -1.0f, 0.0f};
 };
@@ -177,14 +175,6 @@ SceneObject* Run::Element(const ScriptCommand& c) {
         return nullptr;
     }
     return o;
-}
-
-void Run::EndTouch(float x) {
-    // A horizontal swipe of more than a fifth of the screen moves the camera sideways.
-    if (touchStartX_ && std::fabs(x - *touchStartX_) > static_cast<float>(width_) / 5.0f) {
-        x < *touchStartX_ ? app_.Mover().MoveLeft() : app_.Mover().MoveRight();
-    }
-    touchStartX_.reset();
 }
 
 bool Run::Execute(const ScriptCommand& c) {
@@ -228,19 +218,12 @@ bool Run::Execute(const ScriptCommand& c) {
         app_.OwnSensors().SetAcceleration({0.0f, -3.5f, 0.0f}); // well over the threshold, for one frame
         shakeFrames_ = 1;
         return true;
-    case ScriptVerb::Touch: {
-        const float x = float(n[0]), y = float(n[1]);
+    case ScriptVerb::Touch:
+        app_.Touch().Press(0, float(n[0]), float(n[1])); // down, move, or where it lifts
         if (w[0] == "up") {
             app_.Touch().Release(0);
-            EndTouch(x);
-        } else {
-            if (w[0] == "down") {
-                touchStartX_ = x;
-            }
-            app_.Touch().Press(0, x, y);
         }
         return true;
-    }
     case ScriptVerb::Swipe:
         w[0] == "left" ? app_.Mover().MoveLeft() : app_.Mover().MoveRight();
         return true;

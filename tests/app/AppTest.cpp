@@ -139,5 +139,30 @@ TEST(App, GradientColoursReachTheBackgroundMaterial) {
     EXPECT_EQ(app.Background().GetColor("_Color3"), (Color{0.0f, 1.0f, 0.0f, 0.8f}));
 }
 
+TEST(App, AHorizontalSwipeOfMoreThanAFifthOfTheScreenMovesTheCamera) {
+    struct Case {
+        float from, to;
+        int direction; // sign of the base's sideways shift afterwards, 0 for none
+    };
+    for (const Case& c : {Case{800, 300, 1}, Case{300, 800, -1}, Case{500, 700, 0}}) {
+        Fakes f;
+        App app(f.Services(), {1080, 2340});
+        app.Step(1.0f / 60);
+        app.Touch().Press(0, c.from, 1000);
+        app.Step(1.0f / 60);
+        app.Touch().Press(0, c.to, 1000);
+        app.Touch().Release(0);
+        for (int i = 0; i < 180; ++i) {
+            app.Step(1.0f / 60);
+        }
+        const float x = app.GetScene().Find("cameraBase")->GetTransform().Position().x;
+        if (c.direction == 0) {
+            EXPECT_FLOAT_EQ(x, 0.0f) << c.from << " -> " << c.to << " is too short";
+        } else {
+            EXPECT_GT(x * static_cast<float>(c.direction), 0.1f) << c.from << " -> " << c.to;
+        }
+    }
+}
+
 } // namespace
 } // namespace stardrift
