@@ -369,6 +369,12 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, con
     const std::int64_t frames = options.frames.value_or(INT64_MAX);
 
     FrameTimes times;
+    if (options.stats && options.frames) {
+        // Measured up front, so the measurement itself does not grow the process as it runs.
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(*options.frames, 1'000'000));
+        times.cpu.reserve(n);
+        times.wall.reserve(n);
+    }
     std::size_t next = 0;
     double t = 0.0;
     int status = 0;
@@ -393,7 +399,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, con
         if (renderer) {
             renderer->Draw(app.BuildRenderView(options.width, options.height)); // the picture keeps --size
         }
-        if (frame > 0) { // the first frame is start-up
+        if (options.stats && frame > 0) { // the first frame is start-up
             times.cpu.push_back((CpuSeconds() - cpu0) * 1000.0);
             times.wall.push_back((WallSeconds() - wall0) * 1000.0);
         }
