@@ -49,6 +49,9 @@ App::App(const AppServices& services, ScreenSize screen, AppContent content)
     : context_(MakeContext(services, screen, tweens_, ownSensors_)), touch_(context_), cameraPaths_(std::move(content.cameraPaths)),
       scene_(context_) {
     context_.touch = &touch_;
+    background_.onUnknownProperty = [this](std::string_view property) {
+        HostLine(context_.GetLog(), "the background has no colour property \"" + std::string(property) + "\"; ignored");
+    };
     assets_.Assemble(record_);
     for (Template& t : content.starSets) {
         assets_.starsDATA.Add(std::move(t));

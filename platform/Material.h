@@ -1,11 +1,13 @@
 // Material: named colour properties a renderer reads (the background's "_Color2", ...).
-// A material knows which properties it has; setting one it does not have changes nothing and
-// says so through the return value. The revision lets a renderer redraw only after a change.
+// A material knows which properties it has; setting one it does not have changes nothing, says
+// so through the return value and is reported once per name. The revision lets a renderer redraw
+// only after a change.
 #pragma once
 
 #include "platform/Color.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -26,10 +28,14 @@ public:
     const std::string& Name() const { return name_; }
     bool HasColor(std::string_view property) const { return Find(property) != nullptr; }
 
+    // Called the first time each unknown property name is set (a typo in a scene, say).
+    std::function<void(std::string_view property)> onUnknownProperty;
+
     // False (and nothing changes) when the material has no such property.
     bool SetColor(std::string_view property, const Color& value) {
         auto* entry = Find(property);
         if (!entry) {
+            ReportUnknown(property);
             return false;
         }
         if (!(entry->second == value)) {
@@ -49,6 +55,17 @@ public:
 
 private:
     using Entry = std::pair<std::string, Color>;
+    void ReportUnknown(std::string_view property) {
+        for (const std::string& known : reported_) {
+            if (known == property) {
+                return;
+            }
+        }
+        reported_.emplace_back(property);
+        if (onUnknownProperty) {
+            onUnknownProperty(property);
+        }
+    }
     Entry* Find(std::string_view property) {
         for (auto& e : colors_) {
             if (e.first == property) {
@@ -61,6 +78,7 @@ private:
 
     std::string name_;
     std::vector<Entry> colors_;
+    std::vector<std::string> reported_;
     std::uint64_t revision_ = 0;
 };
 
