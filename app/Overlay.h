@@ -14,6 +14,7 @@
 #include "settings/SettingsAssets.h"
 #include "ui/AppIdentity.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 

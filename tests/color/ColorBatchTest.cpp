@@ -4,7 +4,7 @@
 // the public span API with its length check. Also: no operation allocates.
 #include "color/ColorBatch.h"
 #include "color/ColorPlus.h"
-#include "tests/color/AllocationCounter.h"
+#include "tests/support/AllocationHook.h"
 #include "tests/color/ColorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +177,7 @@ TEST_P(ColorBatchTest, LabToLchAgreesWithOneValueForm) {
         hue.Note(HueArc(e, out[i]), Exact(in[i]));
         // Produced hues stay in [0, 360] like the one-value form's.
         EXPECT_TRUE(out[i].h >= 0.0f && out[i].h <= 360.0f)
-            << testing::PrintToString(in[i]) << " -> " << out[i].h;
+            << ::testing::PrintToString(in[i]) << " -> " << out[i].h;
     }
     EXPECT_LE(lc.error, kLabTolerance) << lc.where;
     EXPECT_LE(hue.error, kLabTolerance) << hue.where;
@@ -245,7 +245,7 @@ TEST_P(ColorBatchTest, ColorDifferenceAgreesWithOneValueForm) {
     int skipped = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] == b[i]) {
-            EXPECT_EQ(out[i], 0.0f) << testing::PrintToString(a[i]);
+            EXPECT_EQ(out[i], 0.0f) << ::testing::PrintToString(a[i]);
             continue;
         }
         if (NearBranchPoint(a[i], b[i])) {
@@ -372,7 +372,7 @@ TEST(ColorPlusBatch, NoOperationAllocates) {
     ColorPlus::ToLab(colors, labs); // first call picks the kernels
     float sink = 0;
     {
-        const test::AllocationCounter allocations;
+        const testing::AllocationHook allocations;
         ColorPlus::ToLab(colors, labs);
         ColorPlus::ToLch(colors, lchs);
         ColorPlus::ToLch(labs, lchs);
@@ -386,7 +386,7 @@ TEST(ColorPlusBatch, NoOperationAllocates) {
         sink += ColorPlus::LerpInLab(colors[0], Color{1, 0, 0, 1}, 0.3f).r;
         sink += ColorPlus::LerpInLch(lab, Lab{50, 20, -30}, 0.3f, LerpMode::LongerWay).g;
         sink += ColorPlus::ToRgb(lch).b;
-        EXPECT_EQ(allocations.count(), 0);
+        EXPECT_EQ(allocations.Count(), 0);
     }
     EXPECT_TRUE(std::isfinite(sink));
 }

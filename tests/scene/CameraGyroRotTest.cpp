@@ -2,7 +2,7 @@
 // limits (a step reaching a limit is dropped whole), spring-back, the second object, the
 // accelerometer path's ring, broken inputs, and no allocation per frame.
 #include "scene/CameraGyroRot.h"
-#include "tests/scene/AllocationHook.h"
+#include "tests/support/AllocationHook.h"
 #include "tests/scene/MotionWorld.h"
 
 #include <gtest/gtest.h>

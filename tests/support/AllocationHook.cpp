@@ -1,6 +1,6 @@
-// The replaced global operator new and delete behind AllocationCounter. In a file of their own so
+// The replaced global operator new and delete behind AllocationHook. In a file of their own so
 // that the compiler never sees them next to the code that calls them.
-#include "tests/color/AllocationCounter.h"
+#include "tests/support/AllocationHook.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -36,17 +36,17 @@ void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
-namespace stardrift::test {
+namespace stardrift::testing {
 
-AllocationCounter::AllocationCounter() {
+AllocationHook::AllocationHook() {
     gCount = 0;
     gCounting = true;
 }
-AllocationCounter::~AllocationCounter() {
+AllocationHook::~AllocationHook() {
     gCounting = false;
 }
-int AllocationCounter::count() const {
+int AllocationHook::Count() const {
     return gCount.load();
 }
 
-} // namespace stardrift::test
+} // namespace stardrift::testing
