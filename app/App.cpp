@@ -46,11 +46,12 @@ Pose WorldPose(const SceneObject& object) {
 } // namespace
 
 App::App(const AppServices& services, ScreenSize screen, AppContent content)
-    : context_(MakeContext(services, screen, tweens_, ownSensors_)), touch_(context_), cameraPaths_(std::move(content.cameraPaths)),
-      scene_(context_) {
+    : context_(MakeContext(services, screen, tweens_, ownSensors_)), touch_(context_),
+      cameraPaths_(std::move(content.cameraPaths)), scene_(context_) {
     context_.touch = &touch_;
     background_.onUnknownProperty = [this](std::string_view property) {
-        HostLine(context_.GetLog(), "the background has no colour property \"" + std::string(property) + "\"; ignored");
+        HostLine(context_.GetLog(),
+                 "the background has no colour property \"" + std::string(property) + "\"; ignored");
     };
     assets_.Assemble(record_);
     for (Template& t : content.starSets) {
@@ -153,7 +154,8 @@ void App::BindChannels() {
     bind(channels_.starsTypeEvent.AddListener([&controller](int s) { controller.SetStars(s); }));
     bind(channels_.starsTypeEvent.AddListener([&store](int s) { store.SaveStarsType(s); }));
     bind(channels_.shakePhoneEvent.AddListener([&controller] { controller.OnShakePhone(); }));
-    bind(channels_.orientationChange.AddListener([&controller](int o) { controller.OnOrientationChange(o); }));
+    bind(
+        channels_.orientationChange.AddListener([&controller](int o) { controller.OnOrientationChange(o); }));
     bind(channels_.zoomCamera.AddListener([&zoom] { zoom.ZoomStart(); }));
     bind(channels_.updateColor.AddListener([&controller] { controller.SetBackgroundColor(); }));
     bind(channels_.updateColor.AddListener([&store] {
@@ -171,8 +173,10 @@ void App::BindGradientColours() {
     // The glow colours follow their variables: once now, and on every change (the load included).
     background_.SetColor("_Color1", assets_.color1.Value());
     background_.SetColor("_Color3", assets_.color2.Value());
-    bindings_.push_back(assets_.color1.AddChangedCallback([this](const Color& c) { background_.SetColor("_Color1", c); }));
-    bindings_.push_back(assets_.color2.AddChangedCallback([this](const Color& c) { background_.SetColor("_Color3", c); }));
+    bindings_.push_back(
+        assets_.color1.AddChangedCallback([this](const Color& c) { background_.SetColor("_Color1", c); }));
+    bindings_.push_back(
+        assets_.color2.AddChangedCallback([this](const Color& c) { background_.SetColor("_Color3", c); }));
 }
 
 void App::BindSwipe() {

@@ -114,7 +114,7 @@ private:
     RandomClock* clock_ = nullptr;
     std::vector<Connection> bindings_;
     std::optional<Finger> swipeStart_; // where the finger doing a swipe was first seen
-    std::vector<StarDraw> starDraws_; // reused by BuildRenderView
+    std::vector<StarDraw> starDraws_;  // reused by BuildRenderView
     RenderView view_;
 };
 

@@ -4,8 +4,8 @@
 namespace stardrift {
 
 AppChannels::Found AppChannels::Find(std::string_view name) {
-    for (VoidChannel* c : {&clockStop, &clockAlarm, &shakePhoneEvent, &zoomCamera, &updateColor, &interfaceQuality,
-                           &interfaceFps, &wallpaperQuality, &wallpaperFps}) {
+    for (VoidChannel* c : {&clockStop, &clockAlarm, &shakePhoneEvent, &zoomCamera, &updateColor,
+                           &interfaceQuality, &interfaceFps, &wallpaperQuality, &wallpaperFps}) {
         if (c->Name() == name) {
             return {c, nullptr, nullptr};
         }

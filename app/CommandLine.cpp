@@ -12,9 +12,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <functional>
 #include <memory>
-#include <charconv>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -34,7 +34,8 @@ struct Runtime {
 
     Runtime(const std::string& prefsPath, Log& log)
         : prefs(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), log),
-          app(AppServices{&log, &clock, &random, &prefs}, kScreenUntilAHostSaysOtherwise, LoadAppContent(log)) {}
+          app(AppServices{&log, &clock, &random, &prefs}, kScreenUntilAHostSaysOtherwise,
+              LoadAppContent(log)) {}
 };
 
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
@@ -46,8 +47,8 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
     const char* b = text.data();
     const auto r1 = std::from_chars(b, b + x, w);
     const auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
-    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != b + text.size() || w < 1 ||
-        h < 1 || w > 16384 || h > 16384) {
+    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != b + text.size() ||
+        w < 1 || h < 1 || w > 16384 || h > 16384) {
         return std::nullopt;
     }
     return std::pair{w, h};
@@ -59,7 +60,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     CLI::App cli{"stardrift: an animated 3D live wallpaper", "stardrift"};
     cli.fallthrough(); // --prefs may follow a subcommand
     std::string prefsPath;
-    cli.add_option("--prefs", prefsPath, "Preference store file (default: $XDG_CONFIG_HOME/stardrift/prefs.db)");
+    cli.add_option("--prefs", prefsPath,
+                   "Preference store file (default: $XDG_CONFIG_HOME/stardrift/prefs.db)");
 
     std::function<int(App&)> command;
     bool headless = false;
@@ -67,9 +69,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
 
     CLI::App* settings = cli.add_subcommand("settings", "List, read, change or reset the stored settings");
     settings->require_subcommand(1);
-    settings->add_subcommand("list", "Print every stored entry as NAME<TAB>VALUE, sorted by name")->callback([&] {
-        command = [&out](App& app) { return SettingsList(app, out); };
-    });
+    settings->add_subcommand("list", "Print every stored entry as NAME<TAB>VALUE, sorted by name")
+        ->callback([&] { command = [&out](App& app) { return SettingsList(app, out); }; });
     std::string key, value;
     CLI::App* get = settings->add_subcommand("get", "Print one setting, decoded, by its storage key");
     get->add_option("KEY", key, "Storage key, e.g. Fps or Color1")->required();
@@ -82,7 +83,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         command = [](App& app) { return SettingsReset(app); };
     });
 
-    CLI::App* run = cli.add_subcommand("headless", "Run the wallpaper without a window: scripted, PNG frames");
+    CLI::App* run =
+        cli.add_subcommand("headless", "Run the wallpaper without a window: scripted, PNG frames");
     std::string size = "1080x2340", start;
     bool noRender = false;
     run->add_option("--size", size, "Output size WxH")->capture_default_str();
@@ -92,7 +94,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         ->check(CLI::Range(0.1, 1000.0));
     run->add_option("--out", headlessOptions.outDir, "Where shot writes (created on demand)");
     run->add_option("--script", headlessOptions.script, "Script of timed commands");
-    run->add_option("--start", start, "Start of the simulated wall clock: 2026-12-23T10:00:00Z or Unix seconds");
+    run->add_option("--start", start,
+                    "Start of the simulated wall clock: 2026-12-23T10:00:00Z or Unix seconds");
     run->add_flag("--activity", headlessOptions.activity, "The host reports the settings activity at start");
     run->add_flag("--no-render", noRender, "Run the logic only");
     run->add_flag("--stats", headlessOptions.stats, "Print frame-time and memory statistics at the end");
@@ -137,7 +140,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         if (!start.empty()) {
             headlessOptions.startUtcTicks = ParseStartTime(start);
             if (!headlessOptions.startUtcTicks) {
-                HostLine(log, "headless: --start \"" + start + "\" is not valid; expected 2026-12-23T10:00:00Z or Unix seconds");
+                HostLine(log, "headless: --start \"" + start +
+                                  "\" is not valid; expected 2026-12-23T10:00:00Z or Unix seconds");
                 return 2;
             }
         }

@@ -2,8 +2,8 @@
 #include "app/HeadlessHost.h"
 
 #include "app/App.h"
-#include "app/Script.h"
 #include "app/Content.h"
+#include "app/Script.h"
 #include "platform/DeviceUtility.h"
 #include "platform/UiWidgets.h"
 #include "platform/WallpaperHost.h"
@@ -13,12 +13,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
-#include <climits>
 #include <sstream>
 #include <sys/resource.h>
 #include <vector>
@@ -33,7 +33,9 @@ public:
     SimulatedClock(std::int64_t utc, std::int64_t zoneOffset) : utc_(utc), zoneOffset_(zoneOffset) {}
     std::int64_t NowLocalTicks() override { return utc_ + zoneOffset_; }
     std::int64_t NowUtcTicks() override { return utc_; }
-    void Advance(double seconds) { utc_ += static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond)); }
+    void Advance(double seconds) {
+        utc_ += static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond));
+    }
 
 private:
     std::int64_t utc_;
@@ -118,9 +120,10 @@ class Run {
 public:
     Run(const HeadlessOptions& options, Log& log, PreferenceStore& prefs, AppContent content)
         : options_(options), log_(log),
-          clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()), host_(log),
-          utility_(log), app_(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_},
-                              ScreenSize{options.width, options.height}, std::move(content)),
+          clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()),
+          host_(log), utility_(log),
+          app_(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_},
+               ScreenSize{options.width, options.height}, std::move(content)),
           width_(options.width), height_(options.height) {
         utility_.activity = options.activity;
         // What a wallpaper service reports when it starts.
@@ -188,8 +191,8 @@ bool Run::Execute(const ScriptCommand& c) {
         return true;
     case ScriptVerb::Host:
         if (w[0] == "screen") {
-            const ScreenStatus s = w[1] == "Unlocked"      ? ScreenStatus::Unlocked
-                                   : w[1] == "LockedAndOn" ? ScreenStatus::LockedAndOn
+            const ScreenStatus s = w[1] == "Unlocked"       ? ScreenStatus::Unlocked
+                                   : w[1] == "LockedAndOn"  ? ScreenStatus::LockedAndOn
                                    : w[1] == "LockedAndAOD" ? ScreenStatus::LockedAndAOD
                                                             : ScreenStatus::LockedAndOff;
             host_.ReportScreenStatus(s);
@@ -242,7 +245,9 @@ bool Run::Execute(const ScriptCommand& c) {
             return Fail(c, "no channel named \"" + w[0] + "\"");
         } else {
             return Fail(c, "channel \"" + w[0] + "\" takes " +
-                               (ch.none ? "no value" : ch.integer ? "a whole number" : "a number"));
+                               (ch.none      ? "no value"
+                                : ch.integer ? "a whole number"
+                                             : "a number"));
         }
         return true;
     }
@@ -267,8 +272,8 @@ bool Run::Execute(const ScriptCommand& c) {
                 return Fail(c, "\"" + w[0] + "\" is not a drop-down");
             }
             if (n[0] < 0 || n[0] >= static_cast<double>(d->options.size())) {
-                return Fail(c, "\"" + w[0] + "\" has options 0.." + std::to_string(int(d->options.size()) - 1) +
-                                   ", not " + w[1]);
+                return Fail(c, "\"" + w[0] + "\" has options 0.." +
+                                   std::to_string(int(d->options.size()) - 1) + ", not " + w[1]);
             }
             d->SetValue(static_cast<std::int32_t>(n[0]));
             return true;
@@ -316,7 +321,8 @@ std::string ReadFile(const std::string& path, std::string* why) {
 
 } // namespace
 
-int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, const FrameRendererFactory& renderers) {
+int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
+                const FrameRendererFactory& renderers) {
     ScriptParse script;
     if (!options.script.empty()) {
         std::string why;
@@ -332,7 +338,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, con
         }
     }
 
-    SqlitePreferenceStore prefs(options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs), log);
+    SqlitePreferenceStore prefs(
+        options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs), log);
     Run run(options, log, prefs, LoadAppContent(log));
     App& app = run.GetApp();
 
@@ -392,7 +399,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, con
             }
         }
         const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
-        const double dt = options.fps ? 1.0 / *options.fps : 1.0 / std::max(1, app.Ctx().render.targetFrameRate);
+        const double dt =
+            options.fps ? 1.0 / *options.fps : 1.0 / std::max(1, app.Ctx().render.targetFrameRate);
         app.Step(static_cast<float>(dt));
         run.Clock().Advance(dt);
         run.EndFrame();
@@ -420,7 +428,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, con
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         out << "stats frames=" << times.cpu.size() + 1 << " cpu_ms=" << Fixed(FrameTimes::Mean(times.cpu))
-            << " cpu_p95_ms=" << Fixed(FrameTimes::P95(times.cpu)) << " wall_ms=" << Fixed(FrameTimes::Mean(times.wall))
+            << " cpu_p95_ms=" << Fixed(FrameTimes::P95(times.cpu))
+            << " wall_ms=" << Fixed(FrameTimes::Mean(times.wall))
             << " wall_p95_ms=" << Fixed(FrameTimes::P95(times.wall)) << " stars=" << ShownStars(app)
             << " rss_peak_mb=" << Fixed(static_cast<double>(usage.ru_maxrss) / 1024.0) << "\n";
     }
@@ -428,9 +437,11 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, con
 }
 
 std::optional<std::int64_t> ParseStartTime(const std::string& text) {
-    if (!text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+    if (!text.empty() &&
+        std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         // Twelve digits reach the year 33658; more would overflow the ticks.
-        return text.size() <= 12 ? std::optional<std::int64_t>(std::stoll(text) * kTicksPerSecond) : std::nullopt;
+        return text.size() <= 12 ? std::optional<std::int64_t>(std::stoll(text) * kTicksPerSecond)
+                                 : std::nullopt;
     }
     std::tm tm{};
     std::istringstream in(text);

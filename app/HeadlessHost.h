@@ -23,10 +23,10 @@ struct HeadlessOptions {
     int height = 2340;
     std::optional<std::int64_t> frames;
     std::optional<double> seconds;
-    std::optional<double> fps;      // frame clock override; else 1 / the scene's target frame rate
-    std::string prefs;              // empty: the default store
-    std::string outDir = ".";       // where shot writes
-    std::string script;             // file; empty: none
+    std::optional<double> fps; // frame clock override; else 1 / the scene's target frame rate
+    std::string prefs;         // empty: the default store
+    std::string outDir = ".";  // where shot writes
+    std::string script;        // file; empty: none
     std::optional<std::int64_t> startUtcTicks;
     bool activity = false;
     bool render = true;
@@ -44,11 +44,13 @@ public:
 };
 
 // Makes the offscreen renderer for width x height, or null with the reason in *why.
-using FrameRendererFactory = std::function<std::unique_ptr<FrameRenderer>(int width, int height, std::string* why)>;
+using FrameRendererFactory =
+    std::function<std::unique_ptr<FrameRenderer>(int width, int height, std::string* why)>;
 
 // Runs the host. Returns the exit status: 0 done, 2 a bad option or script line, 1 the run failed
 // (no renderer, a frame could not be written).
-int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log, const FrameRendererFactory& renderers);
+int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
+                const FrameRendererFactory& renderers);
 
 // "2026-12-23T10:00:00Z" or whole seconds since the Unix epoch, as UTC ticks.
 std::optional<std::int64_t> ParseStartTime(const std::string& text);

@@ -36,7 +36,8 @@ SceneObject& Element(SceneObject& parent, const char* name, UiVec2 size, UiVec2 
 }
 
 SceneObject& Row(SceneObject& parent, const char* name, int row) {
-    return Element(parent, name, {kWidth, kRowHeight * 0.8f}, {0.0f, 900.0f - kRowHeight * static_cast<float>(row)});
+    return Element(parent, name, {kWidth, kRowHeight * 0.8f},
+                   {0.0f, 900.0f - kRowHeight * static_cast<float>(row)});
 }
 
 SceneObject& Button(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position) {
@@ -60,8 +61,8 @@ std::string PeriodLabel(std::int32_t seconds) {
 
 } // namespace
 
-Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets& assets, AppChannels& channels,
-                 FloatVariable& clockPercent, AppIdentity identity)
+Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets& assets,
+                 AppChannels& channels, FloatVariable& clockPercent, AppIdentity identity)
     : scene_(scene), record_(record), assets_(assets), channels_(channels), clockPercent_(clockPercent) {
     // Built as a template, so every component's fields are set before the tree goes live: the
     // controller subscribes to the host, closes the windows and places the open-settings button
@@ -121,7 +122,8 @@ void Overlay::BuildPanel(SceneObject& panel) {
     Dropdown(Row(panel, "randomTimerRow", 5), "randomTimerDropdown", assets_.randomTimer, periods);
 
     SceneObject& slider = Element(Row(panel, "gyroSpeedRow", 6), "gyroSpeedSlider", {600, 60}, {120, 0});
-    slider.AddComponent<UiSlider>().SetRange(0.0f, static_cast<float>(record_.gyroscopeSpeedDATA.size() - 1), true);
+    slider.AddComponent<UiSlider>().SetRange(0.0f, static_cast<float>(record_.gyroscopeSpeedDATA.size() - 1),
+                                             true);
     slider.AddComponent<InitSlider>().value = &assets_.gyroscopeSpeed;
 
     Toggle(Row(panel, "gyroscopeRow", 7), "gyroscopeToggle", assets_.gyroscope);
@@ -134,11 +136,12 @@ void Overlay::BuildPanel(SceneObject& panel) {
     dial_->tiktak = &dialImage;
     dial_->percent = &clockPercent_;
 
-    const char* buttons[] = {"rateButton",   "moreAppsButton",     "facebookButton", "twitterButton",
-                             "webButton",    "shareButton",        "setWallpaperButton", "resetButton",
+    const char* buttons[] = {"rateButton",       "moreAppsButton", "facebookButton",     "twitterButton",
+                             "webButton",        "shareButton",    "setWallpaperButton", "resetButton",
                              "openColorsButton", "openAboutButton"};
     for (int i = 0; i < 10; ++i) {
-        Button(panel, buttons[i], {180, 100}, {-380.0f + 190.0f * static_cast<float>(i % 5), -560.0f - 120.0f * (i / 5)});
+        Button(panel, buttons[i], {180, 100},
+               {-380.0f + 190.0f * static_cast<float>(i % 5), -560.0f - 120.0f * (i / 5)});
     }
 }
 
@@ -166,10 +169,12 @@ void Overlay::BuildPicker(SceneObject& parent, const char* name, ColorVariable& 
     const char* channelNames[] = {".r", ".g", ".b"};
     for (int i = 0; i < 3; ++i) {
         const std::string childName = std::string(name) + channelNames[i];
-        SceneObject& s = Element(picker, childName.c_str(), {700, 60}, {-60, 80.0f - 80.0f * static_cast<float>(i)});
+        SceneObject& s =
+            Element(picker, childName.c_str(), {700, 60}, {-60, 80.0f - 80.0f * static_cast<float>(i)});
         sliders[i] = &s.AddComponent<UiSlider>();
     }
-    rgb.colorActual = &Element(picker, (std::string(name) + ".swatch").c_str(), {120, 120}, {380, 0}).AddComponent<UiImage>();
+    rgb.colorActual = &Element(picker, (std::string(name) + ".swatch").c_str(), {120, 120}, {380, 0})
+                           .AddComponent<UiImage>();
     rgb.R = sliders[0];
     rgb.G = sliders[1];
     rgb.B = sliders[2];
@@ -178,7 +183,7 @@ void Overlay::BuildPicker(SceneObject& parent, const char* name, ColorVariable& 
 }
 
 SceneObject& Overlay::Dropdown(SceneObject& parent, const char* name, IntVariable& value,
-                              std::vector<std::string> options) {
+                               std::vector<std::string> options) {
     SceneObject& o = Element(parent, name, {600, 80}, {120, 0});
     o.AddComponent<UiDropdown>().options = std::move(options);
     o.AddComponent<InitDropDown>().value = &value;
@@ -240,11 +245,13 @@ void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& pa
         store.SaveShakePhone(b);
         a(b);
     }));
-    bind(toggle("randomToggle")->OnValueChanged().Bind([&store, &controller, a = animate("randomToggle")](bool b) {
-        store.SaveRandomStarsType(b);
-        controller.OnRandomStarsType(b);
-        a(b);
-    }));
+    bind(toggle("randomToggle")
+             ->OnValueChanged()
+             .Bind([&store, &controller, a = animate("randomToggle")](bool b) {
+                 store.SaveRandomStarsType(b);
+                 controller.OnRandomStarsType(b);
+                 a(b);
+             }));
 
     CanManager& canvas = *canvas_;
     // The counter's own listener fires while loading, so the store is told from the button only.
@@ -292,13 +299,15 @@ void Overlay::OnTikTak(float f) {
 }
 
 void Overlay::ShowStoredValues() {
-    for (const char* name : {"starsDropdown", "fpsDropdown", "qualityDropdown", "speedDropdown", "randomTimerDropdown"}) {
+    for (const char* name :
+         {"starsDropdown", "fpsDropdown", "qualityDropdown", "speedDropdown", "randomTimerDropdown"}) {
         SceneObject* o = Find(name);
         InitDropDown* binder = o->GetComponent<InitDropDown>();
         binder->UpdateValue(binder->value->Value());
     }
-    Find("gyroSpeedSlider")->GetComponent<UiSlider>()->SetValueWithoutNotify(
-        static_cast<float>(assets_.gyroscopeSpeed.Value()));
+    Find("gyroSpeedSlider")
+        ->GetComponent<UiSlider>()
+        ->SetValueWithoutNotify(static_cast<float>(assets_.gyroscopeSpeed.Value()));
     for (const char* name : {"gyroscopeToggle", "shakeToggle", "randomToggle"}) {
         InitToggle* binder = Find(name)->GetComponent<InitToggle>();
         Find(name)->GetComponent<UiToggle>()->SetIsOnWithoutNotify(binder->value->Value());
@@ -306,6 +315,8 @@ void Overlay::ShowStoredValues() {
     }
 }
 
-SceneObject* Overlay::Find(std::string_view name) const { return root_->Find(name); }
+SceneObject* Overlay::Find(std::string_view name) const {
+    return root_->Find(name);
+}
 
 } // namespace stardrift

@@ -53,7 +53,8 @@ private:
     void BuildPanel(SceneObject& panel);
     void BuildWindows(SceneObject& windows);
     void BuildPicker(SceneObject& parent, const char* name, ColorVariable& variable);
-    SceneObject& Dropdown(SceneObject& parent, const char* name, IntVariable& value, std::vector<std::string> options);
+    SceneObject& Dropdown(SceneObject& parent, const char* name, IntVariable& value,
+                          std::vector<std::string> options);
     SceneObject& Toggle(SceneObject& parent, const char* name, BoolVariable& value);
     void OnClick(const char* button, std::function<void()> action);
 

@@ -102,7 +102,8 @@ bool CheckForm(ScriptCommand& c) {
     case ScriptVerb::Slide:
         return numbers(1, 1);
     case ScriptVerb::Shot:
-        return w.size() == 1 && w[0].size() > 4 && w[0].ends_with(".png") && w[0].find('/') == std::string::npos;
+        return w.size() == 1 && w[0].size() > 4 && w[0].ends_with(".png") &&
+               w[0].find('/') == std::string::npos;
     }
     return false;
 }
@@ -134,15 +135,18 @@ ScriptParse ParseScript(std::string_view text) {
             return out;
         }
         if (w.size() < 3) {
-            out.error = Error(number, "no command after \"at " + w[1] + "\"", "a command such as shot FILE.png");
+            out.error =
+                Error(number, "no command after \"at " + w[1] + "\"", "a command such as shot FILE.png");
             out.commands.clear();
             return out;
         }
-        const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const VerbForm& v) { return v.name == w[2]; });
+        const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                       [&](const VerbForm& v) { return v.name == w[2]; });
         if (verb == std::end(kVerbs)) {
-            out.error = Error(number, "unknown command \"" + w[2] + "\"",
-                              "one of screen, host, gyro, accel, shake, touch, swipe, clock, raise, click, select, "
-                              "toggle, slide, shot, quit");
+            out.error =
+                Error(number, "unknown command \"" + w[2] + "\"",
+                      "one of screen, host, gyro, accel, shake, touch, swipe, clock, raise, click, select, "
+                      "toggle, slide, shot, quit");
             out.commands.clear();
             return out;
         }

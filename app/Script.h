@@ -12,21 +12,21 @@
 namespace stardrift {
 
 enum class ScriptVerb {
-    Screen,   // screen W H
-    Host,     // host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD, host activity|preview|dark true|false
-    Gyro,     // gyro X Y Z (rad/s)
-    Accel,    // accel X Y Z (g)
-    Shake,    // shake
-    Touch,    // touch down|move|up X Y
-    Swipe,    // swipe left|right
-    Clock,    // clock +SECONDS
-    Raise,    // raise CHANNEL [VALUE]
-    Click,    // click NAME
-    Select,   // select NAME INDEX
-    Toggle,   // toggle NAME on|off
-    Slide,    // slide NAME VALUE
-    Shot,     // shot FILE.png
-    Quit,     // quit
+    Screen, // screen W H
+    Host, // host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD, host activity|preview|dark true|false
+    Gyro, // gyro X Y Z (rad/s)
+    Accel,  // accel X Y Z (g)
+    Shake,  // shake
+    Touch,  // touch down|move|up X Y
+    Swipe,  // swipe left|right
+    Clock,  // clock +SECONDS
+    Raise,  // raise CHANNEL [VALUE]
+    Click,  // click NAME
+    Select, // select NAME INDEX
+    Toggle, // toggle NAME on|off
+    Slide,  // slide NAME VALUE
+    Shot,   // shot FILE.png
+    Quit,   // quit
 };
 
 struct ScriptCommand {

@@ -33,7 +33,9 @@ std::string FormatColor(const Color& c) {
     return FormatFloat(c.r) + "," + FormatFloat(c.g) + "," + FormatFloat(c.b) + "," + FormatFloat(c.a);
 }
 
-std::string FormatBool(bool b) { return b ? "true" : "false"; }
+std::string FormatBool(bool b) {
+    return b ? "true" : "false";
+}
 
 struct Setting {
     const char* key;
@@ -52,14 +54,18 @@ constexpr const char* kColour = "a colour r,g,b,a with each number from 0 to 1";
 
 std::vector<Setting> Settings() {
     using S = AplicationSettings;
-    auto size = [](auto member) { return [member](const App& app) { return (app.Record().*member).size(); }; };
+    auto size = [](auto member) {
+        return [member](const App& app) { return (app.Record().*member).size(); };
+    };
     auto showInt = [](std::string S::*key, std::int32_t S::*def) {
         return [key, def](App& app) {
             return std::to_string(app.Store().LoadInt(app.Record().*key, app.Record().*def));
         };
     };
     auto showBool = [](std::string S::*key, bool S::*def) {
-        return [key, def](App& app) { return FormatBool(app.Store().LoadBool(app.Record().*key, app.Record().*def)); };
+        return [key, def](App& app) {
+            return FormatBool(app.Store().LoadBool(app.Record().*key, app.Record().*def));
+        };
     };
     auto showGradient = [](std::string S::*key, ColorVariable* S::*variable) {
         return [key, variable](App& app) {
@@ -68,42 +74,74 @@ std::vector<Setting> Settings() {
         };
     };
     return {
-        {"Fps", Kind::Index, "an index into the frame-rate table", size(&S::fpsDATA), showInt(&S::Fps, &S::fpsDef),
-         [](AppSettings& st, const Value& v) { st.SaveFPS(v.i); }},
-        {"GraphicQuality", Kind::Index, "an index into the render-quality table", size(&S::graphicQualityDATA),
-         showInt(&S::GraphicQuality, &S::graphicQualityDef),
+        {"Fps", Kind::Index, "an index into the frame-rate table", size(&S::fpsDATA),
+         showInt(&S::Fps, &S::fpsDef), [](AppSettings& st, const Value& v) { st.SaveFPS(v.i); }},
+        {"GraphicQuality", Kind::Index, "an index into the render-quality table",
+         size(&S::graphicQualityDATA), showInt(&S::GraphicQuality, &S::graphicQualityDef),
          [](AppSettings& st, const Value& v) { st.SaveGraphicQuality(v.i); }},
-        {"Gyroscope", Kind::Boolean, kBoolean, {}, showBool(&S::Gyroscope, &S::gyroscopeDef),
+        {"Gyroscope",
+         Kind::Boolean,
+         kBoolean,
+         {},
+         showBool(&S::Gyroscope, &S::gyroscopeDef),
          [](AppSettings& st, const Value& v) { st.SaveGyroscope(v.b); }},
-        {"GyroscopeSpeed", Kind::Index, "an index into the parallax-strength table", size(&S::gyroscopeSpeedDATA),
-         showInt(&S::GyroscopeSpeed, &S::gyroscopeSpeedDef),
+        {"GyroscopeSpeed", Kind::Index, "an index into the parallax-strength table",
+         size(&S::gyroscopeSpeedDATA), showInt(&S::GyroscopeSpeed, &S::gyroscopeSpeedDef),
          [](AppSettings& st, const Value& v) { st.SaveGyroscopeSpeed(v.i); }},
         {"RandomTimer", Kind::Index, "an index into the random-period table", size(&S::randomTimerDATA),
          showInt(&S::RandomTimer, &S::randomTimerDef),
          [](AppSettings& st, const Value& v) { st.SaveRandomTimer(v.i); }},
-        {"RateCount", Kind::Count, "a count of 0 or more", {}, showInt(&S::RateCount, &S::rateCountDef),
+        {"RateCount",
+         Kind::Count,
+         "a count of 0 or more",
+         {},
+         showInt(&S::RateCount, &S::rateCountDef),
          [](AppSettings& st, const Value& v) { st.SaveRateCount(v.i); }},
-        {"RandomStarsType", Kind::Boolean, kBoolean, {}, showBool(&S::RandomStarsType, &S::randomStarsTypeDef),
+        {"RandomStarsType",
+         Kind::Boolean,
+         kBoolean,
+         {},
+         showBool(&S::RandomStarsType, &S::randomStarsTypeDef),
          [](AppSettings& st, const Value& v) { st.SaveRandomStarsType(v.b); }},
-        {"ShakePhone", Kind::Boolean, kBoolean, {}, showBool(&S::ShakePhone, &S::shakePhoneDef),
+        {"ShakePhone",
+         Kind::Boolean,
+         kBoolean,
+         {},
+         showBool(&S::ShakePhone, &S::shakePhoneDef),
          [](AppSettings& st, const Value& v) { st.SaveShakePhone(v.b); }},
-        {"BackgroundColor", Kind::Colour, kColour, {},
+        {"BackgroundColor",
+         Kind::Colour,
+         kColour,
+         {},
          [](App& app) {
              const S& r = app.Record();
              return FormatColor(app.Store().LoadColor(r.BackgroundColor, r.backgroundColorDef->Value()));
          },
          [](AppSettings& st, const Value& v) { st.SaveBackgroundColor(v.c); }},
-        {"UseInRandom", Kind::Integer, "a whole number", {}, showInt(&S::UseInRandom, &S::useInRandomDef),
+        {"UseInRandom",
+         Kind::Integer,
+         "a whole number",
+         {},
+         showInt(&S::UseInRandom, &S::useInRandomDef),
          [](AppSettings& st, const Value& v) { st.SaveUseInRandom(v.i); }},
         {"StarsType", Kind::Index, "an index into the star-set collection",
-         [](const App& app) { return app.Record().starsDATA->Count(); }, showInt(&S::StarsType, &S::starsTypeDef),
+         [](const App& app) { return app.Record().starsDATA->Count(); },
+         showInt(&S::StarsType, &S::starsTypeDef),
          [](AppSettings& st, const Value& v) { st.SaveStarsType(v.i); }},
         {"SpeedCamera", Kind::Index, "an index into the camera-speed table", size(&S::speedCameraDATA),
          showInt(&S::SpeedCamera, &S::speedCameraDef),
          [](AppSettings& st, const Value& v) { st.SaveSpeedCamera(v.i); }},
-        {"Color1", Kind::Colour, kColour, {}, showGradient(&S::Color1, &S::color1),
+        {"Color1",
+         Kind::Colour,
+         kColour,
+         {},
+         showGradient(&S::Color1, &S::color1),
          [](AppSettings& st, const Value& v) { st.SaveColor1(v.c); }},
-        {"Color2", Kind::Colour, kColour, {}, showGradient(&S::Color2, &S::color2),
+        {"Color2",
+         Kind::Colour,
+         kColour,
+         {},
+         showGradient(&S::Color2, &S::color2),
          [](AppSettings& st, const Value& v) { st.SaveColor2(v.c); }},
     };
 }
@@ -234,7 +272,8 @@ int SettingsSet(App& app, const std::string& key, const std::string& value) {
         return 2;
     }
     Value v;
-    const std::string head = std::string("settings set ") + s->key + ": \"" + value + "\" is not valid; expected ";
+    const std::string head =
+        std::string("settings set ") + s->key + ": \"" + value + "\" is not valid; expected ";
     switch (s->kind) {
     case Kind::Index:
     case Kind::Count:

@@ -217,8 +217,14 @@ template <class V> STARDRIFT_KERNEL_INLINE V ReverseTransformation(V t) {
 // 2^(2.4 k) at index k mod 8, k in [-7, 0], as a float and the rest.
 constexpr float kDecodeOctave[8] = {1.0f,           8.76387276e-06f, 4.62559983e-05f, 0.000244140625f,
                                     0.00128858199f, 0.00680117635f,  0.0358968228f,   0.189464569f};
-constexpr float kDecodeOctaveRest[8] = {0.0f,            1.91280355e-13f,  4.20410858e-13f, 0.0f,
-                                        -4.46600847e-11f, -7.48127948e-11f, 7.83484333e-10f, 1.72200287e-09f};
+constexpr float kDecodeOctaveRest[8] = {0.0f,
+                                        1.91280355e-13f,
+                                        4.20410858e-13f,
+                                        0.0f,
+                                        -4.46600847e-11f,
+                                        -7.48127948e-11f,
+                                        7.83484333e-10f,
+                                        1.72200287e-09f};
 // 2^(k / 3) at index k mod 8, k in [-7, 0].
 constexpr float kCbrtOctave[8] = {1.0f,         0.198425129f, 0.25f,        0.314980268f,
                                   0.396850258f, 0.5f,         0.629960537f, 0.793700516f};

@@ -220,8 +220,8 @@ template <int N> struct VecA {
         for (int i = 0; i < N; ++i) {
             // The permute reads the index's low three bits only; the biased exponent is k + 127, and
             // 127 = -1 mod 8.
-            const __m256i e = _mm256_add_epi32(_mm256_srli_epi32(_mm256_castps_si256(x.v[i]), 23),
-                                               _mm256_set1_epi32(1));
+            const __m256i e =
+                _mm256_add_epi32(_mm256_srli_epi32(_mm256_castps_si256(x.v[i]), 23), _mm256_set1_epi32(1));
             r.v[i] = _mm256_permutevar8x32_ps(t, e);
         }
         return r;

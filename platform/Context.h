@@ -110,7 +110,8 @@ struct Context {
         return *random;
     }
     PreferenceStore& GetPrefs() const {
-        assert(prefs && "Context::prefs is not set: give the context a PreferenceStore before starting the scene");
+        assert(prefs &&
+               "Context::prefs is not set: give the context a PreferenceStore before starting the scene");
         return *prefs;
     }
 };

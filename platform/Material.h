@@ -19,7 +19,8 @@ namespace stardrift {
 
 class Material {
 public:
-    Material(std::string name, std::initializer_list<std::string_view> colorProperties) : name_(std::move(name)) {
+    Material(std::string name, std::initializer_list<std::string_view> colorProperties)
+        : name_(std::move(name)) {
         for (std::string_view p : colorProperties) {
             colors_.push_back({std::string(p), Color{}});
         }

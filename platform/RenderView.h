@@ -21,8 +21,8 @@ struct Pose {
 };
 
 struct CameraView {
-    Pose pose;                  // world; the camera looks along its +z, y up (left-handed)
-    float fieldOfView = 60.0f;  // vertical, degrees; the renderer clamps 0 to a tiny angle
+    Pose pose;                 // world; the camera looks along its +z, y up (left-handed)
+    float fieldOfView = 60.0f; // vertical, degrees; the renderer clamps 0 to a tiny angle
     float nearClip = 0.1f;
     float farClip = 1000.0f;
 };
@@ -33,14 +33,14 @@ struct StarDraw {
 };
 
 struct BackgroundView {
-    Color base;       // "_Color2": the background colour
-    Color glowTop;    // "_Color1": laid over the top of the screen at its alpha
-    Color glowBottom; // "_Color3": laid over the bottom of the screen at its alpha
+    Color base;                 // "_Color2": the background colour
+    Color glowTop;              // "_Color1": laid over the top of the screen at its alpha
+    Color glowBottom;           // "_Color3": laid over the bottom of the screen at its alpha
     std::uint64_t revision = 0; // grows when any colour changes, so a cached background can stay
 };
 
 struct RenderView {
-    int width = 0;  // full output size in pixels
+    int width = 0; // full output size in pixels
     int height = 0;
     float renderScale = 1.0f; // fraction of full size the 3D scene is drawn at (0.3 to 1)
     double time = 0.0;        // seconds, for the twinkle

@@ -72,7 +72,8 @@ void Scene::Destroy(SceneObject& object) {
     });
 
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
     assert(it != siblings.end() && "Scene::Destroy: object is not in this scene");
     destroyed_.push_back(std::move(*it));
     siblings.erase(it);

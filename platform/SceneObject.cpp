@@ -10,7 +10,9 @@ namespace stardrift {
 
 namespace {
 
-float SafeDivide(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
+float SafeDivide(float a, float b) {
+    return b != 0.0f ? a / b : 0.0f;
+}
 
 Vec3 InverseTransformPoint(const SceneObject& object, const Vec3& world) {
     const Vec3 inParent = object.Parent() ? InverseTransformPoint(*object.Parent(), world) : world;
@@ -66,7 +68,9 @@ SceneObject::SceneObject(std::string name, Scene& scene)
     transform_.owner_ = this;
 }
 
-SceneObject::~SceneObject() { token_->object = nullptr; }
+SceneObject::~SceneObject() {
+    token_->object = nullptr;
+}
 
 bool SceneObject::ActiveInHierarchy() const {
     if (destroyed_ || !activeSelf_) {
@@ -126,9 +130,13 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
 
 // ---- Component ----
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Scene& Component::GetScene() const {
+    return object_->GetScene();
+}
 
-Context& Component::Ctx() const { return object_->GetScene().Ctx(); }
+Context& Component::Ctx() const {
+    return object_->GetScene().Ctx();
+}
 
 void Component::RefreshEnabled() {
     const bool want = created_ && !destroyed_ && object_->live_ && object_->ActiveInHierarchy();

@@ -32,7 +32,9 @@ public:
     Quat Rotation() const; // world
     void SetRotation(const Quat& world);
     // Turns about the object's own axes by Euler angles in degrees (R_y * R_x * R_z).
-    void Rotate(const Vec3& eulerDeg) { localRotation = (localRotation * Quat::Euler(eulerDeg)).Normalized(); }
+    void Rotate(const Vec3& eulerDeg) {
+        localRotation = (localRotation * Quat::Euler(eulerDeg)).Normalized();
+    }
     // A point given in this object's space, in world space.
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 Forward() const { return Rotation() * Vec3{0, 0, 1}; }

@@ -46,11 +46,19 @@ public:
     }
 
     // Every-write subscribers. Keep the connection.
-    [[nodiscard]] Connection AddListener(Function fn) { return lists_->writeListeners.Connect(std::move(fn)); }
-    [[nodiscard]] Connection AddCallback(Function fn) { return lists_->writeCallbacks.Connect(std::move(fn)); }
+    [[nodiscard]] Connection AddListener(Function fn) {
+        return lists_->writeListeners.Connect(std::move(fn));
+    }
+    [[nodiscard]] Connection AddCallback(Function fn) {
+        return lists_->writeCallbacks.Connect(std::move(fn));
+    }
     // Value-changed subscribers: called with the new value, only on a change.
-    [[nodiscard]] Connection AddChangedListener(Function fn) { return lists_->changedListeners.Connect(std::move(fn)); }
-    [[nodiscard]] Connection AddChangedCallback(Function fn) { return lists_->changedCallbacks.Connect(std::move(fn)); }
+    [[nodiscard]] Connection AddChangedListener(Function fn) {
+        return lists_->changedListeners.Connect(std::move(fn));
+    }
+    [[nodiscard]] Connection AddChangedCallback(Function fn) {
+        return lists_->changedCallbacks.Connect(std::move(fn));
+    }
 
 private:
     struct Lists {

@@ -30,10 +30,12 @@ public:
 class Connection {
 public:
     Connection() = default;
-    Connection(std::weak_ptr<detail::SlotOwner> owner, std::uint64_t id) : owner_(std::move(owner)), id_(id) {}
+    Connection(std::weak_ptr<detail::SlotOwner> owner, std::uint64_t id)
+        : owner_(std::move(owner)), id_(id) {}
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    Connection(Connection&& other) noexcept : owner_(std::move(other.owner_)), id_(std::exchange(other.id_, 0)) {}
+    Connection(Connection&& other) noexcept
+        : owner_(std::move(other.owner_)), id_(std::exchange(other.id_, 0)) {}
     Connection& operator=(Connection&& other) noexcept {
         if (this != &other) {
             Release();

@@ -17,9 +17,9 @@
 namespace stardrift {
 
 struct Star {
-    Vec3 position;           // object space
-    Color color;             // linear-looking sRGB colour; alpha scales brightness
-    float size = 1.0f;       // apparent diameter in pixels at the reference height of 1080 px
+    Vec3 position;             // object space
+    Color color;               // linear-looking sRGB colour; alpha scales brightness
+    float size = 1.0f;         // apparent diameter in pixels at the reference height of 1080 px
     float twinklePhase = 0.0f; // radians
 };
 

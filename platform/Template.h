@@ -30,7 +30,8 @@ public:
     void Add(Template t) { templates_.push_back(std::move(t)); }
     std::size_t Count() const { return templates_.size(); }
     const Template& At(std::size_t i) const {
-        assert(i < templates_.size() && "TemplateCollection::At: index outside the collection; check Count() first");
+        assert(i < templates_.size() &&
+               "TemplateCollection::At: index outside the collection; check Count() first");
         return templates_[i];
     }
 

@@ -38,7 +38,9 @@ AppManager::~AppManager() {
     }
 }
 
-void AppManager::OnCreate() { ins = this; }
+void AppManager::OnCreate() {
+    ins = this;
+}
 
 // A destroyed controller leaves the scene at once, so it stops being reachable at once too.
 void AppManager::OnDisable() {
@@ -139,7 +141,9 @@ void AppManager::OnRandomColor(bool b) {
     }
 }
 
-void AppManager::OnRandomStarsType(bool b) { OnRandomColor(b); }
+void AppManager::OnRandomStarsType(bool b) {
+    OnRandomColor(b);
+}
 
 void AppManager::OnClockAlarm() {
     Ctx().GetLog().Write("CHANGE THEME");
@@ -153,7 +157,9 @@ void AppManager::OnClockAlarm() {
     starsTypeEvent->Raise(Ctx().GetRandom().Range(0, static_cast<std::int32_t>(count)));
 }
 
-void AppManager::OnShakePhone() { Ctx().GetLog().Write("SHAKE PHONE CHANGE COLOR"); }
+void AppManager::OnShakePhone() {
+    Ctx().GetLog().Write("SHAKE PHONE CHANGE COLOR");
+}
 
 void AppManager::SetQuality(std::int32_t nr) {
     const auto i = GuardedIndex(nr, S->graphicQualityDef, S->graphicQualityDATA.size());
@@ -168,7 +174,9 @@ void AppManager::SetQuality() {
     }
 }
 
-void AppManager::SetGUIquality() { SetQuality(S->graphicQualityGUIDef); }
+void AppManager::SetGUIquality() {
+    SetQuality(S->graphicQualityGUIDef);
+}
 
 void AppManager::SetFPS(std::int32_t nr) {
     const auto i = GuardedIndex(nr, S->fpsDef, S->fpsDATA.size());
@@ -183,7 +191,9 @@ void AppManager::SetFPS() {
     }
 }
 
-void AppManager::SetGUIFps() { SetFPS(S->fpsGUIDef); }
+void AppManager::SetGUIFps() {
+    SetFPS(S->fpsGUIDef);
+}
 
 void AppManager::OnOrientationChange(std::int32_t o) {
     if (o == 1) {

@@ -35,7 +35,7 @@ private:
 
 public:
     PostProcessProfile* volume = nullptr;
-    Material* background = nullptr; // "_Color2" is the background colour
+    Material* background = nullptr;   // "_Color2" is the background colour
     IntChannel* clockStart = nullptr; // payload: an index into randomTimerDATA
     VoidChannel* clockStop = nullptr;
     IntChannel* starsTypeEvent = nullptr;

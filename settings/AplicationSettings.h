@@ -19,16 +19,16 @@ struct AplicationSettings {
     std::int32_t fovV = 67; // degrees, portrait and square screens
     std::int32_t fovH = 58; // degrees, landscape screens
 
-    IntVariable* graphicQuality = nullptr; // assembled; index into graphicQualityDATA
-    std::int32_t graphicQualityDef = 4;    // 80 %
-    std::int32_t graphicQualityGUIDef = 14; // 30 %, interface mode
+    IntVariable* graphicQuality = nullptr;        // assembled; index into graphicQualityDATA
+    std::int32_t graphicQualityDef = 4;           // 80 %
+    std::int32_t graphicQualityGUIDef = 14;       // 30 %, interface mode
     std::int32_t graphicQualityStaticModeDef = 0; // 100 %; nothing reads it
     std::vector<std::int32_t> graphicQualityDATA{100, 95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 35, 30};
     std::string GraphicQuality = "GraphicQuality";
 
-    IntVariable* fps = nullptr; // assembled; index into fpsDATA
-    std::int32_t fpsDef = 0;    // 60 frames per second
-    std::int32_t fpsGUIDef = 2; // 50 frames per second, interface mode
+    IntVariable* fps = nullptr;        // assembled; index into fpsDATA
+    std::int32_t fpsDef = 0;           // 60 frames per second
+    std::int32_t fpsGUIDef = 2;        // 50 frames per second, interface mode
     std::int32_t fpsStaticModeDef = 7; // 20 frames per second; nothing reads it
     std::vector<std::int32_t> fpsDATA{60, 55, 50, 45, 40, 35, 30, 20, 10, 5, 1};
     std::string Fps = "Fps";

@@ -20,7 +20,9 @@ template <typename T, typename V> void Write(SharedVariable<T>* variable, V valu
     }
 }
 
-Color WithGradientAlpha(const Color& c) { return {c.r, c.g, c.b, kGradientAlpha}; }
+Color WithGradientAlpha(const Color& c) {
+    return {c.r, c.g, c.b, kGradientAlpha};
+}
 
 void InitSceneController() {
     if (AppManager::ins) {
@@ -36,9 +38,13 @@ AppSettings::~AppSettings() {
     }
 }
 
-void AppSettings::OnCreate() { ins = this; }
+void AppSettings::OnCreate() {
+    ins = this;
+}
 
-void AppSettings::OnFirstFrame() { Init(); }
+void AppSettings::OnFirstFrame() {
+    Init();
+}
 
 // A destroyed component leaves the scene at once, so it stops being reachable at once too.
 void AppSettings::OnDisable() {
@@ -137,7 +143,9 @@ void AppSettings::ResetSettings() {
 
 // ---- saving ----
 
-void AppSettings::StoreInt(const std::string& key, std::int32_t value) { Ctx().GetPrefs().SetInt(key + "int", value); }
+void AppSettings::StoreInt(const std::string& key, std::int32_t value) {
+    Ctx().GetPrefs().SetInt(key + "int", value);
+}
 
 void AppSettings::StoreBool(const std::string& key, bool value) {
     Ctx().GetPrefs().SetString(key + "bool", value ? "1" : "0");
@@ -192,7 +200,9 @@ void AppSettings::SaveStarsType(std::int32_t nr) {
     StoreInt(S->StarsType, nr);
 }
 
-void AppSettings::SaveStarsType() { StoreInt(S->StarsType, S->starsTypeDef); }
+void AppSettings::SaveStarsType() {
+    StoreInt(S->StarsType, S->starsTypeDef);
+}
 
 void AppSettings::SaveSpeedCamera(std::int32_t nr) {
     Write(S->speedCamera, nr);
@@ -234,7 +244,9 @@ void AppSettings::SaveColor2() {
     }
 }
 
-void AppSettings::SaveRateCount(std::int32_t i) { StoreInt(S->RateCount, i); }
+void AppSettings::SaveRateCount(std::int32_t i) {
+    StoreInt(S->RateCount, i);
+}
 
 void AppSettings::SaveRateCount() {
     if (S->rateCount) {

@@ -46,7 +46,7 @@ public:
     void SaveStarsType(); // stores starsTypeDef; the variable keeps its value
     void SaveSpeedCamera(std::int32_t nr);
     void SaveBackgroundColor(const Color& c);
-    void SaveBackgroundColor(); // stores the current backgroundColor
+    void SaveBackgroundColor();      // stores the current backgroundColor
     void SaveColor1(const Color& c); // alpha forced to 0.8
     void SaveColor1();
     void SaveColor2(const Color& c);

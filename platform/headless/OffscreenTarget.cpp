@@ -60,6 +60,8 @@ void OffscreenTarget::ReadPixels(Image& image) const {
     }
 }
 
-void OffscreenTarget::Finish() const { glFinish(); }
+void OffscreenTarget::Finish() const {
+    glFinish();
+}
 
 } // namespace stardrift

@@ -66,12 +66,20 @@ std::filesystem::path XdgDir(const char* variable, const char* fallbackBelowHome
 
 } // namespace
 
-std::filesystem::path XdgConfigHome() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+std::filesystem::path XdgConfigHome() {
+    return XdgDir("XDG_CONFIG_HOME", ".config");
+}
 
-std::filesystem::path XdgDataHome() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path XdgDataHome() {
+    return XdgDir("XDG_DATA_HOME", ".local/share");
+}
 
-std::filesystem::path XdgCacheHome() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
+std::filesystem::path XdgCacheHome() {
+    return XdgDir("XDG_CACHE_HOME", ".cache");
+}
 
-std::filesystem::path DefaultPrefsPath() { return XdgConfigHome() / "stardrift" / "prefs.db"; }
+std::filesystem::path DefaultPrefsPath() {
+    return XdgConfigHome() / "stardrift" / "prefs.db";
+}
 
 } // namespace stardrift

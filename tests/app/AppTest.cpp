@@ -2,11 +2,11 @@
 // its expected handlers in the order the roads of a change need.
 #include "app/App.h"
 #include "platform/ColorDocument.h"
+#include "platform/UiWidgets.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/fake/FakePreferenceStore.h"
 #include "platform/fake/FakeRandom.h"
 #include "platform/fake/FakeWallClock.h"
-#include "platform/UiWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,8 @@ TEST(App, UpdateColorSavesTheColoursAndRepaintsTheBackground) {
     app.Channels().updateColor.Raise();
 
     EXPECT_EQ(app.Background().GetColor("_Color2"), (Color{0.1f, 0.2f, 0.3f, 1.0f}));
-    EXPECT_EQ(ReadColorDocument(*f.prefs.GetString("BackgroundColorColor")).color, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_EQ(ReadColorDocument(*f.prefs.GetString("BackgroundColorColor")).color,
+              (Color{0.1f, 0.2f, 0.3f, 1.0f}));
     EXPECT_EQ(ReadColorDocument(*f.prefs.GetString("Color1Color")).color, (Color{0.4f, 0.5f, 0.6f, 0.8f}));
     EXPECT_TRUE(f.prefs.GetString("Color2Color").has_value());
 }
@@ -134,7 +135,8 @@ TEST(App, GradientColoursReachTheBackgroundMaterial) {
     App app(f.Services(), {1080, 2340});
     EXPECT_EQ(app.Background().GetColor("_Color1"), kColor1Default) << "applied once at assembly";
     app.Step(1.0f / 60);
-    EXPECT_EQ(app.Background().GetColor("_Color1"), (Color{0.9f, 0.1f, 0.1f, 0.8f})) << "and on the load's change";
+    EXPECT_EQ(app.Background().GetColor("_Color1"), (Color{0.9f, 0.1f, 0.1f, 0.8f}))
+        << "and on the load's change";
     app.Store().SaveColor2(Color{0.0f, 1.0f, 0.0f, 1.0f});
     EXPECT_EQ(app.Background().GetColor("_Color3"), (Color{0.0f, 1.0f, 0.0f, 0.8f}));
 }

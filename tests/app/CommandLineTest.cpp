@@ -15,7 +15,8 @@ namespace stardrift {
 namespace {
 
 const std::string kColor1Document =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?><Color xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><Color "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><r>0.2</r><g>0.4</g><b>0.6</b><a>0.8</a></Color>";
 
 class CommandLineTest : public ::testing::Test {
@@ -74,9 +75,10 @@ TEST_F(CommandLineTest, GetDecodesThroughTheLoadRule) {
         const char* key;
         const char* printed;
     };
-    for (const Case& c : {Case{"Color1", "0.2,0.4,0.6,0.8\n"}, Case{"ShakePhone", "false\n"},
-                          Case{"Fps", "0\n"}, Case{"Gyroscope", "true\n"}, Case{"BackgroundColor", "0.039,0.047,0.122,1\n"},
-                          Case{"Color2", "0.05,0.3,0.45,0.8\n"}}) {
+    for (const Case& c :
+         {Case{"Color1", "0.2,0.4,0.6,0.8\n"}, Case{"ShakePhone", "false\n"}, Case{"Fps", "0\n"},
+          Case{"Gyroscope", "true\n"}, Case{"BackgroundColor", "0.039,0.047,0.122,1\n"},
+          Case{"Color2", "0.05,0.3,0.45,0.8\n"}}) {
         const Result r = Run({"settings", "get", c.key});
         EXPECT_EQ(r.status, 0) << c.key;
         EXPECT_EQ(r.out, c.printed) << c.key;
@@ -140,7 +142,8 @@ TEST_F(CommandLineTest, ASaveThatCannotBeMadeDurableExits1) {
     const Result r = Run({"settings", "set", "Fps", "2"}, (file / "p.db").string());
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.log.size(), 2u);
-    EXPECT_NE(r.log[0].find((file / "p.db").string()), std::string::npos) << "the store names the path: " << r.log[0];
+    EXPECT_NE(r.log[0].find((file / "p.db").string()), std::string::npos)
+        << "the store names the path: " << r.log[0];
     EXPECT_NE(r.log[1].find("not saved"), std::string::npos) << r.log[1];
 }
 
@@ -149,18 +152,20 @@ TEST_F(CommandLineTest, HeadlessRunsTheStoredSettingsAndRefusesBadOptions) {
     const Result r = Run({"headless", "--no-render", "--seconds", "0.5", "--stats"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(std::find(r.log.begin(), r.log.end(), "CAMERA ||||"), r.log.end());
-    EXPECT_EQ(r.out.rfind("stats frames=11 ", 0), 0u) << "0.5 s at the stored 20 frames per second: " << r.out;
+    EXPECT_EQ(r.out.rfind("stats frames=11 ", 0), 0u)
+        << "0.5 s at the stored 20 frames per second: " << r.out;
 
     struct Case {
         std::vector<std::string> args;
         const char* error;
     };
-    for (const Case& c : {Case{{"headless", "--size", "1080by2340"}, "expected WxH"},
-                          Case{{"headless", "--size", "0x100"}, "expected WxH"},
-                          Case{{"headless", "--start", "yesterday"}, "expected 2026-12-23T10:00:00Z"},
-                          Case{{"headless", "--start", "99999999999999"}, "expected 2026-12-23T10:00:00Z"},
-                          Case{{"headless", "--start", "2026-12-23T10:00:00"}, "expected 2026-12-23T10:00:00Z"},
-                          Case{{"headless", "--fps", "0"}, "--fps"}}) {
+    for (const Case& c :
+         {Case{{"headless", "--size", "1080by2340"}, "expected WxH"},
+          Case{{"headless", "--size", "0x100"}, "expected WxH"},
+          Case{{"headless", "--start", "yesterday"}, "expected 2026-12-23T10:00:00Z"},
+          Case{{"headless", "--start", "99999999999999"}, "expected 2026-12-23T10:00:00Z"},
+          Case{{"headless", "--start", "2026-12-23T10:00:00"}, "expected 2026-12-23T10:00:00Z"},
+          Case{{"headless", "--fps", "0"}, "--fps"}}) {
         const Result bad = Run(c.args);
         EXPECT_EQ(bad.status, 2) << c.error;
         ASSERT_FALSE(bad.log.empty());
@@ -169,8 +174,9 @@ TEST_F(CommandLineTest, HeadlessRunsTheStoredSettingsAndRefusesBadOptions) {
 }
 
 TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
-    for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},
-                             std::vector<std::string>{"settings", "set", "--help"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},
+          std::vector<std::string>{"settings", "set", "--help"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Usage: stardrift"), std::string::npos) << r.out;

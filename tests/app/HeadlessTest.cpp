@@ -160,10 +160,11 @@ TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
                            "at 0.7 click closeSettingsButton\n"
                            "at 0.8 quit\n");
     ASSERT_EQ(status, 0) << log.lines.back();
-    for (const char* call : {"utility: open market://search?q=pub:BRISVEL", "utility: open https://example.com/brisvel/facebook",
-                             "utility: open https://example.com/brisvel/twitter", "utility: open https://example.com/brisvel",
-                             "utility: share BRISVEL App: Hi, see this App from BRISVEL!",
-                             "stardrift: open the live-wallpaper preview"}) {
+    for (const char* call :
+         {"utility: open market://search?q=pub:BRISVEL", "utility: open https://example.com/brisvel/facebook",
+          "utility: open https://example.com/brisvel/twitter", "utility: open https://example.com/brisvel",
+          "utility: share BRISVEL App: Hi, see this App from BRISVEL!",
+          "stardrift: open the live-wallpaper preview"}) {
         EXPECT_EQ(Count(call), 1u) << call;
     }
     EXPECT_EQ(StoredInt("GraphicQualityint"), 4) << "the reset returned the quality to its default";
@@ -175,15 +176,18 @@ TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
 TEST_F(HeadlessTest, ABrokenStarSetFileIsSkippedWhileTheOthersLoad) {
     const std::filesystem::path data = dir / "data";
     std::filesystem::create_directories(data / "stardrift" / "stars");
-    std::ofstream(data / "stardrift" / "stars" / "broken.json") << "{\"name\": \"x\", \"layers\": [{\"shape\": \"donut\"}]}";
+    std::ofstream(data / "stardrift" / "stars" / "broken.json")
+        << "{\"name\": \"x\", \"layers\": [{\"shape\": \"donut\"}]}";
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    const int status = Run("at 0 host activity true\nat 0.1 click openSettingsButton\nat 0.2 select starsDropdown 6\n");
+    const int status =
+        Run("at 0 host activity true\nat 0.1 click openSettingsButton\nat 0.2 select starsDropdown 6\n");
     old ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(status, 0) << log.lines.back();
     const auto skipped = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
-        return l.rfind("stardrift: star set ", 0) == 0 && l.find("broken.json skipped: ") != std::string::npos;
+        return l.rfind("stardrift: star set ", 0) == 0 &&
+               l.find("broken.json skipped: ") != std::string::npos;
     });
     EXPECT_NE(skipped, log.lines.end()) << "one line names the file and the problem";
     EXPECT_EQ(StoredInt("StarsTypeint"), 6) << "the built-in sets still load";

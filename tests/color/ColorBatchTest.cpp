@@ -4,8 +4,8 @@
 // the public span API with its length check. Also: no operation allocates.
 #include "color/ColorBatch.h"
 #include "color/ColorPlus.h"
-#include "tests/support/AllocationHook.h"
 #include "tests/color/ColorTestSupport.h"
+#include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>
 

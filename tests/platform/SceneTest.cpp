@@ -120,13 +120,14 @@ TEST_F(SceneTest, FrameRunsFirstFrameThenFramesThenFacilitiesThenAfterFrames) {
     trace.clear();
 
     scene.Step(0.02f);
-    EXPECT_EQ(trace, (Trace{"a.first", "b.first", "a.frame", "b.frame", "tweens", "touch", "a.after", "b.after"}));
+    EXPECT_EQ(trace,
+              (Trace{"a.first", "b.first", "a.frame", "b.frame", "tweens", "touch", "a.after", "b.after"}));
 
     trace.clear();
     hidden.SetActive(true);
     scene.Step(0.02f);
-    EXPECT_EQ(trace, (Trace{"h.enabled", "h.first", "a.frame", "h.frame", "b.frame", "tweens", "touch", "a.after",
-                            "h.after", "b.after"}))
+    EXPECT_EQ(trace, (Trace{"h.enabled", "h.first", "a.frame", "h.frame", "b.frame", "tweens", "touch",
+                            "a.after", "h.after", "b.after"}))
         << "a component first enabled later starts at its first frame, in creation order";
     EXPECT_FLOAT_EQ(context.time.deltaTime, 0.02f);
     EXPECT_NEAR(context.time.unscaledTime, 0.04, 1e-9);
@@ -149,7 +150,8 @@ TEST_F(SceneTest, ComponentCreatedDuringAFrameStartsAtTheNextFrame) {
         self.GetScene().CreateObject("late").AddComponent<Probe>(trace, "late");
     };
     scene.Step(0.02f);
-    EXPECT_EQ(trace, (Trace{"s.created", "s.enabled", "s.first", "s.frame", "late.created", "late.enabled", "s.after"}));
+    EXPECT_EQ(trace, (Trace{"s.created", "s.enabled", "s.first", "s.frame", "late.created", "late.enabled",
+                            "s.after"}));
 
     trace.clear();
     scene.Step(0.02f);
@@ -174,8 +176,8 @@ TEST_F(SceneTest, DestroyLeavesTheSceneAtOnceAndFreesAtTheEndOfTheFrame) {
     scene.Step(0.02f);
 
     // The victim was updated before the killer ran (creation order) and never after.
-    EXPECT_EQ(trace, (Trace{"v.frame", "vc.frame", "k.frame", "v.disabled", "vc.disabled", "k.after", "v.destroyed",
-                            "vc.destroyed"}));
+    EXPECT_EQ(trace, (Trace{"v.frame", "vc.frame", "k.frame", "v.disabled", "vc.disabled", "k.after",
+                            "v.destroyed", "vc.destroyed"}));
     trace.clear();
     scene.Step(0.02f);
     EXPECT_EQ(trace, (Trace{"k.frame", "k.after"}));

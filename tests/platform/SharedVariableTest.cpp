@@ -1,7 +1,7 @@
 // Shared variables and event channels: delivery order, change detection, re-entrancy and the
 // lifetime of subscriptions.
-#include "platform/EventChannel.h"
 #include "platform/SharedVariable.h"
+#include "platform/EventChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ TEST(SharedVariable, EveryWriteNotifiesButValueChangedOnlyOnChange) {
         IntVariable variable("fps", c.initial);
         Trace trace;
         auto w = variable.AddListener([&](const int& v) { trace.push_back("write:" + std::to_string(v)); });
-        auto ch = variable.AddChangedListener([&](const int& v) { trace.push_back("changed:" + std::to_string(v)); });
+        auto ch = variable.AddChangedListener(
+            [&](const int& v) { trace.push_back("changed:" + std::to_string(v)); });
 
         variable.SetValue(c.written);
 
@@ -133,7 +134,8 @@ TEST(EventChannel, RaiseFromInsideAListenerIsDeliveredNestedAtOnce) {
 TEST(SharedVariable, NestedWriteDoesNotChangeWhatTheOuterWriteReports) {
     IntVariable variable("starsType", 0);
     Trace trace;
-    auto older = variable.AddChangedListener([&](const int& v) { trace.push_back("changed:" + std::to_string(v)); });
+    auto older =
+        variable.AddChangedListener([&](const int& v) { trace.push_back("changed:" + std::to_string(v)); });
     auto newer = variable.AddListener([&](const int& v) {
         trace.push_back("write:" + std::to_string(v));
         if (v == 1) {

@@ -57,7 +57,7 @@ TEST(Transform, RotateTurnsAboutOwnAxes) {
     Scene scene(context);
     SceneObject& object = scene.CreateObject("o");
     object.GetTransform().localRotation = Quat::Euler(0, 90, 0); // facing +x
-    object.GetTransform().Rotate({90, 0, 0});                     // pitch about its own x axis
+    object.GetTransform().Rotate({90, 0, 0});                    // pitch about its own x axis
     ExpectNear(object.GetTransform().Forward(), {0, -1, 0}, "pitches down about its own right axis");
 
     SceneObject& spinner = scene.CreateObject("spinner");

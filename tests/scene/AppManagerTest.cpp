@@ -45,8 +45,8 @@ TEST(AppManager, FieldOfViewFollowsOrientationReports) {
         const char* line;
         float fov;
     };
-    for (const Case& c : {Case{1, "ORIENTATION ||| ", 67}, Case{0, "ORIENTATION ---", 58},
-                          Case{2, "ORIENTATION ---", 58}}) {
+    for (const Case& c :
+         {Case{1, "ORIENTATION ||| ", 67}, Case{0, "ORIENTATION ---", 58}, Case{2, "ORIENTATION ---", 58}}) {
         TestWorld w;
         w.manager->OnOrientationChange(c.report);
         EXPECT_EQ(w.log.lines, std::vector<std::string>{c.line}) << c.report;
@@ -124,9 +124,9 @@ TEST(AppManager, SetStarsOutsideTheCollection) {
         const char* expected; // name of the set shown afterwards, "" for none
     };
     const Case cases[] = {
-        {3, 0, 2, "stars2"}, {3, 0, 3, "stars0"}, {3, 1, -1, "stars1"},
-        {3, 7, 5, "stars2"}, // default outside too: the set shown before stays
-        {0, 0, 0, ""},       // empty collection: nothing to show, nothing read
+        {3, 0, 2, "stars2"},  {3, 0, 3, "stars0"},
+        {3, 1, -1, "stars1"}, {3, 7, 5, "stars2"}, // default outside too: the set shown before stays
+        {0, 0, 0, ""},                             // empty collection: nothing to show, nothing read
     };
     for (const Case& c : cases) {
         TestWorld w(c.templates);

@@ -2,8 +2,8 @@
 // limits (a step reaching a limit is dropped whole), spring-back, the second object, the
 // accelerometer path's ring, broken inputs, and no allocation per frame.
 #include "scene/CameraGyroRot.h"
-#include "tests/support/AllocationHook.h"
 #include "tests/scene/MotionWorld.h"
+#include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>
 

@@ -234,7 +234,8 @@ TEST(StarSet, InstantiatingTwiceGivesFreshIndependentCopiesOfTheSameStars) {
     a->stars.clear();
     EXPECT_EQ(b->stars.size(), 400u) << "copies must be independent";
     SceneObject& third = w.scene.Instantiate(t);
-    EXPECT_EQ(third.Child(0).GetComponent<StarField>()->stars.size(), 400u) << "the template keeps no copy to lose";
+    EXPECT_EQ(third.Child(0).GetComponent<StarField>()->stars.size(), 400u)
+        << "the template keeps no copy to lose";
 }
 
 } // namespace

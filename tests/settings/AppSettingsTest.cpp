@@ -19,18 +19,20 @@ struct WriteTrace {
     Trace names;
     std::vector<Connection> connections;
     template <typename V> void Watch(V& variable) {
-        connections.push_back(variable.AddListener([this, &variable](const auto&) { names.push_back(variable.Name()); }));
+        connections.push_back(
+            variable.AddListener([this, &variable](const auto&) { names.push_back(variable.Name()); }));
     }
     explicit WriteTrace(SettingsAssets& a) {
-        Watch(a.fps), Watch(a.graphicQuality), Watch(a.gyroscope), Watch(a.gyroscopeSpeed), Watch(a.randomTimer);
+        Watch(a.fps), Watch(a.graphicQuality), Watch(a.gyroscope), Watch(a.gyroscopeSpeed),
+            Watch(a.randomTimer);
         Watch(a.rateCount), Watch(a.randomStarsType), Watch(a.shakePhone), Watch(a.backgroundColor);
         Watch(a.useInRandom), Watch(a.starsType), Watch(a.speedCamera), Watch(a.color1), Watch(a.color2);
     }
 };
 
-const Trace kLoadOrder{"fps",        "graphicQuality", "gyroscope",       "gyroscopeSpeed", "randomTimer",
-                       "rateCount",  "randomStarsType", "shakePhone",     "backgroundColor", "useInRandom",
-                       "starsType",  "speedCamera",     "color1",         "color2"};
+const Trace kLoadOrder{"fps",       "graphicQuality",  "gyroscope",  "gyroscopeSpeed",  "randomTimer",
+                       "rateCount", "randomStarsType", "shakePhone", "backgroundColor", "useInRandom",
+                       "starsType", "speedCamera",     "color1",     "color2"};
 
 TEST(AplicationSettings, BuiltInValues) {
     const AplicationSettings S;
@@ -93,11 +95,11 @@ TEST(AppSettings, StoredEntriesDecodeByTheirKind) {
     using V = FakePreferenceStore::Value;
     w.prefs.entries = {
         {"Fpsint", V{3}},
-        {"GraphicQualityint", V{std::string("7")}},     // wrong kind: absent, default 4
-        {"Gyroscopebool", V{std::string("true")}},      // only "1" is true
+        {"GraphicQualityint", V{std::string("7")}}, // wrong kind: absent, default 4
+        {"Gyroscopebool", V{std::string("true")}},  // only "1" is true
         {"ShakePhonebool", V{std::string("0")}},
         {"RandomStarsTypebool", V{std::string("1")}},
-        {"UseInRandombool", V{std::string("1")}},       // wrong suffix for an integer: ignored
+        {"UseInRandombool", V{std::string("1")}}, // wrong suffix for an integer: ignored
         {"RandomTimerint", V{FakePreferenceStore::Foreign{"2.5"}}},
         {"StarsTypeint", V{2}},
         {"BackgroundColorColor", V{WriteColorDocument({0.25f, 0.5f, 0.75f, 1.0f})}},
@@ -166,8 +168,10 @@ TEST(AppSettings, SavesWriteTheVariableFirstThenTheEntry) {
         {[](AppSettings& s) { s.SaveStarsType(2); }, "StarsTypeint", V{2}},
         {[](AppSettings& s) { s.SaveSpeedCamera(5); }, "SpeedCameraint", V{5}},
         {[](AppSettings& s) { s.SaveRateCount(12); }, "RateCountint", V{12}},
-        {[](AppSettings& s) { s.SaveBackgroundColor(Color{0.2f, 0.4f, 0.6f, 0.5f}); }, "BackgroundColorColor",
-         V{WriteColorDocument({0.2f, 0.4f, 0.6f, 0.5f})}},
+        {[](AppSettings& s) {
+             s.SaveBackgroundColor(Color{0.2f, 0.4f, 0.6f, 0.5f});
+         },
+         "BackgroundColorColor", V{WriteColorDocument({0.2f, 0.4f, 0.6f, 0.5f})}},
     };
     for (const Case& c : cases) {
         c.save(*w.store);
@@ -184,9 +188,11 @@ TEST(AppSettings, GradientColoursAreSavedWithAlpha08) {
     TestWorld w;
     w.store->SaveColor1(Color{0.2f, 0.4f, 0.6f, 1.0f});
     EXPECT_EQ(w.assets.color1.Value(), (Color{0.2f, 0.4f, 0.6f, 0.8f}));
-    EXPECT_EQ(w.prefs.GetString("Color1Color"),
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?><Color xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-              "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><r>0.2</r><g>0.4</g><b>0.6</b><a>0.8</a></Color>");
+    EXPECT_EQ(
+        w.prefs.GetString("Color1Color"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><Color "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><r>0.2</r><g>0.4</g><b>0.6</b><a>0.8</a></Color>");
 
     w.assets.color2.SetValue({0.9f, 0.8f, 0.7f, 0.1f});
     w.store->SaveColor2();
@@ -195,7 +201,8 @@ TEST(AppSettings, GradientColoursAreSavedWithAlpha08) {
 
     w.assets.backgroundColor.SetValue({0.3f, 0.3f, 0.3f, 0.25f});
     w.store->SaveBackgroundColor();
-    EXPECT_EQ(ReadColorDocument(*w.prefs.GetString("BackgroundColorColor")).color, (Color{0.3f, 0.3f, 0.3f, 0.25f}))
+    EXPECT_EQ(ReadColorDocument(*w.prefs.GetString("BackgroundColorColor")).color,
+              (Color{0.3f, 0.3f, 0.3f, 0.25f}))
         << "the background keeps its own alpha";
 }
 

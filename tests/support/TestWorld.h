@@ -21,7 +21,8 @@ namespace stardrift::testing {
 
 // A template that counts how often it was built and marks each copy with its serial number.
 inline Template CountingTemplate(std::string name, int& builds) {
-    return Template{name, {}, {}, [&builds](SceneObject& root) { root.AddChild("copy" + std::to_string(++builds)); }};
+    return Template{
+        name, {}, {}, [&builds](SceneObject& root) { root.AddChild("copy" + std::to_string(++builds)); }};
 }
 
 struct TestWorld {

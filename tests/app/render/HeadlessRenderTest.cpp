@@ -83,16 +83,18 @@ constexpr const char* kOpenColours = "at 0 host activity true\nat 0.1 click open
                                      "at 0.2 click openColorsButton\n";
 
 TEST_F(HeadlessRenderTest, TheBackgroundFollowsTheBackgroundColour) {
-    const auto red = Frame(std::string(kOpenColours) + "at 0.3 slide backgroundPicker.r 1\n"
-                                                       "at 0.3 slide backgroundPicker.g 0\nat 0.3 slide backgroundPicker.b 0\n"
-                                                       "at 0.4 click closeColorsButton\nat 0.4 click closeSettingsButton\n",
+    const auto red = Frame(std::string(kOpenColours) +
+                               "at 0.3 slide backgroundPicker.r 1\n"
+                               "at 0.3 slide backgroundPicker.g 0\nat 0.3 slide backgroundPicker.b 0\n"
+                               "at 0.4 click closeColorsButton\nat 0.4 click closeSettingsButton\n",
                            "red");
     if (!red) {
         GTEST_SKIP() << "no offscreen GL here: " << (log.lines.empty() ? "" : log.lines.back());
     }
-    const auto blue = Frame(std::string(kOpenColours) + "at 0.3 slide backgroundPicker.r 0\n"
-                                                        "at 0.3 slide backgroundPicker.g 0\nat 0.3 slide backgroundPicker.b 1\n"
-                                                        "at 0.4 click closeColorsButton\nat 0.4 click closeSettingsButton\n",
+    const auto blue = Frame(std::string(kOpenColours) +
+                                "at 0.3 slide backgroundPicker.r 0\n"
+                                "at 0.3 slide backgroundPicker.g 0\nat 0.3 slide backgroundPicker.b 1\n"
+                                "at 0.4 click closeColorsButton\nat 0.4 click closeSettingsButton\n",
                             "blue");
     ASSERT_TRUE(blue);
     const Stats r = Measure(*red), b = Measure(*blue);
