@@ -25,36 +25,36 @@ public:
         target->Finish();
     }
 
-    std::string WritePng(const std::string& path) override {
+    Status WritePng(const std::string& path) override {
         target->ReadPixels(image);
         std::string error;
-        return stardrift::WritePng(path, image, error) ? std::string() : error;
+        if (!stardrift::WritePng(path, image, error)) {
+            return Failure(error);
+        }
+        return {};
     }
 };
 
 } // namespace
 
 FrameRendererFactory GlFrameRenderers(Log& log) {
-    return [&log](int width, int height, std::string* why) -> std::unique_ptr<FrameRenderer> {
+    return [&log](int width, int height) -> Result<std::unique_ptr<FrameRenderer>> {
         auto r = std::make_unique<GlFrameRenderer>();
         std::string error;
         r->context = EglContext::Create(error);
         if (!r->context) {
-            *why = error;
-            return nullptr;
+            return Failure(error);
         }
         r->target = OffscreenTarget::Create(width, height, error);
         if (!r->target) {
-            *why = error;
-            return nullptr;
+            return Failure(error);
         }
         r->renderer = Renderer::Create(log);
         if (!r->renderer) {
-            *why = "the shaders did not build";
-            return nullptr;
+            return Failure("the shaders did not build");
         }
         HostLine(log, "rendering with " + r->context->Description());
-        return r;
+        return std::unique_ptr<FrameRenderer>(std::move(r));
     };
 }
 

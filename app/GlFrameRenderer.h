@@ -2,7 +2,7 @@
 // target of the output size, and PNG frames read back from it.
 #pragma once
 
-#include "app/HeadlessHost.h"
+#include "app/FrameRenderer.h"
 #include "platform/Log.h"
 
 namespace stardrift {

@@ -3,6 +3,8 @@
 
 #include "app/App.h"
 #include "app/Content.h"
+#include "app/HeadlessShots.h"
+#include "app/HeadlessStats.h"
 #include "app/Script.h"
 #include "platform/DeviceUtility.h"
 #include "platform/UiWidgets.h"
@@ -12,7 +14,6 @@
 #include "scene/MoveCamera.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -20,7 +21,6 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
-#include <sys/resource.h>
 #include <vector>
 
 namespace stardrift {
@@ -76,43 +76,6 @@ private:
 std::int64_t ZoneOffsetTicks() {
     SystemWallClock system;
     return system.NowLocalTicks() - system.NowUtcTicks();
-}
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double WallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-struct FrameTimes {
-    std::vector<double> cpu, wall;
-    static double Mean(const std::vector<double>& v) {
-        double s = 0;
-        for (double x : v) {
-            s += x;
-        }
-        return v.empty() ? 0.0 : s / static_cast<double>(v.size());
-    }
-    static double P95(std::vector<double> v) {
-        if (v.empty()) {
-            return 0.0;
-        }
-        std::sort(v.begin(), v.end());
-        return v[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(v.size()))) - 1];
-    }
-};
-
-std::string Fixed(double v) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(3);
-    s << v;
-    return s.str();
 }
 
 // One run: the app, its outside world, and the script's cursor.
@@ -308,11 +271,10 @@ std::size_t ShownStars(App& app) {
     return n;
 }
 
-std::string ReadFile(const std::string& path, std::string* why) {
+Result<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        *why = "cannot read " + path;
-        return {};
+        return Failure("cannot read " + path);
     }
     std::ostringstream s;
     s << in.rdbuf();
@@ -325,13 +287,12 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
                 const FrameRendererFactory& renderers) {
     ScriptParse script;
     if (!options.script.empty()) {
-        std::string why;
-        const std::string text = ReadFile(options.script, &why);
-        if (!why.empty()) {
-            HostLine(log, "headless: " + why);
+        const Result<std::string> text = ReadFile(options.script);
+        if (!text) {
+            HostLine(log, "headless: " + text.Error());
             return 2;
         }
-        script = ParseScript(text);
+        script = ParseScript(*text);
         if (!script.error.empty()) {
             HostLine(log, "script " + options.script + ": " + script.error);
             return 2;
@@ -345,52 +306,34 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
 
     std::unique_ptr<FrameRenderer> renderer;
     if (options.render) {
-        std::string why;
-        renderer = renderers ? renderers(options.width, options.height, &why) : nullptr;
-        if (!renderer) {
-            HostLine(log, "headless: cannot render (" + (why.empty() ? std::string("no renderer") : why) +
-                              "); --no-render runs the logic only");
+        auto made = renderers ? renderers(options.width, options.height)
+                              : Result<std::unique_ptr<FrameRenderer>>(Failure("no renderer"));
+        if (!made) {
+            HostLine(log, "headless: cannot render (" + made.Error() + "); --no-render runs the logic only");
             return 1;
         }
+        renderer = std::move(*made);
     }
-    auto writeShot = [&](const std::string& name) {
-        if (!renderer) {
-            HostLine(log, "shot " + name + " skipped: nothing is rendered with --no-render");
-            return true;
-        }
-        std::error_code ec;
-        std::filesystem::create_directories(options.outDir, ec);
-        const std::string path = (std::filesystem::path(options.outDir) / name).string();
-        const std::string failure = renderer->WritePng(path);
-        if (!failure.empty()) {
-            HostLine(log, "shot " + path + " failed: " + failure);
-            return false;
-        }
-        HostLine(log, "wrote " + path);
-        return true;
-    };
+    HeadlessShots shots(options.outDir, renderer.get(), log);
 
     const double lastCommand = script.commands.empty() ? 0.0 : script.commands.back().at;
     const double seconds =
         options.seconds.value_or(options.frames ? 1e300 : (script.commands.empty() ? 3.0 : lastCommand));
     const std::int64_t frames = options.frames.value_or(INT64_MAX);
 
-    FrameTimes times;
+    HeadlessStats stats;
     if (options.stats && options.frames) {
-        // Measured up front, so the measurement itself does not grow the process as it runs.
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(*options.frames, 1'000'000));
-        times.cpu.reserve(n);
-        times.wall.reserve(n);
+        stats.Reserve(*options.frames);
     }
     std::size_t next = 0;
     double t = 0.0;
     int status = 0;
     for (std::int64_t frame = 0; frame < frames && !run.quit; ++frame) {
-        std::vector<std::string> shots;
+        std::vector<std::string> due;
         for (; next < script.commands.size() && script.commands[next].at <= t + 1e-9; ++next) {
             const ScriptCommand& c = script.commands[next];
             if (c.verb == ScriptVerb::Shot) {
-                shots.push_back(c.words[0]);
+                due.push_back(c.words[0]);
             } else if (!run.Execute(c)) {
                 return 2;
             }
@@ -398,7 +341,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
                 break;
             }
         }
-        const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
+        const FrameMark mark = FrameMark::Now();
         const double dt =
             options.fps ? 1.0 / *options.fps : 1.0 / std::max(1, app.Ctx().render.targetFrameRate);
         app.Step(static_cast<float>(dt));
@@ -408,11 +351,10 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
             renderer->Draw(app.BuildRenderView(options.width, options.height)); // the picture keeps --size
         }
         if (options.stats && frame > 0) { // the first frame is start-up
-            times.cpu.push_back((CpuSeconds() - cpu0) * 1000.0);
-            times.wall.push_back((WallSeconds() - wall0) * 1000.0);
+            stats.Record(mark);
         }
-        for (const std::string& shot : shots) {
-            if (!writeShot(shot)) {
+        for (const std::string& shot : due) {
+            if (!shots.Write(shot)) {
                 status = 1;
             }
         }
@@ -421,17 +363,11 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
             break;
         }
     }
-    if (!options.finalShot.empty() && !writeShot(options.finalShot)) {
+    if (!options.finalShot.empty() && !shots.Write(options.finalShot)) {
         status = 1;
     }
     if (options.stats) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        out << "stats frames=" << times.cpu.size() + 1 << " cpu_ms=" << Fixed(FrameTimes::Mean(times.cpu))
-            << " cpu_p95_ms=" << Fixed(FrameTimes::P95(times.cpu))
-            << " wall_ms=" << Fixed(FrameTimes::Mean(times.wall))
-            << " wall_p95_ms=" << Fixed(FrameTimes::P95(times.wall)) << " stars=" << ShownStars(app)
-            << " rss_peak_mb=" << Fixed(static_cast<double>(usage.ru_maxrss) / 1024.0) << "\n";
+        out << stats.Line(ShownStars(app));
     }
     return status;
 }

@@ -6,12 +6,10 @@
 // then the shots due are written from the frame just drawn.
 #pragma once
 
+#include "app/FrameRenderer.h"
 #include "platform/Log.h"
-#include "platform/RenderView.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -34,21 +32,8 @@ struct HeadlessOptions {
     std::string finalShot; // written after the last frame when not empty (the no-argument run)
 };
 
-// What draws the frames. The GL one is made by the host when rendering is on.
-class FrameRenderer {
-public:
-    virtual ~FrameRenderer() = default;
-    virtual void Draw(const RenderView& view) = 0;
-    // Writes the frame last drawn; an empty string when done, else the reason.
-    virtual std::string WritePng(const std::string& path) = 0;
-};
-
-// Makes the offscreen renderer for width x height, or null with the reason in *why.
-using FrameRendererFactory =
-    std::function<std::unique_ptr<FrameRenderer>(int width, int height, std::string* why)>;
-
-// Runs the host. Returns the exit status: 0 done, 2 a bad option or script line, 1 the run failed
-// (no renderer, a frame could not be written).
+// Runs the host; renderers is asked for one renderer when rendering is on. Returns the exit status: 0 done, 2
+// a bad option or script line, 1 the run failed (no renderer, a frame could not be written).
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
                 const FrameRendererFactory& renderers);
 

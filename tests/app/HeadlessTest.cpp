@@ -15,6 +15,23 @@
 namespace stardrift {
 namespace {
 
+// Draws nothing; records what it was asked, and fails to write any file named "full.png".
+class FakeRenderer final : public FrameRenderer {
+public:
+    explicit FakeRenderer(std::vector<std::string>& calls) : calls_(calls) {}
+    void Draw(const RenderView&) override { calls_.push_back("draw"); }
+    Status WritePng(const std::string& path) override {
+        calls_.push_back("write " + std::filesystem::path(path).filename().string());
+        if (path.ends_with("/full.png")) {
+            return Failure("no space left on the device");
+        }
+        return {};
+    }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,15 +42,17 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string lastOut;
-    int Run(const std::string& script, HeadlessOptions options = {}) {
+    // Logic only unless renderers is given.
+    int Run(const std::string& script, HeadlessOptions options = {},
+            const FrameRendererFactory& renderers = {}) {
         std::ofstream(dir / "script.txt") << script;
         options.script = (dir / "script.txt").string();
         options.prefs = (dir / "p.db").string();
-        options.render = false;
+        options.render = static_cast<bool>(renderers);
         options.startUtcTicks = 1'800'000'000LL * 10'000'000LL;
         std::ostringstream out;
         log.Clear();
-        const int status = RunHeadless(options, out, log, {});
+        const int status = RunHeadless(options, out, log, renderers);
         lastOut = out.str();
         return status;
     }
@@ -191,6 +210,50 @@ TEST_F(HeadlessTest, ABrokenStarSetFileIsSkippedWhileTheOthersLoad) {
     });
     EXPECT_NE(skipped, log.lines.end()) << "one line names the file and the problem";
     EXPECT_EQ(StoredInt("StarsTypeint"), 6) << "the built-in sets still load";
+}
+
+TEST_F(HeadlessTest, ShotsAreWrittenAfterTheirFrameIsDrawnAndAFailedOneFailsTheRun) {
+    std::vector<std::string> calls;
+    const FrameRendererFactory fake = [&calls](int, int) -> Result<std::unique_ptr<FrameRenderer>> {
+        return std::unique_ptr<FrameRenderer>(std::make_unique<FakeRenderer>(calls));
+    };
+    HeadlessOptions o;
+    o.outDir = (dir / "frames" / "new").string();
+    EXPECT_EQ(Run("at 0 shot a.png\nat 0.1 shot full.png\nat 0.2 shot b.png\nat 0.3 quit\n", o, fake), 1)
+        << "a shot that could not be written fails the run, and the later ones are still written";
+    EXPECT_TRUE(std::filesystem::is_directory(o.outDir)) << "the output directory is made on demand";
+    EXPECT_EQ(Count("stardrift: wrote " + o.outDir + "/a.png"), 1u);
+    EXPECT_EQ(Count("stardrift: shot " + o.outDir + "/full.png failed: no space left on the device"), 1u);
+    EXPECT_EQ(Count("stardrift: wrote " + o.outDir + "/b.png"), 1u);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "draw") << "the first shot waits for its frame";
+    EXPECT_EQ(calls[1], "write a.png");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "write full.png"), 1);
+}
+
+TEST_F(HeadlessTest, ARendererThatCannotBeMadeStopsTheRunWithItsReason) {
+    const FrameRendererFactory none = [](int, int) -> Result<std::unique_ptr<FrameRenderer>> {
+        return Failure("no EGL display");
+    };
+    EXPECT_EQ(Run("at 0 quit\n", {}, none), 1);
+    EXPECT_EQ(log.lines.back(),
+              "stardrift: headless: cannot render (no EGL display); --no-render runs the logic only");
+}
+
+TEST_F(HeadlessTest, ALogicOnlyRunSkipsItsShots) {
+    EXPECT_EQ(Run("at 0 shot a.png\nat 0.1 quit\n"), 0);
+    EXPECT_EQ(Count("stardrift: shot a.png skipped: nothing is rendered with --no-render"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+}
+
+TEST_F(HeadlessTest, AScriptThatCannotBeReadIsNamed) {
+    HeadlessOptions o;
+    o.script = (dir / "missing.txt").string();
+    o.prefs = (dir / "p.db").string();
+    o.render = false;
+    std::ostringstream out;
+    EXPECT_EQ(RunHeadless(o, out, log, {}), 2);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"stardrift: headless: cannot read " + o.script});
 }
 
 } // namespace
