@@ -503,23 +503,20 @@ std::vector<fs::path> JsonFiles(const fs::path& dir, bool required, std::string_
     return files;
 }
 
-std::optional<std::string> ReadFile(const fs::path& path, std::string& problem) {
+Result<std::string> ReadFile(const fs::path& path) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec) {
-        problem = "cannot be read: " + ec.message();
-        return std::nullopt;
+        return Failure("cannot be read: " + ec.message());
     }
     if (size > kMaxFileBytes) {
-        problem =
-            "it is " + std::to_string(size) + " bytes, expected at most " + std::to_string(kMaxFileBytes);
-        return std::nullopt;
+        return Failure("it is " + std::to_string(size) + " bytes, expected at most " +
+                       std::to_string(kMaxFileBytes));
     }
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
-        problem = "cannot be read";
-        return std::nullopt;
+        return Failure("cannot be read");
     }
     return text;
 }
@@ -527,38 +524,39 @@ std::optional<std::string> ReadFile(const fs::path& path, std::string& problem) 
 template <typename Parse, typename Add>
 void LoadFolder(const fs::path& dir, bool required, std::string_view what, Log& log, Parse parse, Add add) {
     for (const fs::path& file : JsonFiles(dir, required, what, log)) {
-        std::string problem;
-        if (const std::optional<std::string> text = ReadFile(file, problem)) {
-            if (auto result = parse(*text, file.stem().string()); result.problem.empty()) {
-                add(std::move(result));
-                continue;
-            } else {
-                problem = std::move(result.problem);
-            }
+        const Result<std::string> text = ReadFile(file);
+        if (!text) {
+            HostLine(log, OneLine(std::string(what) + " " + file.string() + " skipped: " + text.Error()));
+            continue;
         }
-        HostLine(log, OneLine(std::string(what) + " " + file.string() + " skipped: " + problem));
+        auto parsed = parse(*text, file.stem().string());
+        if (!parsed) {
+            HostLine(log, OneLine(std::string(what) + " " + file.string() + " skipped: " + parsed.Error()));
+            continue;
+        }
+        add(std::move(*parsed));
     }
 }
 
 } // namespace
 
-StarSetParse ParseStarSet(std::string_view text, std::string_view fallbackName) {
+Result<StarSetDescription> ParseStarSet(std::string_view text, std::string_view fallbackName) {
     try {
-        return {ReadStarSet(text, fallbackName), {}};
+        return ReadStarSet(text, fallbackName);
     } catch (const Problem& p) {
-        return {std::nullopt, p.text};
+        return Failure(p.text);
     } catch (const json::exception& e) {
-        return {std::nullopt, std::string("not a star set: ") + e.what()};
+        return Failure(std::string("not a star set: ") + e.what());
     }
 }
 
-CameraPathParse ParseCameraPath(std::string_view text) {
+Result<std::vector<Vec3>> ParseCameraPath(std::string_view text) {
     try {
-        return {ReadCameraPath(text), {}};
+        return ReadCameraPath(text);
     } catch (const Problem& p) {
-        return {std::nullopt, p.text};
+        return Failure(p.text);
     } catch (const json::exception& e) {
-        return {std::nullopt, std::string("not a camera path: ") + e.what()};
+        return Failure(std::string("not a camera path: ") + e.what());
     }
 }
 
@@ -579,7 +577,9 @@ fs::path UserCameraPathsDir() {
 
 std::vector<Template> LoadStarSets(const fs::path& builtInDir, const fs::path& userDir, Log& log) {
     std::vector<Template> templates;
-    auto add = [&](StarSetParse&& parsed) { templates.push_back(MakeStarSetTemplate(*parsed.description)); };
+    auto add = [&](StarSetDescription&& description) {
+        templates.push_back(MakeStarSetTemplate(description));
+    };
     LoadFolder(builtInDir, true, "star set", log, ParseStarSet, add);
     LoadFolder(userDir, false, "star set", log, ParseStarSet, add);
     return templates;
@@ -588,7 +588,7 @@ std::vector<Template> LoadStarSets(const fs::path& builtInDir, const fs::path& u
 std::vector<SmoothPath> LoadCameraPaths(const fs::path& builtInDir, const fs::path& userDir, Log& log) {
     std::vector<SmoothPath> paths;
     auto parse = [](std::string_view text, const std::string&) { return ParseCameraPath(text); };
-    auto add = [&](CameraPathParse&& parsed) { paths.emplace_back(std::move(*parsed.waypoints), true); };
+    auto add = [&](std::vector<Vec3>&& waypoints) { paths.emplace_back(std::move(waypoints), true); };
     LoadFolder(builtInDir, true, "camera path", log, parse, add);
     LoadFolder(userDir, false, "camera path", log, parse, add);
     return paths;

@@ -8,13 +8,13 @@
 
 #include "platform/Log.h"
 #include "platform/Math.h"
+#include "platform/Result.h"
 #include "platform/SmoothPath.h"
 #include "platform/Template.h"
 #include "scene/StarSet.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,19 +27,11 @@ inline constexpr std::uint32_t kMaxStarSetCount = 200000;
 
 // A file's content read as a star set: the description, or what is wrong with it in one phrase
 // (no file name; the loader adds that). fallbackName names the set when the file gives no name.
-struct StarSetParse {
-    std::optional<StarSetDescription> description;
-    std::string problem;
-};
-StarSetParse ParseStarSet(std::string_view text, std::string_view fallbackName);
+Result<StarSetDescription> ParseStarSet(std::string_view text, std::string_view fallbackName);
 
 // A file's content read as a camera path: its waypoints (the path loops through them), or what
-// is wrong.
-struct CameraPathParse {
-    std::optional<std::vector<Vec3>> waypoints;
-    std::string problem;
-};
-CameraPathParse ParseCameraPath(std::string_view text);
+// is wrong, as for a star set.
+Result<std::vector<Vec3>> ParseCameraPath(std::string_view text);
 
 // The built-in assets: $STARDRIFT_ASSETS when set and not empty, else the source tree's assets/
 // the build was configured from.

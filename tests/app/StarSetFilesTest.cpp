@@ -129,7 +129,7 @@ TEST(StarSetFiles, EveryShippedStarSetAndCameraPathLoads) {
 }
 
 TEST(StarSetFiles, EveryKeyReachesTheDescriptionAndLayersInheritTheSetsLook) {
-    const StarSetParse parsed = ParseStarSet(R"({
+    const Result<StarSetDescription> parsed = ParseStarSet(R"({
         "name": "Demo", "seed": 99, "position": [1, 2, 3], "rotation": [10, 20, 30],
         "size": [0.5, 6], "brightness": [0.2, 0.8], "falloff": 2,
         "twinkle": {"speed": 3, "amount": 0.4},
@@ -141,9 +141,9 @@ TEST(StarSetFiles, EveryKeyReachesTheDescriptionAndLayersInheritTheSetsLook) {
             {"shape": "tunnel", "count": 50, "wave": 0.5, "waves": 2, "size": [1, 2],
              "twinkle": {"amount": 0}, "palette": [{"kelvin": 20000}]}
         ]})",
-                                             "file");
-    ASSERT_TRUE(parsed.description) << parsed.problem;
-    const StarSetDescription& d = *parsed.description;
+                                                           "file");
+    ASSERT_TRUE(parsed) << parsed.Error();
+    const StarSetDescription& d = *parsed;
     EXPECT_EQ(d.name, "Demo");
     EXPECT_EQ(d.seed, 99u);
     EXPECT_EQ(d.position, (Vec3{1, 2, 3}));
