@@ -27,11 +27,7 @@ public:
 
     Status WritePng(const std::string& path) override {
         target->ReadPixels(image);
-        std::string error;
-        if (!stardrift::WritePng(path, image, error)) {
-            return Failure(error);
-        }
-        return {};
+        return stardrift::WritePng(path, image);
     }
 };
 
@@ -40,19 +36,21 @@ public:
 FrameRendererFactory GlFrameRenderers(Log& log) {
     return [&log](int width, int height) -> Result<std::unique_ptr<FrameRenderer>> {
         auto r = std::make_unique<GlFrameRenderer>();
-        std::string error;
-        r->context = EglContext::Create(error);
-        if (!r->context) {
-            return Failure(error);
+        auto context = EglContext::Create();
+        if (!context) {
+            return Failure(context.Error());
         }
-        r->target = OffscreenTarget::Create(width, height, error);
-        if (!r->target) {
-            return Failure(error);
+        r->context = std::move(*context);
+        auto target = OffscreenTarget::Create(width, height);
+        if (!target) {
+            return Failure(target.Error());
         }
-        r->renderer = Renderer::Create(log);
-        if (!r->renderer) {
-            return Failure("the shaders did not build");
+        r->target = std::move(*target);
+        auto renderer = Renderer::Create(log);
+        if (!renderer) {
+            return Failure(renderer.Error());
         }
+        r->renderer = std::move(*renderer);
         HostLine(log, "rendering with " + r->context->Description());
         return std::unique_ptr<FrameRenderer>(std::move(r));
     };

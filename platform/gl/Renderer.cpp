@@ -70,11 +70,11 @@ void Clips(const CameraView& camera, float& nearClip, float& farClip) {
 
 } // namespace
 
-std::unique_ptr<Renderer> Renderer::Create(Log& log, const RendererOptions& options) {
+Result<std::unique_ptr<Renderer>> Renderer::Create(Log& log, const RendererOptions& options) {
     const bool gles = !epoxy_is_desktop_gl();
     std::unique_ptr<Renderer> renderer(new Renderer(log, gles, options));
     if (!renderer->Build()) {
-        return nullptr;
+        return Failure("the shaders did not build");
     }
     return renderer;
 }

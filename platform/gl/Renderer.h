@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "platform/RenderView.h"
+#include "platform/Result.h"
 #include "platform/gl/GlHandle.h"
 
 #include <cstddef>
@@ -32,9 +33,9 @@ struct RendererOptions {
 
 class Renderer {
 public:
-    // Builds the shaders on the current context. Null when they do not build; the compiler's
-    // whole output has then been written to log.
-    static std::unique_ptr<Renderer> Create(Log& log, const RendererOptions& options = {});
+    // Builds the shaders on the current context. When they do not build the failure is "the
+    // shaders did not build", and the compiler's whole output has already been written to log.
+    static Result<std::unique_ptr<Renderer>> Create(Log& log, const RendererOptions& options = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

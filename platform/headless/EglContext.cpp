@@ -95,7 +95,7 @@ std::string EglErrorText() {
 
 } // namespace
 
-std::unique_ptr<EglContext> EglContext::Create(std::string& error, const EglContextOptions& options) {
+Result<std::unique_ptr<EglContext>> EglContext::Create(const EglContextOptions& options) {
     if (options.softwareThreads > 0 && std::getenv("LP_NUM_THREADS") == nullptr) {
         // Read by Mesa's software rasteriser when the display is made; ignored by GPU drivers.
         ::setenv("LP_NUM_THREADS", std::to_string(options.softwareThreads).c_str(), 0);
@@ -117,10 +117,9 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error, const EglCont
     if (dpy == EGL_NO_DISPLAY) {
         dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
         if (dpy == EGL_NO_DISPLAY || !Acquire(dpy)) {
-            error = "no EGL display: the surfaceless platform is missing and the default display did not "
-                    "initialise (EGL error " +
-                    EglErrorText() + ")";
-            return nullptr;
+            return Failure("no EGL display: the surfaceless platform is missing and the default display "
+                           "did not initialise (EGL error " +
+                           EglErrorText() + ")");
         }
     }
     self->display_ = dpy;
@@ -190,9 +189,10 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error, const EglCont
         self->description_ += ")";
         return self;
     }
-    error = "no OpenGL ES 3.0 or OpenGL 3.3 core context could be made on the EGL display (EGL error " +
-            EglErrorText() + ")";
-    return nullptr; // the destructor releases the display
+    // self's destructor releases the display.
+    return Failure(
+        "no OpenGL ES 3.0 or OpenGL 3.3 core context could be made on the EGL display (EGL error " +
+        EglErrorText() + ")");
 }
 
 EglContext::~EglContext() {

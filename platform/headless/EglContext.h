@@ -4,6 +4,8 @@
 // It makes no framebuffer to draw into; OffscreenTarget does. Destroy GL objects before it.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <memory>
 #include <string>
 
@@ -19,9 +21,9 @@ struct EglContextOptions {
 
 class EglContext {
 public:
-    // Makes the context and makes it current on this thread. Null with a one-line reason in
-    // error when no display, configuration or context of either flavour can be made.
-    static std::unique_ptr<EglContext> Create(std::string& error, const EglContextOptions& options = {});
+    // Makes the context and makes it current on this thread; a one-line failure when no display,
+    // configuration or context of either flavour can be made.
+    static Result<std::unique_ptr<EglContext>> Create(const EglContextOptions& options = {});
     ~EglContext();
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;

@@ -6,13 +6,12 @@
 
 namespace stardrift {
 
-std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, std::string& error) {
+Result<std::unique_ptr<OffscreenTarget>> OffscreenTarget::Create(int width, int height) {
     GLint limit = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limit);
     if (width < 1 || height < 1 || width > limit || height > limit) {
-        error = "target size " + std::to_string(width) + "x" + std::to_string(height) +
-                ": expected sides of 1 to " + std::to_string(limit) + " pixels";
-        return nullptr;
+        return Failure("target size " + std::to_string(width) + "x" + std::to_string(height) +
+                       ": expected sides of 1 to " + std::to_string(limit) + " pixels");
     }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -26,9 +25,8 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, 
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        error = "target size " + std::to_string(width) + "x" + std::to_string(height) +
-                ": the framebuffer is not complete on this GL";
-        return nullptr;
+        return Failure("target size " + std::to_string(width) + "x" + std::to_string(height) +
+                       ": the framebuffer is not complete on this GL");
     }
     target->width_ = width;
     target->height_ = height;

@@ -3,6 +3,7 @@
 // of what is drawn. Made, used and destroyed with its context current.
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/gl/GlHandle.h"
 #include "platform/headless/Image.h"
 
@@ -13,9 +14,9 @@ namespace stardrift {
 
 class OffscreenTarget {
 public:
-    // Null with a one-line reason in error when the size is not 1 to the GL's limit on each side
-    // or the framebuffer cannot be completed.
-    static std::unique_ptr<OffscreenTarget> Create(int width, int height, std::string& error);
+    // The target, or a one-line failure when the size is not 1 to the GL's limit on each side or
+    // the framebuffer cannot be completed.
+    static Result<std::unique_ptr<OffscreenTarget>> Create(int width, int height);
 
     // Binds the target for drawing and reading.
     void Bind() const;

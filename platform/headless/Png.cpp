@@ -98,82 +98,78 @@ bool Decode(std::FILE* file, Image* image, PngErrors* errors) {
     return true;
 }
 
-std::string Failure(const std::string& verb, const std::string& path, const char* why) {
-    return "cannot " + verb + " PNG " + path + ": " + why;
+// "cannot write PNG <path>: <why>": every failure names the file and the verb.
+Failure PngFailure(const char* verb, const std::string& path, const std::string& why) {
+    return Failure("cannot " + std::string(verb) + " PNG " + path + ": " + why);
 }
 
 } // namespace
 
-bool WritePng(const std::string& path, const Image& image, std::string& error) {
+Status WritePng(const std::string& path, const Image& image) {
     if (image.width < 1 || image.height < 1 || image.width > kMaxSide || image.height > kMaxSide ||
         image.rgba.size() != image.ExpectedBytes()) {
-        error = Failure("write", path,
-                        ("the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                         " with " + std::to_string(image.rgba.size()) + " bytes; expected sides of 1 to " +
-                         std::to_string(kMaxSide) + " and four bytes a pixel")
-                            .c_str());
-        return false;
+        return PngFailure("write", path,
+                          "the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                              " with " + std::to_string(image.rgba.size()) +
+                              " bytes; expected sides of 1 to " + std::to_string(kMaxSide) +
+                              " and four bytes a pixel");
     }
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        error = Failure("write", path, std::strerror(errno));
-        return false;
+        return PngFailure("write", path, std::strerror(errno));
     }
     ::fchmod(fd, 0644); // mkstemp makes 0600; a frame is meant to be looked at
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
-        error = Failure("write", path, std::strerror(errno));
+        Failure failure = PngFailure("write", path, std::strerror(errno));
         ::close(fd);
         ::unlink(temporary.c_str());
-        return false;
+        return failure;
     }
+    // The first thing that went wrong is the one reported; later steps still run to close the file.
     PngErrors errors;
-    bool ok = Encode(file, image.rgba.data(), image.width, image.height, &errors);
-    if (!ok) {
-        error = Failure("write", path, errors.message);
+    Status written;
+    if (!Encode(file, image.rgba.data(), image.width, image.height, &errors)) {
+        written = PngFailure("write", path, errors.message);
     }
     if (std::fflush(file) != 0 || std::ferror(file) != 0) {
-        if (ok) {
-            error = Failure("write", path, std::strerror(errno));
+        if (written) {
+            written = PngFailure("write", path, std::strerror(errno));
         }
-        ok = false;
     }
-    if (std::fclose(file) != 0 && ok) {
-        error = Failure("write", path, std::strerror(errno));
-        ok = false;
+    if (std::fclose(file) != 0 && written) {
+        written = PngFailure("write", path, std::strerror(errno));
     }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = Failure("write", path, std::strerror(errno));
-        ok = false;
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = PngFailure("write", path, std::strerror(errno));
     }
-    if (!ok) {
+    if (!written) {
         ::unlink(temporary.c_str());
     }
-    return ok;
+    return written;
 }
 
-bool ReadPng(const std::string& path, Image& image, std::string& error) {
+Result<Image> ReadPng(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = Failure("read", path, std::strerror(errno));
-        return false;
+        return PngFailure("read", path, std::strerror(errno));
     }
     png_byte signature[8] = {};
     if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
         std::fclose(file);
-        error = Failure("read", path, "not a PNG file");
-        return false;
+        return PngFailure("read", path, "not a PNG file");
     }
     std::rewind(file);
     PngErrors errors;
+    Image image;
     const bool ok = Decode(file, &image, &errors);
     std::fclose(file);
     if (!ok) {
-        error = Failure("read", path, errors.message);
+        return PngFailure("read", path, errors.message);
     }
-    return ok;
+    return image;
 }
 
 } // namespace stardrift

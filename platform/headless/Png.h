@@ -3,18 +3,19 @@
 // Errors come back as one line naming the file; nothing is thrown and nothing is left behind.
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/headless/Image.h"
 
 #include <string>
 
 namespace stardrift {
 
-// Writes image as an 8-bit RGBA PNG at path. False with a one-line reason in error when the
-// image is malformed or the file cannot be written (a missing or unwritable directory, a full
-// disk); path is then untouched and no temporary file remains.
-bool WritePng(const std::string& path, const Image& image, std::string& error);
+// Writes image as an 8-bit RGBA PNG at path. A one-line failure when the image is malformed or
+// the file cannot be written (a missing or unwritable directory, a full disk); path is then
+// untouched and no temporary file remains.
+Status WritePng(const std::string& path, const Image& image);
 
-// Reads any PNG at path as 8-bit RGBA into image. False with a one-line reason in error.
-bool ReadPng(const std::string& path, Image& image, std::string& error);
+// Reads any PNG at path as 8-bit RGBA, or a one-line failure.
+Result<Image> ReadPng(const std::string& path);
 
 } // namespace stardrift

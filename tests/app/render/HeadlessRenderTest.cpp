@@ -66,13 +66,12 @@ protected:
         if (status != 0) {
             return std::nullopt;
         }
-        Image image;
-        std::string error;
-        if (!ReadPng((dir / (name + ".png")).string(), image, error)) {
-            ADD_FAILURE() << error;
+        Result<Image> image = ReadPng((dir / (name + ".png")).string());
+        if (!image) {
+            ADD_FAILURE() << image.Error();
             return std::nullopt;
         }
-        return image;
+        return std::move(*image);
     }
 
     std::filesystem::path dir;

@@ -92,10 +92,11 @@ RenderView PlainView(int width, int height) {
 
 void GlTest::SetUpTestSuite() {
     if (!context_ && skipReason_.empty()) {
-        std::string error;
-        context_ = EglContext::Create(error);
-        if (!context_) {
-            skipReason_ = "no EGL context on this machine: " + error;
+        auto context = EglContext::Create();
+        if (context) {
+            context_ = std::move(*context);
+        } else {
+            skipReason_ = "no EGL context on this machine: " + context.Error();
         }
     }
 }
@@ -111,8 +112,9 @@ void GlTest::SetUp() {
         GTEST_SKIP() << skipReason_;
     }
     ASSERT_TRUE(context_->MakeCurrent());
-    renderer_ = Renderer::Create(log_);
-    ASSERT_NE(renderer_, nullptr) << (log_.lines.empty() ? "" : log_.lines.back());
+    auto renderer = Renderer::Create(log_);
+    ASSERT_TRUE(renderer) << renderer.Error() << ": " << (log_.lines.empty() ? "" : log_.lines.back());
+    renderer_ = std::move(*renderer);
 }
 
 void GlTest::TearDown() {
@@ -126,12 +128,12 @@ Image GlTest::Render(const RenderView& view) {
 
 Image GlTest::Render(Renderer& renderer, const RenderView& view) {
     if (!target_ || target_->Width() != view.width || target_->Height() != view.height) {
-        std::string error;
-        target_ = OffscreenTarget::Create(view.width, view.height, error);
-        EXPECT_NE(target_, nullptr) << error;
-        if (!target_) {
+        auto target = OffscreenTarget::Create(view.width, view.height);
+        EXPECT_TRUE(target) << target.Error();
+        if (!target) {
             return {};
         }
+        target_ = std::move(*target);
     }
     target_->Bind();
     EXPECT_TRUE(renderer.Draw(view));

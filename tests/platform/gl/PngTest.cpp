@@ -48,12 +48,13 @@ TEST_F(PngTest, RenderedFrameSurvivesAWriteAndARead) {
     view.stars = {&draw, 1};
     const Image frame = Render(view);
     const std::string path = (dir_ / "frame.png").string();
-    std::string error;
-    ASSERT_TRUE(WritePng(path, frame, error)) << error;
+    const Status written = WritePng(path, frame);
+    ASSERT_TRUE(written) << written.Error();
     EXPECT_EQ(FilesIn(dir_), 1u) << "a temporary file was left behind";
 
-    Image back;
-    ASSERT_TRUE(ReadPng(path, back, error)) << error;
+    const Result<Image> read = ReadPng(path);
+    ASSERT_TRUE(read) << read.Error();
+    const Image& back = *read;
     EXPECT_EQ(back.width, frame.width);
     EXPECT_EQ(back.height, frame.height);
     EXPECT_TRUE(back.rgba == frame.rgba) << "PNG is lossless; the pixels must come back unchanged";
@@ -90,8 +91,9 @@ TEST_F(PngTest, WriteThatCannotHappenSaysWhyAndLeavesNothing) {
         if (c.needsNonRoot && ::geteuid() == 0) {
             continue; // root writes anywhere
         }
-        std::string error;
-        EXPECT_FALSE(WritePng(c.path.string(), *c.image, error)) << c.name;
+        const Status written = WritePng(c.path.string(), *c.image);
+        ASSERT_FALSE(written) << c.name;
+        const std::string& error = written.Error();
         EXPECT_NE(error.find("cannot write PNG " + c.path.string() + ": "), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "more than one line: " << error;
@@ -109,10 +111,9 @@ TEST_F(PngTest, ReadingWhatIsNotAPngSaysSo) {
         const char* reason;
     } cases[] = {{text, "not a PNG file"}, {dir_ / "none.png", "No such file or directory"}};
     for (const auto& c : cases) {
-        Image image;
-        std::string error;
-        EXPECT_FALSE(ReadPng(c.path.string(), image, error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        const Result<Image> read = ReadPng(c.path.string());
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_NE(read.Error().find(c.reason), std::string::npos) << read.Error();
     }
 }
 

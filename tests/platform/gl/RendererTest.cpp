@@ -83,13 +83,14 @@ TEST_F(RendererTest, LowRenderScaleStillFillsTheFrameAndShowsStars) {
     StarDraw draw{&field, {}};
     const ScalePath paths[] = {ScalePath::Offscreen, ScalePath::FullSize, ScalePath::Auto};
     for (ScalePath path : paths) {
-        auto renderer = Renderer::Create(log_, {path});
-        ASSERT_NE(renderer, nullptr);
+        auto created = Renderer::Create(log_, {path});
+        ASSERT_TRUE(created) << created.Error();
+        Renderer& renderer = **created;
         RenderView view = PlainView(kWidth, kHeight);
-        const Image plain = Render(*renderer, view);
+        const Image plain = Render(renderer, view);
         view.stars = {&draw, 1};
         view.renderScale = 0.3f;
-        const Image small = Render(*renderer, view);
+        const Image small = Render(renderer, view);
         const Rgb bg = MeanColor(plain);
         // The outermost rows and columns still carry the background, not black.
         for (int y : {0, kHeight - 1}) {
@@ -226,8 +227,10 @@ TEST_F(RendererTest, LeavesTheGlStateAsItFoundIt) {
     RenderView view = PlainView(kWidth, kHeight);
     view.stars = {&draw, 1};
     view.renderScale = 0.5f;
-    auto renderer = Renderer::Create(log_, {ScalePath::Offscreen});
-    Render(*renderer, view); // makes the target, which binds itself
+    auto created = Renderer::Create(log_, {ScalePath::Offscreen});
+    ASSERT_TRUE(created) << created.Error();
+    Renderer& renderer = **created;
+    Render(renderer, view); // makes the target, which binds itself
 
     glViewport(3, 4, 50, 60);
     glEnable(GL_SCISSOR_TEST);
@@ -235,7 +238,7 @@ TEST_F(RendererTest, LeavesTheGlStateAsItFoundIt) {
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     GLint fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
-    ASSERT_TRUE(renderer->Draw(view));
+    ASSERT_TRUE(renderer.Draw(view));
 
     GLint viewport[4] = {}, src = 0, dst = 0, program = -1, after = 0;
     GLfloat clear[4] = {};
@@ -271,18 +274,20 @@ TEST_F(RendererTest, UndrawableSizeIsRefusedWithOneLine) {
 
 TEST(EglContextTest, DesktopGlFlavourDrawsTheSameBackground) {
     // Runs on its own context; the shared one is made current again by the next fixture.
-    std::string error;
-    auto context = EglContext::Create(error, {.trySurfaceless = true, .preferGles = false});
-    if (!context) {
-        GTEST_SKIP() << "no EGL context: " << error;
+    auto created = EglContext::Create({.trySurfaceless = true, .preferGles = false});
+    if (!created) {
+        GTEST_SKIP() << "no EGL context: " << created.Error();
     }
-    EXPECT_NE(context->Description().find("+gl33"), std::string::npos) << context->Description();
+    const EglContext& context = **created;
+    EXPECT_NE(context.Description().find("+gl33"), std::string::npos) << context.Description();
     FakeLog log;
-    auto renderer = Renderer::Create(log);
-    ASSERT_NE(renderer, nullptr) << (log.lines.empty() ? "" : log.lines.back());
+    auto madeRenderer = Renderer::Create(log);
+    ASSERT_TRUE(madeRenderer) << madeRenderer.Error() << ": " << (log.lines.empty() ? "" : log.lines.back());
+    std::unique_ptr<Renderer> renderer = std::move(*madeRenderer);
     EXPECT_FALSE(renderer->IsGles());
-    auto target = OffscreenTarget::Create(64, 128, error);
-    ASSERT_NE(target, nullptr) << error;
+    auto madeTarget = OffscreenTarget::Create(64, 128);
+    ASSERT_TRUE(madeTarget) << madeTarget.Error();
+    std::unique_ptr<OffscreenTarget> target = std::move(*madeTarget);
     target->Bind();
     StarField field;
     FillField(field, 40, 9);
