@@ -232,8 +232,8 @@ std::optional<std::int32_t> ReadInteger(App& app, const Setting& s, const std::s
 }
 
 int DurableOrFail(App& app, const char* command) {
-    if (const auto failure = app.Ctx().GetPrefs().WriteFailure()) {
-        HostLine(app.Ctx().GetLog(), std::string(command) + ": not saved: " + *failure);
+    if (const Status written = app.Ctx().GetPrefs().WriteStatus(); !written) {
+        HostLine(app.Ctx().GetLog(), std::string(command) + ": not saved: " + written.Error());
         return 1;
     }
     return 0;

@@ -142,17 +142,18 @@ void AppSettings::ResetSettings() {
 }
 
 // ---- saving ----
+// A failed write is kept in memory by the store, whose WriteStatus() tells whoever asks.
 
 void AppSettings::StoreInt(const std::string& key, std::int32_t value) {
-    Ctx().GetPrefs().SetInt(key + "int", value);
+    (void)Ctx().GetPrefs().SetInt(key + "int", value);
 }
 
 void AppSettings::StoreBool(const std::string& key, bool value) {
-    Ctx().GetPrefs().SetString(key + "bool", value ? "1" : "0");
+    (void)Ctx().GetPrefs().SetString(key + "bool", value ? "1" : "0");
 }
 
 void AppSettings::StoreColor(const std::string& key, const Color& value) {
-    Ctx().GetPrefs().SetString(key + "Color", WriteColorDocument(value));
+    (void)Ctx().GetPrefs().SetString(key + "Color", WriteColorDocument(value));
 }
 
 void AppSettings::SaveFPS(std::int32_t f) {

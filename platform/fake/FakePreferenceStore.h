@@ -1,6 +1,6 @@
 // FakePreferenceStore: an in-memory preference store for tests. Entries may also hold a value
 // of a third kind (as another tool could write), which every Get treats as absent. Writes can be
-// made to fail, as an unwritable location does: they are then kept in memory and return false.
+// made to fail, as an unwritable location does: they are then kept in memory and return a failure.
 #pragma once
 
 #include "platform/PreferenceStore.h"
@@ -37,13 +37,13 @@ public:
         return std::get<std::string>(it->second);
     }
 
-    bool SetInt(std::string_view name, std::int32_t value) override {
+    Status SetInt(std::string_view name, std::int32_t value) override {
         ++writes;
         entries[std::string(name)] = value;
         return Durable();
     }
 
-    bool SetString(std::string_view name, std::string_view value) override {
+    Status SetString(std::string_view name, std::string_view value) override {
         ++writes;
         entries[std::string(name)] = std::string(value);
         return Durable();
@@ -63,20 +63,21 @@ public:
         return out;
     }
 
-    std::optional<std::string> WriteFailure() const override { return failure; }
+    Status WriteStatus() const override { return written; }
 
     std::map<std::string, Value, std::less<>> entries;
     bool failWrites = false;
-    std::optional<std::string> failure;
+    Status written; // what WriteStatus says: a failure once a write has failed
     int writes = 0;
 
 private:
-    bool Durable() {
-        if (failWrites) {
-            failure = "writes fail in this test";
-            return false;
+    Status Durable() {
+        if (!failWrites) {
+            return {};
         }
-        return true;
+        Failure failure("writes fail in this test");
+        written = failure;
+        return failure;
     }
 };
 

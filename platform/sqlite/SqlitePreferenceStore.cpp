@@ -142,14 +142,14 @@ public:
         }
     }
 
-    template <typename T> bool Set(std::string_view name, const T& value) {
-        if (writeFailure_) {
+    template <typename T> Status Set(std::string_view name, const T& value) {
+        if (!written_) {
             overlay_.insert_or_assign(std::string(name), ToValue(value));
-            return false;
+            return written_;
         }
         std::string error;
         if (db_ && Upsert(name, value, error)) {
-            return true;
+            return {};
         }
         if (!db_) {
             error = unavailable_.value_or("the preferences file is not open");
@@ -158,10 +158,10 @@ public:
             db_.Run(rollback_, ignored);
         }
         overlay_.insert_or_assign(std::string(name), ToValue(value));
-        writeFailure_ = error;
+        written_ = Failure(error);
         LogOnce("cannot save preferences to " + path_.string() + " (" + error +
                 "); changes are kept only until exit");
-        return false;
+        return written_;
     }
 
     std::vector<StoredEntry> List() {
@@ -187,7 +187,7 @@ public:
         return entries;
     }
 
-    std::optional<std::string> WriteFailure() const { return writeFailure_; }
+    const Status& WriteStatus() const { return written_; }
     const std::filesystem::path& Path() const { return path_; }
 
 private:
@@ -263,7 +263,7 @@ private:
     sqlite::Statement get_, upsert_, list_, begin_, commit_, rollback_;
     // Why db_ could not be opened; the first write reports it.
     std::optional<std::string> unavailable_;
-    std::optional<std::string> writeFailure_;
+    Status written_; // a failure from the first failed write on
     // Values that could not be written, for the rest of the run; they shadow the file.
     std::map<std::string, Value, std::less<>> overlay_;
     bool failureLogged_ = false;
@@ -291,11 +291,11 @@ std::optional<std::string> SqlitePreferenceStore::GetString(std::string_view nam
     return std::nullopt;
 }
 
-bool SqlitePreferenceStore::SetInt(std::string_view name, std::int32_t value) {
+Status SqlitePreferenceStore::SetInt(std::string_view name, std::int32_t value) {
     return impl_->Set(name, value);
 }
 
-bool SqlitePreferenceStore::SetString(std::string_view name, std::string_view value) {
+Status SqlitePreferenceStore::SetString(std::string_view name, std::string_view value) {
     return impl_->Set(name, value);
 }
 
@@ -303,8 +303,8 @@ std::vector<StoredEntry> SqlitePreferenceStore::List() {
     return impl_->List();
 }
 
-std::optional<std::string> SqlitePreferenceStore::WriteFailure() const {
-    return impl_->WriteFailure();
+Status SqlitePreferenceStore::WriteStatus() const {
+    return impl_->WriteStatus();
 }
 
 const std::filesystem::path& SqlitePreferenceStore::Path() const {

@@ -26,9 +26,10 @@ std::string EntryName(int writer, int index) {
     {
         SqlitePreferenceStore store(path, log);
         for (int i = 0; i < kEntriesPerWriter; ++i) {
-            const bool ok = i % 2 == 0 ? store.SetInt(EntryName(writer, i), writer * 100000 + i)
+            const Status written = i % 2 == 0
+                                       ? store.SetInt(EntryName(writer, i), writer * 100000 + i)
                                        : store.SetString(EntryName(writer, i), "text " + std::to_string(i));
-            failures += ok ? 0 : 1;
+            failures += written ? 0 : 1;
         }
     }
     failures += static_cast<int>(log.lines.size());

@@ -153,7 +153,7 @@ TEST(SqlitePrefsFile, UnusableFileIsMovedAsideWithCompanionsAndStoreStartsEmpty)
 
             EXPECT_THAT(store.List(), IsEmpty());
             EXPECT_TRUE(store.SetInt("fresh", 1));
-            EXPECT_FALSE(store.WriteFailure());
+            EXPECT_TRUE(store.WriteStatus());
         }
         EXPECT_EQ(test::ReadFile(moved), before);
         if (hadWal) {

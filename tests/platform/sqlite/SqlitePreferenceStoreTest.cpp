@@ -40,7 +40,7 @@ TEST(SqlitePreferenceStore, ReopenedStoreSeesEveryCommittedWrite) {
         EXPECT_TRUE(store.SetString("empty", ""));
         EXPECT_TRUE(store.SetString("\xc3\xa9t\xc3\xa9", "caf\xc3\xa9 'quoted' \"x\""));
         EXPECT_TRUE(store.SetString("a.z", "42")); // a string that looks like a number stays a string
-        EXPECT_FALSE(store.WriteFailure());
+        EXPECT_TRUE(store.WriteStatus());
     }
     SqlitePreferenceStore store(path, log);
     EXPECT_EQ(store.GetInt("b"), -2);
@@ -179,12 +179,16 @@ TEST(SqlitePreferenceStore, UnwritableLocationKeepsValuesInMemoryAndLogsOnce) {
         RecordingLog log;
         SqlitePreferenceStore store(path, log);
         EXPECT_THAT(log.lines, IsEmpty()) << "nothing is lost until a write fails";
-        EXPECT_FALSE(store.WriteFailure());
+        EXPECT_TRUE(store.WriteStatus());
 
-        EXPECT_FALSE(store.SetInt("count", 3));
-        EXPECT_EQ(store.WriteFailure(), reason);
-        EXPECT_FALSE(store.SetString("label", "kept"));
-        EXPECT_FALSE(store.SetInt("count", 4));
+        // The first failed write says why, and so does every later one and the store after.
+        for (const Status& written :
+             {store.SetInt("count", 3), store.SetString("label", "kept"), store.SetInt("count", 4)}) {
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.Error(), reason);
+        }
+        ASSERT_FALSE(store.WriteStatus());
+        EXPECT_EQ(store.WriteStatus().Error(), reason);
         EXPECT_THAT(log.lines, ElementsAre("stardrift: cannot save preferences to " + path.string() + " (" +
                                            reason + "); changes are kept only until exit"));
         EXPECT_EQ(store.GetInt("count"), 4);
@@ -210,8 +214,10 @@ TEST(SqlitePreferenceStore, WriteRefusedAfterOpenRollsBackAndKeepsTheRunInMemory
                 "admin'); END");
     }
 
-    EXPECT_FALSE(store.SetInt("volume", 2));
-    EXPECT_EQ(store.WriteFailure(), "locked by admin");
+    const Status refused = store.SetInt("volume", 2);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Error(), "locked by admin");
+    EXPECT_EQ(store.WriteStatus().Error(), "locked by admin");
     EXPECT_EQ(store.GetInt("volume"), 2);
     {
         // No transaction or lock was left behind: another writer gets in at once.
