@@ -20,18 +20,23 @@ namespace {
 constexpr float kShakeThresholdG = 2.5f;
 constexpr float kMinShakeIntervalSeconds = 1.0f;
 
-Context MakeContext(const AppServices& services, ScreenSize screen, Tweens& tweens, Sensors& ownSensors) {
-    Context c;
-    c.log = services.log;
-    c.clock = services.clock;
-    c.random = services.random;
-    c.prefs = services.prefs;
-    c.sensors = services.sensors ? services.sensors : &ownSensors;
-    c.host = services.host;
-    c.utility = services.utility;
-    c.tweens = &tweens;
-    c.screen = screen;
-    return c;
+// The context's services: the app's own tweens and touch, and its own sensors when none came.
+Services ContextServices(const AppServices& services, Tweens& tweens, Sensors& ownSensors,
+                         TouchInput& touch) {
+    if (const Status checked = CheckAppServices(services); !checked) {
+        FailWiring(checked.Error());
+    }
+    Services s;
+    s.log = services.log;
+    s.clock = services.clock;
+    s.random = services.random;
+    s.prefs = services.prefs;
+    s.sensors = services.sensors ? services.sensors : &ownSensors;
+    s.tweens = &tweens;
+    s.touch = &touch;
+    s.host = services.host;
+    s.utility = services.utility;
+    return s;
 }
 
 Pose WorldPose(const SceneObject& object) {
@@ -45,10 +50,29 @@ Pose WorldPose(const SceneObject& object) {
 
 } // namespace
 
+Status CheckAppServices(const AppServices& services) {
+    if (!services.log) {
+        return Failure("AppServices::log is missing: give the app a Log (StderrLog, or FakeLog in tests)");
+    }
+    if (!services.clock) {
+        return Failure(
+            "AppServices::clock is missing: give the app a WallClock (SystemWallClock, or FakeWallClock in "
+            "tests)");
+    }
+    if (!services.random) {
+        return Failure(
+            "AppServices::random is missing: give the app a Random (SystemRandom, or FakeRandom in tests)");
+    }
+    if (!services.prefs) {
+        return Failure("AppServices::prefs is missing: give the app a PreferenceStore (the SQLite store, or "
+                       "FakePreferenceStore in tests)");
+    }
+    return {};
+}
+
 App::App(const AppServices& services, ScreenSize screen, AppContent content)
-    : context_(MakeContext(services, screen, tweens_, ownSensors_)), touch_(context_),
+    : context_(ContextServices(services, tweens_, ownSensors_, touch_), screen),
       cameraPaths_(std::move(content.cameraPaths)), scene_(context_) {
-    context_.touch = &touch_;
     background_.onUnknownProperty = [this](std::string_view property) {
         HostLine(context_.GetLog(),
                  "the background has no colour property \"" + std::string(property) + "\"; ignored");

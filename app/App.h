@@ -37,17 +37,23 @@ class RandomClock;
 class TrackManager;
 class ZoomCamera;
 
-// What the outside world gives the app; each must outlive it. host and utility may be null (the
-// parts that use them then do nothing); without sensors the app keeps its own, at rest.
+// What the outside world gives the app; each must outlive it. The app makes the rest of its
+// context's services (tweens, touch) itself. Checked when the app is made: without a required
+// one the app refuses to start, with the line CheckAppServices gives.
 struct AppServices {
-    Log* log = nullptr; // the four first are required
-    WallClock* clock = nullptr;
-    Random* random = nullptr;
-    PreferenceStore* prefs = nullptr;
-    Sensors* sensors = nullptr;
-    WallpaperHost* host = nullptr;
-    DeviceUtility* utility = nullptr;
+    Log* log = nullptr;               // required
+    WallClock* clock = nullptr;       // required
+    Random* random = nullptr;         // required
+    PreferenceStore* prefs = nullptr; // required
+    Sensors* sensors = nullptr;       // optional: without, the app keeps its own, at rest
+    WallpaperHost* host = nullptr;    // optional: the settings canvas then subscribes to nothing
+    DeviceUtility* utility = nullptr; // optional: links, share and review are then skipped
 };
+
+// Ok when every required service is set; otherwise the line naming the first one missing and
+// what to give, as "AppServices::log is missing: give the app a Log (StderrLog, or FakeLog in
+// tests)".
+Status CheckAppServices(const AppServices& services);
 
 // The star sets and camera paths the app shows; given before the first frame.
 struct AppContent {
@@ -57,6 +63,7 @@ struct AppContent {
 
 class App {
 public:
+    // Ends the program with CheckAppServices' line when a required service is missing.
     App(const AppServices& services, ScreenSize screen, AppContent content = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -92,10 +99,12 @@ private:
     void BindGradientColours();
     void BindSwipe();
 
-    TweenRunner tweens_; // outlive the scene: components release their animations when destroyed
+    // The app's own services outlive the scene: components release their animations and
+    // subscriptions when destroyed.
+    TweenRunner tweens_;
     ManualSensors ownSensors_;
-    Context context_;
     TouchTracker touch_;
+    Context context_;
     SettingsAssets assets_;
     AplicationSettings record_;
     AppChannels channels_;

@@ -27,13 +27,13 @@ Vec3 ScreenToWorldPoint(const LensView& view, ScreenSize screen, float sx, float
 }
 
 std::optional<Vec3> TouchTracker::WorldPoint(const Finger& finger, float depth) const {
-    const VirtualCamera* camera = context_->mainCamera;
+    const VirtualCamera* camera = frame_ ? frame_->mainCamera : nullptr;
     if (!camera) {
         return std::nullopt;
     }
     const Transform& t = camera->Object().GetTransform();
     const LensView view{t.Position(), t.Rotation(), camera->lens.fieldOfView};
-    return ScreenToWorldPoint(view, context_->screen, finger.screenX, finger.screenY, depth);
+    return ScreenToWorldPoint(view, frame_->screen, finger.screenX, finger.screenY, depth);
 }
 
 TouchTracker::Slot* TouchTracker::Held(int index) {
@@ -99,6 +99,7 @@ void TouchTracker::Advance() {
 }
 
 void TouchTracker::AttachTo(Scene& scene) {
+    frame_ = &scene.Ctx();
     scene.AddFacility([this] { Advance(); });
 }
 

@@ -37,7 +37,7 @@ public:
     // Called once when a finger is lifted, after that frame's updates.
     [[nodiscard]] virtual Connection OnFingerUp(FingerFunction fn) = 0;
     // The world point on the line of sight through the finger at depth (along the camera's
-    // forward axis) in front of the main camera; none when the context has no main camera.
+    // forward axis) in front of the main camera; none when the frame state has no main camera.
     virtual std::optional<Vec3> WorldPoint(const Finger& finger, float depth) const = 0;
 };
 
@@ -64,8 +64,8 @@ class TouchTracker final : public TouchInput {
 public:
     static constexpr std::size_t kMaxFingers = 10;
 
-    // Reads the main camera and the screen size from context at the time of each WorldPoint.
-    explicit TouchTracker(const Context& context) : context_(&context) {}
+    // Projects nothing (WorldPoint is none) until attached to a scene.
+    TouchTracker() = default;
     TouchTracker(const TouchTracker&) = delete;
     TouchTracker& operator=(const TouchTracker&) = delete;
 
@@ -85,7 +85,9 @@ public:
 
     // Delivers every finger's update, then the lifts since the last Advance.
     void Advance();
-    // Advances every frame. This tracker must outlive scene.
+    // Advances every frame, and from now on reads the main camera and the screen size from
+    // scene's context (its frame state) at the time of each WorldPoint. This tracker must
+    // outlive scene.
     void AttachTo(Scene& scene);
 
 private:
@@ -97,7 +99,7 @@ private:
     };
     Slot* Held(int index);
 
-    const Context* context_;
+    const FrameState* frame_ = nullptr; // the attached scene's; null until attached
     std::array<Slot, kMaxFingers> slots_{};
     unsigned nextOrder_ = 0;
     Signal<const Finger&> updated_;

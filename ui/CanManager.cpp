@@ -28,7 +28,7 @@ CanManager::~CanManager() {
 
 void CanManager::OnCreate() {
     ins = this;
-    if (WallpaperHost* host = Ctx().host) {
+    if (WallpaperHost* host = Ctx().Host()) {
         onScreenStatus_ = host->AddScreenStatusHandler([this](ScreenStatus s) { OnScreenDisplayStatus(s); });
         onActivity_ = host->AddActivityHandler([this](bool b) { OnEnterActivity(b); });
         onPreview_ = host->AddPreviewHandler([this](bool b) { OnServiceIsInPreview(b); });
@@ -59,7 +59,7 @@ void CanManager::OnDestroy() {
 }
 
 void CanManager::Init() {
-    Utility = Ctx().utility;
+    Utility = Ctx().Utility();
     CloseALLWindows();
     SetActive(openSettingsButton, isActivity());
 }
@@ -102,7 +102,7 @@ void CanManager::SetOpenSettingsButtonActive(bool active) {
 }
 
 void CanManager::SetWallpaper() {
-    if (WallpaperHost* host = Ctx().host) {
+    if (WallpaperHost* host = Ctx().Host()) {
         host->OpenPreview();
     }
 }

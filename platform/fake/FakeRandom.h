@@ -2,7 +2,7 @@
 // after that a fixed-seed generator answers. Every call's range is recorded.
 #pragma once
 
-#include "platform/Context.h"
+#include "platform/Services.h"
 
 #include <cstdint>
 #include <deque>

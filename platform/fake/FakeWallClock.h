@@ -2,7 +2,7 @@
 // offset between its local and UTC readings.
 #pragma once
 
-#include "platform/Context.h"
+#include "platform/Services.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // the portable core directly, only handed to it by app/.
 #pragma once
 
-#include "platform/Context.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 #include <filesystem>
 #include <random>

@@ -3,21 +3,15 @@
 #include "app/App.h"
 #include "platform/ColorDocument.h"
 #include "platform/UiWidgets.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
 namespace stardrift {
 namespace {
 
-struct Fakes {
-    FakeLog log;
-    FakeWallClock clock;
-    FakeRandom random;
-    FakePreferenceStore prefs;
+// The required services only: the app makes or does without the rest.
+struct Fakes : FakeServices {
     AppServices Services() { return {&log, &clock, &random, &prefs}; }
 };
 
@@ -25,6 +19,62 @@ void AddStarSets(App& app, int n) {
     for (int i = 0; i < n; ++i) {
         app.Assets().starsDATA.Add(Template{"set" + std::to_string(i), {}, {}, {}});
     }
+}
+
+TEST(App, EachMissingRequiredServiceIsNamedWithWhatToGive) {
+    struct Case {
+        void (*drop)(AppServices&);
+        std::string line;
+    };
+    const Case cases[] = {
+        {[](AppServices& s) { s.log = nullptr; },
+         "AppServices::log is missing: give the app a Log (StderrLog, or FakeLog in tests)"},
+        {[](AppServices& s) { s.clock = nullptr; },
+         "AppServices::clock is missing: give the app a WallClock (SystemWallClock, or FakeWallClock in "
+         "tests)"},
+        {[](AppServices& s) { s.random = nullptr; },
+         "AppServices::random is missing: give the app a Random (SystemRandom, or FakeRandom in tests)"},
+        {[](AppServices& s) { s.prefs = nullptr; },
+         "AppServices::prefs is missing: give the app a PreferenceStore (the SQLite store, or "
+         "FakePreferenceStore in tests)"},
+    };
+    Fakes f;
+    EXPECT_TRUE(CheckAppServices(f.Services())) << "sensors, host and utility are optional";
+    for (const Case& c : cases) {
+        AppServices s = f.Services();
+        c.drop(s);
+        const Status checked = CheckAppServices(s);
+        ASSERT_FALSE(checked) << c.line;
+        EXPECT_EQ(checked.Error(), c.line);
+    }
+}
+
+// Not an assert: the tests are built with NDEBUG as well, and the refusal must hold there too.
+TEST(AppDeathTest, MadeWithoutARequiredServiceTheProgramEndsNamingIt) {
+    Fakes f;
+    AppServices s = f.Services();
+    s.clock = nullptr;
+    const auto make = [&s] { App app(s, {1080, 2340}); };
+    EXPECT_DEATH(make(), "stardrift: AppServices::clock is missing: give the app a WallClock");
+}
+
+TEST(App, ItsContextHasTheGivenServicesAndItsOwnTweensTouchAndSensors) {
+    Fakes f;
+    {
+        App app(f.Services(), {1080, 2340});
+        EXPECT_EQ(&app.Ctx().GetLog(), &f.log);
+        EXPECT_EQ(&app.Ctx().GetPrefs(), &f.prefs);
+        EXPECT_EQ(&app.Ctx().GetSensors(), &app.OwnSensors()) << "none given: its own, at rest";
+        EXPECT_EQ(&app.Ctx().GetTouch(), &app.Touch());
+        EXPECT_EQ(app.Ctx().Host(), nullptr);
+        EXPECT_EQ(app.Ctx().Utility(), nullptr);
+        EXPECT_TRUE(app.Touch().WorldPoint(Finger{0, 540, 1170}, 1.0f)) << "looks through the app's camera";
+    }
+    AppServices all{&f.log, &f.clock, &f.random, &f.prefs, &f.sensors, &f.host, &f.utility};
+    App app(all, {1080, 2340});
+    EXPECT_EQ(&app.Ctx().GetSensors(), &f.sensors);
+    EXPECT_EQ(app.Ctx().Host(), &f.host);
+    EXPECT_EQ(app.Ctx().Utility(), &f.utility);
 }
 
 TEST(App, FirstFrameLoadsTheStoredSettingsAndAppliesThem) {

@@ -5,7 +5,7 @@
 
 #include "platform/Scene.h"
 #include "platform/fake/FakeLog.h"
-#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -82,18 +82,9 @@ std::uint32_t TotalCount(const Template& t, Scene& scene) {
     return total;
 }
 
-struct SceneWorld {
-    FakeLog log;
-    FakeRandom random;
-    Context context;
-    Scene scene;
-    SceneWorld() : context(MakeContext()), scene(context) {}
-    Context MakeContext() {
-        Context c;
-        c.log = &log;
-        c.random = &random;
-        return c;
-    }
+struct SceneWorld : FakeServices {
+    Context context{All()};
+    Scene scene{context};
 };
 
 TEST(StarSetFiles, EveryShippedStarSetAndCameraPathLoads) {

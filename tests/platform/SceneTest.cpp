@@ -1,7 +1,7 @@
 // The scene model's lifecycle order: instantiation, activation of nested objects, the frame's
 // passes and destruction from inside callbacks, checked against one shared trace.
 #include "platform/Scene.h"
-#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,8 @@ private:
 
 class SceneTest : public ::testing::Test {
 protected:
-    SceneTest() { context.log = &log; }
-    FakeLog log;
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Trace trace;
 };
 

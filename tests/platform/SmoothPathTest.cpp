@@ -4,6 +4,7 @@
 #include "platform/SmoothPath.h"
 #include "platform/DollyCartMotion.h"
 #include "platform/Scene.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ TEST(SmoothPath, FewPoints) {
 }
 
 struct CartFixture {
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene{context};
     SmoothPath loop = Square();
     DollyCart* cart = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/TouchInput.h"
 #include "platform/CameraRig.h"
 #include "platform/Scene.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,12 @@ TEST(TouchInput, DegenerateFieldOfViewAndScreenStayFinite) {
 }
 
 TEST(TouchInput, WorldPointLooksThroughTheMainCamera) {
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene(context);
-    TouchTracker touch(context);
+    TouchTracker touch;
+    TouchTracker detached;
+    touch.AttachTo(scene);
     EXPECT_FALSE(touch.WorldPoint(Finger{0, 500, 500}, 5.6f)) << "no main camera yet";
 
     SceneObject& rig = scene.CreateObject("rig");
@@ -72,6 +76,7 @@ TEST(TouchInput, WorldPointLooksThroughTheMainCamera) {
     const auto w = touch.WorldPoint(Finger{0, 500, 500}, 5.6f);
     ASSERT_TRUE(w);
     ExpectNear(*w, {-1, 4, 5.6f}, "the camera's own place, 5.6 ahead");
+    EXPECT_FALSE(detached.WorldPoint(Finger{0, 500, 500}, 5.6f)) << "a tracker of no scene sees no camera";
 }
 
 struct Events {
@@ -84,8 +89,7 @@ struct Events {
 };
 
 TEST(TouchInput, TrackerDeliversEveryFrameInPressOrderThenTheLifts) {
-    Context context;
-    TouchTracker touch(context);
+    TouchTracker touch;
     Events e(touch);
 
     touch.Press(7, 10, 10);
@@ -107,8 +111,7 @@ TEST(TouchInput, TrackerDeliversEveryFrameInPressOrderThenTheLifts) {
 }
 
 TEST(TouchInput, TrackerIgnoresFingersBeyondItsCapacity) {
-    Context context;
-    TouchTracker touch(context);
+    TouchTracker touch;
     Events e(touch);
     for (int i = 0; i < static_cast<int>(TouchTracker::kMaxFingers) + 2; ++i) {
         touch.Press(i, 0, 0);
@@ -120,9 +123,10 @@ TEST(TouchInput, TrackerIgnoresFingersBeyondItsCapacity) {
 }
 
 TEST(TouchInput, AttachedTrackerAdvancesWithTheFrames) {
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene(context);
-    TouchTracker touch(context);
+    TouchTracker touch;
     touch.AttachTo(scene);
     Events e(touch);
     touch.Press(1, 0, 0);

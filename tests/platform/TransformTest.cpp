@@ -1,6 +1,7 @@
 // Transforms: Euler composition (R_y * R_x * R_z, left-handed, y up), world position through a
 // rotated and scaled parent, and turning about the object's own axes.
 #include "platform/Scene.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ TEST(Quat, EulerTurnsForwardAsALeftHandedYUpSpaceDoes) {
 }
 
 TEST(Transform, WorldPositionThroughARotatedScaledParentReadsAndWrites) {
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene(context);
     SceneObject& parent = scene.CreateObject("parent");
     parent.GetTransform().localPosition = {10, 0, 0};
@@ -53,7 +55,8 @@ TEST(Transform, WorldPositionThroughARotatedScaledParentReadsAndWrites) {
 }
 
 TEST(Transform, RotateTurnsAboutOwnAxes) {
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene(context);
     SceneObject& object = scene.CreateObject("o");
     object.GetTransform().localRotation = Quat::Euler(0, 90, 0); // facing +x

@@ -3,6 +3,7 @@
 // a step), and the zero-duration case that must not divide by zero.
 #include "platform/Tweens.h"
 #include "platform/Scene.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,8 @@ TEST(Tweens, ZeroOrNegativeDurationMakesOneStepWithTheEndValue) {
 }
 
 TEST(Tweens, AttachedToASceneFollowsTheScaledFrameTime) {
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene(context);
     TweenRunner tweens;
     tweens.AttachTo(scene);

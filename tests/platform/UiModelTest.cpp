@@ -7,7 +7,7 @@
 #include "platform/UiMesh.h"
 #include "platform/UiOverlay.h"
 #include "platform/UiWidgets.h"
-#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakeServices.h"
 #include "platform/fake/FakeWallpaperHost.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +60,9 @@ TEST(Notification, ACallbackMayDestroyTheNotificationItRunsIn) {
 
 class UiModelTest : public ::testing::Test {
 protected:
-    UiModelTest() : scene(context) { context.log = &log; }
-    FakeLog log;
-    Context context;
+    UiModelTest() : scene(context) {}
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene;
 };
 

@@ -7,12 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/TouchInput.h"
 #include "platform/Tweens.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeSensors.h"
-#include "platform/fake/FakeTouchInput.h"
-#include "platform/fake/FakeTweens.h"
-#include "platform/fake/FakeWallClock.h"
+#include "platform/fake/FakeServices.h"
 #include "settings/SettingsAssets.h"
 
 #include <cstdint>
@@ -23,21 +18,27 @@ namespace stardrift::testing {
 // 2024-03-31T00:00:00Z, in ticks: a day on which many zones change to summer time.
 inline constexpr std::int64_t kSomeDay = 17118432000000000;
 
-struct MotionWorld {
-    FakeLog log;
-    FakeRandom random;
-    FakeWallClock clock{kSomeDay};
-    FakeSensors sensors;
-    FakeTweens tweens;
-    FakeTouchInput touch;
-    TweenRunner realTweens; // the engine's own, for tests over frames; see UseRealTweens
+struct MotionWorld : FakeServices {
+    // Which of the engine's own facilities stands in the context instead of its fake, advanced
+    // as a facility of the scene: for tests over frames.
+    enum Facilities { AllFakes, RealTweens, RealTouch };
+
+    TweenRunner realTweens;
+    TouchTracker realTouch;
     Context context;
-    TouchTracker realTouch{context};
     SettingsAssets assets;
     AplicationSettings S;
     Scene scene; // last: its components may reach every facility above while it is torn down
 
-    MotionWorld() : context(MakeContext()), scene(context) { assets.Assemble(S); }
+    explicit MotionWorld(Facilities use = AllFakes) : context(Wired(use)), scene(context) {
+        clock.utc = kSomeDay;
+        assets.Assemble(S);
+        if (use == RealTweens) {
+            realTweens.AttachTo(scene);
+        } else if (use == RealTouch) {
+            realTouch.AttachTo(scene);
+        }
+    }
 
     // T on a new inactive object; call Enable(component) once its fields are set.
     template <typename T> T& AddInactive(std::string name) {
@@ -47,17 +48,6 @@ struct MotionWorld {
     }
     static void Enable(Component& c) { c.Object().SetActive(true); }
 
-    // Puts the engine's tweens or touch input in the context instead of the fake, advanced as
-    // facilities of the scene.
-    void UseRealTweens() {
-        realTweens.AttachTo(scene);
-        context.tweens = &realTweens;
-    }
-    void UseRealTouch() {
-        realTouch.AttachTo(scene);
-        context.touch = &realTouch;
-    }
-
     // One frame of dt seconds, with the wall clock advanced by the same time first.
     void Frame(float dt) {
         clock.AdvanceSeconds(dt);
@@ -65,15 +55,14 @@ struct MotionWorld {
     }
 
 private:
-    Context MakeContext() {
-        Context c;
-        c.log = &log;
-        c.random = &random;
-        c.clock = &clock;
-        c.sensors = &sensors;
-        c.tweens = &tweens;
-        c.touch = &touch;
-        return c;
+    Services Wired(Facilities use) {
+        Services s = All();
+        if (use == RealTweens) {
+            s.tweens = &realTweens;
+        } else if (use == RealTouch) {
+            s.touch = &realTouch;
+        }
+        return s;
     }
 };
 

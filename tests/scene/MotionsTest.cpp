@@ -87,8 +87,7 @@ TEST(MoveCamera, ANewMoveContinuesFromWhereTheObjectIs) {
 }
 
 TEST(MoveCamera, OverFramesReachesTheWallAndStaysThere) {
-    MotionWorld w;
-    w.UseRealTweens();
+    MotionWorld w{MotionWorld::RealTweens};
     TweenRunner& runner = w.realTweens;
     MoveCamera& m = Mover(w, {0.3f, 0, 0});
     m.MoveLeft();
@@ -148,8 +147,7 @@ TEST(ZoomCamera, WithoutAFreeLookTheMainCameraZooms) {
 }
 
 TEST(ZoomCamera, OverFramesAndRestartedMidWay) {
-    MotionWorld w;
-    w.UseRealTweens();
+    MotionWorld w{MotionWorld::RealTweens};
     TweenRunner& runner = w.realTweens;
     VirtualCamera& main = w.scene.CreateObject("main").AddComponent<VirtualCamera>();
     w.context.mainCamera = &main;
@@ -248,8 +246,7 @@ TEST(MoveTraget, SubscribedExactlyWhileEnabled) {
 }
 
 TEST(MoveTraget, ThroughTheRealTrackerAndCamera) {
-    MotionWorld w;
-    w.UseRealTouch();
+    MotionWorld w{MotionWorld::RealTouch};
     TouchTracker& tracker = w.realTouch;
     w.context.screen = {1000, 1000};
     SceneObject& cameraObject = w.scene.CreateObject("camera");

@@ -4,8 +4,7 @@
 #include "scene/StarSet.h"
 
 #include "platform/Scene.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeServices.h"
 #include "scene/RotateXYZ.h"
 
 #include <gtest/gtest.h>
@@ -159,18 +158,9 @@ TEST(StarSet, TemperatureColoursRunFromRedThroughWhiteToBlue) {
     EXPECT_EQ(StarColorFromTemperature(1e6f), StarColorFromTemperature(40000));
 }
 
-struct TemplateWorld {
-    FakeLog log;
-    FakeRandom random;
-    Context context;
-    Scene scene;
-    TemplateWorld() : context(MakeContext()), scene(context) {}
-    Context MakeContext() {
-        Context c;
-        c.log = &log;
-        c.random = &random;
-        return c;
-    }
+struct TemplateWorld : FakeServices {
+    Context context{All()};
+    Scene scene{context};
 };
 
 StarSetDescription TwoLayers() {

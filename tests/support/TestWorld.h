@@ -7,10 +7,7 @@
 #include "platform/EventChannel.h"
 #include "platform/Material.h"
 #include "platform/Scene.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "platform/fake/FakeServices.h"
 #include "scene/AppManager.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsAssets.h"
@@ -25,25 +22,21 @@ inline Template CountingTemplate(std::string name, int& builds) {
         name, {}, {}, [&builds](SceneObject& root) { root.AddChild("copy" + std::to_string(++builds)); }};
 }
 
-struct TestWorld {
-    FakeLog log;
-    FakeRandom random;
-    FakeWallClock clock;
-    FakePreferenceStore prefs;
-    Context context;
+struct TestWorld : FakeServices {
+    Context context{All()};
     SettingsAssets assets;
     AplicationSettings S;
     Material background{"background", {"_Color1", "_Color2", "_Color3"}};
     IntChannel clockStart{"clockStart"};
     VoidChannel clockStop{"clockStop"};
     IntChannel starsTypeEvent{"starsTypeEvent"};
-    Scene scene;
+    Scene scene{context};
     VirtualCamera* camera = nullptr;
     DollyCart* dolly = nullptr;
     AppManager* manager = nullptr;
     AppSettings* store = nullptr;
 
-    explicit TestWorld(int starTemplates = 3) : context(MakeContext()), scene(context) {
+    explicit TestWorld(int starTemplates = 3) {
         assets.Assemble(S);
         for (int i = 0; i < starTemplates; ++i) {
             assets.starsDATA.Add(Template{"stars" + std::to_string(i), {}, {}, {}});
@@ -64,16 +57,6 @@ struct TestWorld {
 
         store = &scene.CreateObject("appSettings").AddComponent<AppSettings>();
         store->S = &S;
-    }
-
-private:
-    Context MakeContext() {
-        Context c;
-        c.log = &log;
-        c.random = &random;
-        c.clock = &clock;
-        c.prefs = &prefs;
-        return c;
     }
 };
 

@@ -233,9 +233,7 @@ TEST(CanManager, ShareAndPreviewCallTheDeviceAndTheHostOnce) {
 }
 
 TEST(CanManager, WithoutHostOrUtilityNothingIsCalledAndNothingBreaks) {
-    UiWorld w;
-    w.context.host = nullptr;
-    w.context.utility = nullptr;
+    UiWorld w{UiWorld::WithoutHostOrUtility};
     w.S.rateCount = nullptr;
     const auto c = w.CreateCanvas();
     EXPECT_FALSE(c.openSettingsButton->ActiveSelf());

@@ -5,7 +5,7 @@
 #include "platform/UiElement.h"
 #include "platform/UiOverlay.h"
 #include "platform/UiWidgets.h"
-#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakeServices.h"
 #include "ui/AutoMask.h"
 #include "ui/CircleGraphic.h"
 #include "ui/Fps.h"
@@ -29,7 +29,7 @@ struct XY {
 
 class GraphicsTest : public ::testing::Test {
 protected:
-    GraphicsTest() : scene(context) { context.log = &log; }
+    GraphicsTest() : scene(context) {}
 
     template <typename G> G& Graphic(UiVec2 size, UiVec2 pivot = {0.5f, 0.5f}) {
         SceneObject& o = scene.CreateObject("graphic");
@@ -46,8 +46,8 @@ protected:
         }
     }
 
-    FakeLog log;
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene;
 };
 

@@ -2,7 +2,7 @@
 // picker's edits and listener lifetime, and the lifecycle relay's raise order.
 #include "platform/Scene.h"
 #include "platform/UiWidgets.h"
-#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakeServices.h"
 #include "ui/InitDropDown.h"
 #include "ui/InitSlider.h"
 #include "ui/InitToggle.h"
@@ -22,7 +22,7 @@ using Trace = std::vector<std::string>;
 
 class WidgetTest : public ::testing::Test {
 protected:
-    WidgetTest() : scene(context) { context.log = &log; }
+    WidgetTest() : scene(context) {}
 
     // An object built hidden, so fields are set before the binder is first enabled.
     SceneObject& Hidden(const char* name) {
@@ -31,8 +31,8 @@ protected:
         return o;
     }
 
-    FakeLog log;
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene;
 };
 

@@ -5,25 +5,25 @@
 #pragma once
 
 #include "platform/Scene.h"
-#include "platform/fake/FakeDeviceUtility.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakeWallpaperHost.h"
+#include "platform/fake/FakeServices.h"
 #include "settings/SettingsAssets.h"
 #include "ui/CanManager.h"
 
 namespace stardrift::testing {
 
-struct UiWorld {
-    FakeLog log;
-    FakeWallpaperHost host;
-    FakeDeviceUtility utility;
+struct UiWorld : FakeServices {
+    // Whether the context is given the optional services (the fakes stay in the world either way).
+    enum Optional { WithHostAndUtility, WithoutHostOrUtility };
+
     Context context;
     SettingsAssets assets;
     AplicationSettings S;
     VoidChannel zoomCamera{"zoomCamera"};
     Scene scene;
 
-    UiWorld() : context(MakeContext()), scene(context) { assets.Assemble(S); }
+    explicit UiWorld(Optional optional = WithHostAndUtility) : context(Wired(optional)), scene(context) {
+        assets.Assemble(S);
+    }
 
     struct Canvas {
         CanManager* manager = nullptr;
@@ -57,12 +57,13 @@ struct UiWorld {
     }
 
 private:
-    Context MakeContext() {
-        Context c;
-        c.log = &log;
-        c.host = &host;
-        c.utility = &utility;
-        return c;
+    Services Wired(Optional optional) {
+        Services s = All();
+        if (optional == WithoutHostOrUtility) {
+            s.host = nullptr;
+            s.utility = nullptr;
+        }
+        return s;
     }
 };
 

@@ -2,7 +2,7 @@
 // readouts' rounding, the gamut test without tolerance and what the swatches and markers show.
 #include "color/panels/Conversion.h"
 #include "platform/Scene.h"
-#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@ namespace {
 class ConversionTest : public ::testing::Test {
 protected:
     ConversionTest() : scene(context) {
-        context.log = &log;
         SceneObject& root = scene.CreateObject("conversion");
         panel = &root.AddComponent<Conversion>();
         panel->R = Slider(root, "R", 0, 255, &Conversion::OnRChange);
@@ -75,8 +74,8 @@ protected:
         EXPECT_EQ(got.a, want.a);
     }
 
-    FakeLog log;
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene;
     Conversion* panel = nullptr;
     std::vector<Connection> bindings;

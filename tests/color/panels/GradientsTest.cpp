@@ -3,7 +3,7 @@
 #include "color/panels/Gradients.h"
 #include "color/ColorPlus.h"
 #include "platform/Scene.h"
-#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,7 @@ namespace {
 
 class GradientsTest : public ::testing::Test {
 protected:
-    GradientsTest() : scene(context) {
-        context.log = &log;
-        panel = &scene.CreateObject("gradients").AddComponent<Gradients>();
-    }
+    GradientsTest() : scene(context) { panel = &scene.CreateObject("gradients").AddComponent<Gradients>(); }
 
     std::vector<UiImage*> Row(std::size_t n) {
         std::vector<UiImage*> row;
@@ -35,8 +32,8 @@ protected:
     }
     static float Hue(const UiImage* image) { return ColorPlus::ToLch(image->GetColor()).h; }
 
-    FakeLog log;
-    Context context;
+    FakeServices fakes;
+    Context context{fakes.All()};
     Scene scene;
     Gradients* panel = nullptr;
 };
