@@ -1,6 +1,7 @@
 // App: see App.h. The order of construction here is the start-up order of the scene.
 #include "app/App.h"
 
+#include "app/ControllerWiring.h"
 #include "platform/DollyCartMotion.h"
 #include "scene/CameraGyroRot.h"
 #include "scene/MoveCamera.h"
@@ -99,13 +100,7 @@ App::App(const AppServices& services, ScreenSize screen, AppContent content)
 App::~App() = default;
 
 void App::BuildController() {
-    controller_ = &scene_.CreateObject("appManager").AddComponent<AppManager>();
-    controller_->S = &record_;
-    controller_->renderPipeline = &context_.render;
-    controller_->background = &background_;
-    controller_->clockStart = &channels_.clockStart;
-    controller_->clockStop = &channels_.clockStop;
-    controller_->starsTypeEvent = &channels_.starsTypeEvent;
+    controller_ = &AddController(scene_, {record_, context_.render, background_, channels_});
 }
 
 void App::BuildRig() {
@@ -130,8 +125,7 @@ void App::BuildRig() {
     parallax_->S = &record_;
     parallax_->camSpirit = ObjectRef(pivot);
 
-    controller_->camera = camera_;
-    controller_->dolly = dolly_;
+    WireControllerRig(*controller_, *camera_, *dolly_);
 }
 
 void App::BuildWatchers() {

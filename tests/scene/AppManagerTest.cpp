@@ -18,9 +18,9 @@ struct Recorder {
     std::vector<int> drawn;
     Connection a, b, c;
     explicit Recorder(TestWorld& w)
-        : a(w.clockStart.AddListener([this](int t) { starts.push_back(t); })),
-          b(w.clockStop.AddListener([this] { ++stops; })),
-          c(w.starsTypeEvent.AddListener([this](int s) { drawn.push_back(s); })) {}
+        : a(w.channels.clockStart.AddListener([this](int t) { starts.push_back(t); })),
+          b(w.channels.clockStop.AddListener([this] { ++stops; })),
+          c(w.channels.starsTypeEvent.AddListener([this](int s) { drawn.push_back(s); })) {}
 };
 
 TEST(AppManager, FieldOfViewFollowsTheScreenShape) {

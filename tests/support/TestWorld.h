@@ -1,10 +1,12 @@
 // TestWorld: a scene assembled on fakes for the settings and scene tests: an assembled settings
-// record, the camera rig's kinds, the background material, the channels, and the scene
-// controller and settings store on objects of their own (controller first, as the app does).
+// record, the camera rig's kinds, the background material, the app's channels, and the scene
+// controller and settings store on objects of their own (controller first, wired as the app
+// wires it).
 #pragma once
 
+#include "app/AppChannels.h"
+#include "app/ControllerWiring.h"
 #include "platform/CameraRig.h"
-#include "platform/EventChannel.h"
 #include "platform/Material.h"
 #include "platform/Scene.h"
 #include "platform/fake/FakeServices.h"
@@ -27,9 +29,7 @@ struct TestWorld : FakeServices {
     SettingsAssets assets;
     AplicationSettings S;
     Material background{"background", {"_Color1", "_Color2", "_Color3"}};
-    IntChannel clockStart{"clockStart"};
-    VoidChannel clockStop{"clockStop"};
-    IntChannel starsTypeEvent{"starsTypeEvent"};
+    AppChannels channels;
     Scene scene{context};
     VirtualCamera* camera = nullptr;
     DollyCart* dolly = nullptr;
@@ -45,15 +45,8 @@ struct TestWorld : FakeServices {
         dolly = &rig.AddComponent<DollyCart>();
         camera = &rig.AddChild("camera").AddComponent<VirtualCamera>();
 
-        manager = &scene.CreateObject("appManager").AddComponent<AppManager>();
-        manager->S = &S;
-        manager->camera = camera;
-        manager->dolly = dolly;
-        manager->renderPipeline = &context.render;
-        manager->background = &background;
-        manager->clockStart = &clockStart;
-        manager->clockStop = &clockStop;
-        manager->starsTypeEvent = &starsTypeEvent;
+        manager = &AddController(scene, {S, context.render, background, channels});
+        WireControllerRig(*manager, *camera, *dolly);
 
         store = &scene.CreateObject("appSettings").AddComponent<AppSettings>();
         store->S = &S;
