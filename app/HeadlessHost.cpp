@@ -6,12 +6,11 @@
 #include "app/HeadlessShots.h"
 #include "app/HeadlessStats.h"
 #include "app/Script.h"
+#include "app/ScriptExecutor.h"
 #include "platform/DeviceUtility.h"
-#include "platform/UiWidgets.h"
 #include "platform/WallpaperHost.h"
 #include "platform/os/OsServices.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
-#include "scene/MoveCamera.h"
 
 #include <algorithm>
 #include <climits>
@@ -78,16 +77,15 @@ std::int64_t ZoneOffsetTicks() {
     return system.NowLocalTicks() - system.NowUtcTicks();
 }
 
-// One run: the app, its outside world, and the script's cursor.
-class Run {
+// One run: the app and its outside world, which the script reaches through ScriptHost.
+class Run final : public ScriptHost {
 public:
     Run(const HeadlessOptions& options, Log& log, PreferenceStore& prefs, AppContent content)
-        : options_(options), log_(log),
-          clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()),
+        : clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()),
           host_(log), utility_(log),
           app_(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_},
                ScreenSize{options.width, options.height}, std::move(content)),
-          width_(options.width), height_(options.height) {
+          executor_(app_, *this, log) {
         utility_.activity = options.activity;
         // What a wallpaper service reports when it starts.
         host_.ReportActivity(options.activity);
@@ -98,170 +96,33 @@ public:
 
     App& GetApp() { return app_; }
     SimulatedClock& Clock() { return clock_; }
-    // After a frame: a scripted shake lasts one frame.
-    void EndFrame() {
-        if (shakeFrames_ > 0 && --shakeFrames_ == 0) {
-            app_.OwnSensors().SetAcceleration(accelerationBeforeShake_);
+    ScriptExecutor& Executor() { return executor_; }
+
+    void ReportScreenStatus(ScreenStatus status) override { host_.ReportScreenStatus(status); }
+    void ReportFlag(HostFlag flag, bool on) override {
+        switch (flag) {
+        case HostFlag::Activity:
+            utility_.activity = on;
+            host_.ReportActivity(on);
+            return;
+        case HostFlag::Preview:
+            host_.ReportPreview(on);
+            return;
+        case HostFlag::Dark:
+            host_.ReportDarkMode(on);
+            return;
         }
     }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-    // Runs one command; false (with a logged line) when it cannot.
-    bool Execute(const ScriptCommand& c);
-    bool quit = false;
+    void AdvanceClock(double seconds) override { clock_.Advance(seconds); }
 
 private:
-    bool Fail(const ScriptCommand& c, const std::string& what) {
-        HostLine(log_, "script line " + std::to_string(c.line) + ": " + what);
-        return false;
-    }
-    SceneObject* Element(const ScriptCommand& c);
-
-    const HeadlessOptions& options_;
-    Log& log_;
     SimulatedClock clock_;
     SystemRandom random_;
     ScriptedHost host_;
     LoggingUtility utility_;
     App app_;
-    int width_, height_;
-    int shakeFrames_ = 0; // frames left of a scripted shake
-    Vec3 accelerationBeforeShake_{0.0f, -1.0f, 0.0f};
+    ScriptExecutor executor_;
 };
-
-SceneObject* Run::Element(const ScriptCommand& c) {
-    SceneObject* o = app_.GetOverlay().Find(c.words[0]);
-    if (!o) {
-        Fail(c, "no element named \"" + c.words[0] + "\"");
-        return nullptr;
-    }
-    if (!o->ActiveInHierarchy()) {
-        Fail(c, "\"" + c.words[0] + "\" is hidden, so it cannot be used");
-        return nullptr;
-    }
-    return o;
-}
-
-bool Run::Execute(const ScriptCommand& c) {
-    const auto& w = c.words;
-    const auto& n = c.numbers;
-    switch (c.verb) {
-    case ScriptVerb::Screen:
-        width_ = static_cast<int>(n[0]);
-        height_ = static_cast<int>(n[1]);
-        app_.Ctx().screen = {width_, height_};
-        return true;
-    case ScriptVerb::Host:
-        if (w[0] == "screen") {
-            const ScreenStatus s = w[1] == "Unlocked"       ? ScreenStatus::Unlocked
-                                   : w[1] == "LockedAndOn"  ? ScreenStatus::LockedAndOn
-                                   : w[1] == "LockedAndAOD" ? ScreenStatus::LockedAndAOD
-                                                            : ScreenStatus::LockedAndOff;
-            host_.ReportScreenStatus(s);
-        } else {
-            const bool b = w[1] == "true";
-            if (w[0] == "activity") {
-                utility_.activity = b;
-                host_.ReportActivity(b);
-            } else if (w[0] == "preview") {
-                host_.ReportPreview(b);
-            } else {
-                host_.ReportDarkMode(b);
-            }
-        }
-        return true;
-    case ScriptVerb::Gyro:
-        app_.OwnSensors().SetRotationRate({float(n[0]), float(n[1]), float(n[2])});
-        return true;
-    case ScriptVerb::Accel:
-        app_.OwnSensors().SetAcceleration({float(n[0]), float(n[1]), float(n[2])});
-        return true;
-    case ScriptVerb::Shake:
-        if (shakeFrames_ == 0) {
-            accelerationBeforeShake_ = app_.OwnSensors().Acceleration();
-        }
-        app_.OwnSensors().SetAcceleration({0.0f, -3.5f, 0.0f}); // well over the threshold, for one frame
-        shakeFrames_ = 1;
-        return true;
-    case ScriptVerb::Touch:
-        app_.Touch().Press(0, float(n[0]), float(n[1])); // down, move, or where it lifts
-        if (w[0] == "up") {
-            app_.Touch().Release(0);
-        }
-        return true;
-    case ScriptVerb::Swipe:
-        w[0] == "left" ? app_.Mover().MoveLeft() : app_.Mover().MoveRight();
-        return true;
-    case ScriptVerb::Clock:
-        clock_.Advance(n[0]);
-        return true;
-    case ScriptVerb::Raise: {
-        const AppChannels::Found ch = app_.Channels().Find(w[0]);
-        if (ch.none && w.size() == 1) {
-            ch.none->Raise();
-        } else if (ch.integer && w.size() == 2 && n[0] == std::floor(n[0])) {
-            ch.integer->Raise(static_cast<std::int32_t>(n[0]));
-        } else if (ch.real && w.size() == 2) {
-            ch.real->Raise(static_cast<float>(n[0]));
-        } else if (!ch.none && !ch.integer && !ch.real) {
-            return Fail(c, "no channel named \"" + w[0] + "\"");
-        } else {
-            return Fail(c, "channel \"" + w[0] + "\" takes " +
-                               (ch.none      ? "no value"
-                                : ch.integer ? "a whole number"
-                                             : "a number"));
-        }
-        return true;
-    }
-    case ScriptVerb::Click:
-    case ScriptVerb::Select:
-    case ScriptVerb::Toggle:
-    case ScriptVerb::Slide: {
-        SceneObject* o = Element(c);
-        if (!o) {
-            return false;
-        }
-        if (c.verb == ScriptVerb::Click) {
-            if (auto* b = o->GetComponent<UiButton>()) {
-                b->Click();
-                return true;
-            }
-            return Fail(c, "\"" + w[0] + "\" is not a button");
-        }
-        if (c.verb == ScriptVerb::Select) {
-            auto* d = o->GetComponent<UiDropdown>();
-            if (!d) {
-                return Fail(c, "\"" + w[0] + "\" is not a drop-down");
-            }
-            if (n[0] < 0 || n[0] >= static_cast<double>(d->options.size())) {
-                return Fail(c, "\"" + w[0] + "\" has options 0.." +
-                                   std::to_string(int(d->options.size()) - 1) + ", not " + w[1]);
-            }
-            d->SetValue(static_cast<std::int32_t>(n[0]));
-            return true;
-        }
-        if (c.verb == ScriptVerb::Toggle) {
-            if (auto* t = o->GetComponent<UiToggle>()) {
-                t->SetIsOn(w[1] == "on");
-                return true;
-            }
-            return Fail(c, "\"" + w[0] + "\" is not a toggle");
-        }
-        if (auto* s = o->GetComponent<UiSlider>()) {
-            s->SetValue(static_cast<float>(n[0]));
-            return true;
-        }
-        return Fail(c, "\"" + w[0] + "\" is not a slider");
-    }
-    case ScriptVerb::Shot: // written by the frame loop, after the frame is drawn
-        return true;
-    case ScriptVerb::Quit:
-        quit = true;
-        return true;
-    }
-    return true;
-}
 
 std::size_t ShownStars(App& app) {
     std::size_t n = 0;
@@ -285,18 +146,19 @@ Result<std::string> ReadFile(const std::string& path) {
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
                 const FrameRendererFactory& renderers) {
-    ScriptParse script;
+    std::vector<TimedCommand> script;
     if (!options.script.empty()) {
         const Result<std::string> text = ReadFile(options.script);
         if (!text) {
             HostLine(log, "headless: " + text.Error());
             return 2;
         }
-        script = ParseScript(*text);
-        if (!script.error.empty()) {
-            HostLine(log, "script " + options.script + ": " + script.error);
+        Result<std::vector<TimedCommand>> parsed = ParseScript(*text);
+        if (!parsed) {
+            HostLine(log, "script " + options.script + ": " + parsed.Error());
             return 2;
         }
+        script = std::move(*parsed);
     }
 
     SqlitePreferenceStore prefs(
@@ -316,9 +178,9 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     }
     HeadlessShots shots(options.outDir, renderer.get(), log);
 
-    const double lastCommand = script.commands.empty() ? 0.0 : script.commands.back().at;
+    const double lastCommand = script.empty() ? 0.0 : script.back().at;
     const double seconds =
-        options.seconds.value_or(options.frames ? 1e300 : (script.commands.empty() ? 3.0 : lastCommand));
+        options.seconds.value_or(options.frames ? 1e300 : (script.empty() ? 3.0 : lastCommand));
     const std::int64_t frames = options.frames.value_or(INT64_MAX);
 
     HeadlessStats stats;
@@ -328,16 +190,16 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     std::size_t next = 0;
     double t = 0.0;
     int status = 0;
-    for (std::int64_t frame = 0; frame < frames && !run.quit; ++frame) {
+    for (std::int64_t frame = 0; frame < frames && !run.Executor().Quitting(); ++frame) {
         std::vector<std::string> due;
-        for (; next < script.commands.size() && script.commands[next].at <= t + 1e-9; ++next) {
-            const ScriptCommand& c = script.commands[next];
-            if (c.verb == ScriptVerb::Shot) {
-                due.push_back(c.words[0]);
-            } else if (!run.Execute(c)) {
+        for (; next < script.size() && script[next].at <= t + 1e-9; ++next) {
+            const TimedCommand& c = script[next];
+            if (const auto* shot = std::get_if<ShotCommand>(&c.command)) {
+                due.push_back(shot->file);
+            } else if (!run.Executor().Execute(c)) {
                 return 2;
             }
-            if (run.quit) {
+            if (run.Executor().Quitting()) {
                 break;
             }
         }
@@ -346,7 +208,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
             options.fps ? 1.0 / *options.fps : 1.0 / std::max(1, app.Ctx().render.targetFrameRate);
         app.Step(static_cast<float>(dt));
         run.Clock().Advance(dt);
-        run.EndFrame();
+        run.Executor().EndFrame();
         if (renderer) {
             renderer->Draw(app.BuildRenderView(options.width, options.height)); // the picture keeps --size
         }
@@ -359,7 +221,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
             }
         }
         t += dt;
-        if (t >= seconds - 1e-9 && next >= script.commands.size()) {
+        if (t >= seconds - 1e-9 && next >= script.size()) {
             break;
         }
     }

@@ -1,14 +1,24 @@
-// Script: see Script.h. Numbers are read with from_chars, so no locale changes their meaning.
+// Script: see Script.h. One table holds each command's name, its usage (the "expected" of its
+// error line) and its decoder; numbers are read with from_chars, so no locale changes their meaning.
 #include "app/Script.h"
 
+#include "platform/Context.h"
+
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <span>
 #include <sstream>
+#include <utility>
 
 namespace stardrift {
 
 namespace {
+
+using Words = std::span<const std::string>;
+using Decoded = std::optional<ScriptCommand>;
 
 std::optional<double> Number(std::string_view word) {
     if (!word.empty() && word.front() == '+') {
@@ -22,152 +32,242 @@ std::optional<double> Number(std::string_view word) {
     return v;
 }
 
-bool OneOf(std::string_view word, std::initializer_list<std::string_view> choices) {
-    return std::find(choices.begin(), choices.end(), word) != choices.end();
-}
-
-struct VerbForm {
-    std::string_view name;
-    ScriptVerb verb;
-    const char* usage;
-};
-
-constexpr VerbForm kVerbs[] = {
-    {"screen", ScriptVerb::Screen, "screen W H"},
-    {"host", ScriptVerb::Host,
-     "host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD, or host activity|preview|dark true|false"},
-    {"gyro", ScriptVerb::Gyro, "gyro X Y Z"},
-    {"accel", ScriptVerb::Accel, "accel X Y Z"},
-    {"shake", ScriptVerb::Shake, "shake"},
-    {"touch", ScriptVerb::Touch, "touch down|move|up X Y"},
-    {"swipe", ScriptVerb::Swipe, "swipe left|right"},
-    {"clock", ScriptVerb::Clock, "clock +SECONDS"},
-    {"raise", ScriptVerb::Raise, "raise CHANNEL [VALUE]"},
-    {"click", ScriptVerb::Click, "click NAME"},
-    {"select", ScriptVerb::Select, "select NAME INDEX"},
-    {"toggle", ScriptVerb::Toggle, "toggle NAME on|off"},
-    {"slide", ScriptVerb::Slide, "slide NAME VALUE"},
-    {"shot", ScriptVerb::Shot, "shot FILE.png"},
-    {"quit", ScriptVerb::Quit, "quit"},
-};
-
-// Checks the arguments of c against its verb; fills c.numbers. True when the form is right.
-bool CheckForm(ScriptCommand& c) {
-    const auto& w = c.words;
-    auto numbers = [&](std::size_t from, std::size_t count) {
-        if (w.size() != from + count) {
-            return false;
-        }
-        for (std::size_t i = from; i < w.size(); ++i) {
-            const auto v = Number(w[i]);
-            if (!v) {
-                return false;
-            }
-            c.numbers.push_back(*v);
-        }
-        return true;
-    };
-    switch (c.verb) {
-    case ScriptVerb::Screen:
-        return numbers(0, 2) && c.numbers[0] >= 1 && c.numbers[1] >= 1 && c.numbers[0] <= 16384 &&
-               c.numbers[1] <= 16384;
-    case ScriptVerb::Host:
-        if (w.size() != 2) {
-            return false;
-        }
-        if (w[0] == "screen") {
-            return OneOf(w[1], {"Unlocked", "LockedAndOn", "LockedAndOff", "LockedAndAOD"});
-        }
-        return OneOf(w[0], {"activity", "preview", "dark"}) && OneOf(w[1], {"true", "false"});
-    case ScriptVerb::Gyro:
-    case ScriptVerb::Accel:
-        return numbers(0, 3);
-    case ScriptVerb::Shake:
-    case ScriptVerb::Quit:
-        return w.empty();
-    case ScriptVerb::Touch:
-        return !w.empty() && OneOf(w[0], {"down", "move", "up"}) && numbers(1, 2);
-    case ScriptVerb::Swipe:
-        return w.size() == 1 && OneOf(w[0], {"left", "right"});
-    case ScriptVerb::Clock:
-        return w.size() == 1 && !w[0].empty() && (w[0][0] == '+' || w[0][0] == '-') && numbers(0, 1);
-    case ScriptVerb::Raise:
-        return (w.size() == 1) || (w.size() == 2 && numbers(1, 1));
-    case ScriptVerb::Click:
-        return w.size() == 1;
-    case ScriptVerb::Select:
-        return numbers(1, 1) && c.numbers[0] == std::floor(c.numbers[0]);
-    case ScriptVerb::Toggle:
-        return w.size() == 2 && OneOf(w[1], {"on", "off"});
-    case ScriptVerb::Slide:
-        return numbers(1, 1);
-    case ScriptVerb::Shot:
-        return w.size() == 1 && w[0].size() > 4 && w[0].ends_with(".png") &&
-               w[0].find('/') == std::string::npos;
+// A number that a float holds without becoming infinite.
+std::optional<float> Float(std::string_view word) {
+    const auto v = Number(word);
+    if (!v || std::fabs(*v) > FLT_MAX) {
+        return std::nullopt;
     }
-    return false;
+    return static_cast<float>(*v);
 }
 
-std::string Error(int line, const std::string& found, std::string_view expected) {
-    return "line " + std::to_string(line) + ": " + found + "; expected " + std::string(expected);
+// A whole number from low to high ("3", "+3" and "3e0" alike).
+std::optional<int> Whole(std::string_view word, int low = INT_MIN, int high = INT_MAX) {
+    const auto v = Number(word);
+    if (!v || *v != std::floor(*v) || *v < low || *v > high) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*v);
+}
+
+template <typename T> struct Named {
+    std::string_view word;
+    T value;
+};
+
+template <typename T, std::size_t N>
+std::optional<T> OneOf(std::string_view word, const Named<T> (&choices)[N]) {
+    for (const Named<T>& c : choices) {
+        if (c.word == word) {
+            return c.value;
+        }
+    }
+    return std::nullopt;
+}
+
+constexpr Named<ScreenStatus> kScreenStatuses[] = {{"Unlocked", ScreenStatus::Unlocked},
+                                                   {"LockedAndOn", ScreenStatus::LockedAndOn},
+                                                   {"LockedAndOff", ScreenStatus::LockedAndOff},
+                                                   {"LockedAndAOD", ScreenStatus::LockedAndAOD}};
+constexpr Named<HostFlag> kHostFlags[] = {
+    {"activity", HostFlag::Activity}, {"preview", HostFlag::Preview}, {"dark", HostFlag::Dark}};
+constexpr Named<bool> kTrueFalse[] = {{"true", true}, {"false", false}};
+constexpr Named<bool> kOnOff[] = {{"on", true}, {"off", false}};
+constexpr Named<TouchPhase> kPhases[] = {
+    {"down", TouchPhase::Down}, {"move", TouchPhase::Move}, {"up", TouchPhase::Up}};
+constexpr Named<SwipeDirection> kDirections[] = {{"left", SwipeDirection::Left},
+                                                 {"right", SwipeDirection::Right}};
+
+// The largest jump the wall clock's ticks can take.
+constexpr double kLongestClockJump = static_cast<double>(INT64_MAX / kTicksPerSecond);
+
+std::optional<Vec3> Vector(Words w) {
+    const auto x = Float(w[0]), y = Float(w[1]), z = Float(w[2]);
+    if (!x || !y || !z) {
+        return std::nullopt;
+    }
+    return Vec3{*x, *y, *z};
+}
+
+Decoded Screen(Words w) {
+    const auto width = w.size() == 2 ? Whole(w[0], 1, 16384) : std::nullopt;
+    const auto height = w.size() == 2 ? Whole(w[1], 1, 16384) : std::nullopt;
+    return width && height ? Decoded(ScreenCommand{*width, *height}) : std::nullopt;
+}
+
+Decoded Host(Words w) {
+    if (w.size() != 2) {
+        return std::nullopt;
+    }
+    if (w[0] == "screen") {
+        const auto status = OneOf(w[1], kScreenStatuses);
+        return status ? Decoded(HostScreenCommand{*status}) : std::nullopt;
+    }
+    const auto flag = OneOf(w[0], kHostFlags);
+    const auto on = OneOf(w[1], kTrueFalse);
+    return flag && on ? Decoded(HostFlagCommand{*flag, *on}) : std::nullopt;
+}
+
+Decoded Gyro(Words w) {
+    const auto v = w.size() == 3 ? Vector(w) : std::nullopt;
+    return v ? Decoded(GyroCommand{*v}) : std::nullopt;
+}
+
+Decoded Accel(Words w) {
+    const auto v = w.size() == 3 ? Vector(w) : std::nullopt;
+    return v ? Decoded(AccelCommand{*v}) : std::nullopt;
+}
+
+Decoded Shake(Words w) {
+    return w.empty() ? Decoded(ShakeCommand{}) : std::nullopt;
+}
+
+Decoded Touch(Words w) {
+    if (w.size() != 3) {
+        return std::nullopt;
+    }
+    const auto phase = OneOf(w[0], kPhases);
+    const auto x = Float(w[1]), y = Float(w[2]);
+    return phase && x && y ? Decoded(TouchCommand{*phase, *x, *y}) : std::nullopt;
+}
+
+Decoded Swipe(Words w) {
+    const auto direction = w.size() == 1 ? OneOf(w[0], kDirections) : std::nullopt;
+    return direction ? Decoded(SwipeCommand{*direction}) : std::nullopt;
+}
+
+Decoded Clock(Words w) {
+    if (w.size() != 1 || w[0].empty() || (w[0][0] != '+' && w[0][0] != '-')) {
+        return std::nullopt;
+    }
+    const auto seconds = Number(w[0]);
+    return seconds && std::fabs(*seconds) <= kLongestClockJump ? Decoded(ClockCommand{*seconds})
+                                                               : std::nullopt;
+}
+
+Decoded Raise(Words w) {
+    if (w.size() == 1) {
+        return RaiseCommand{w[0], std::nullopt};
+    }
+    // Kept as a double: a whole-number channel's value need not fit a float exactly.
+    const auto value = w.size() == 2 ? Number(w[1]) : std::nullopt;
+    return value && std::fabs(*value) <= FLT_MAX ? Decoded(RaiseCommand{w[0], *value}) : std::nullopt;
+}
+
+Decoded Click(Words w) {
+    return w.size() == 1 ? Decoded(ClickCommand{w[0]}) : std::nullopt;
+}
+
+Decoded Select(Words w) {
+    const auto index = w.size() == 2 ? Whole(w[1]) : std::nullopt;
+    return index ? Decoded(SelectCommand{w[0], *index}) : std::nullopt;
+}
+
+Decoded Toggle(Words w) {
+    const auto on = w.size() == 2 ? OneOf(w[1], kOnOff) : std::nullopt;
+    return on ? Decoded(ToggleCommand{w[0], *on}) : std::nullopt;
+}
+
+Decoded Slide(Words w) {
+    const auto value = w.size() == 2 ? Float(w[1]) : std::nullopt;
+    return value ? Decoded(SlideCommand{w[0], *value}) : std::nullopt;
+}
+
+Decoded Shot(Words w) {
+    const bool ok =
+        w.size() == 1 && w[0].size() > 4 && w[0].ends_with(".png") && w[0].find('/') == std::string::npos;
+    return ok ? Decoded(ShotCommand{w[0]}) : std::nullopt;
+}
+
+Decoded Quit(Words w) {
+    return w.empty() ? Decoded(QuitCommand{}) : std::nullopt;
+}
+
+struct CommandForm {
+    std::string_view name;
+    const char* usage;
+    Decoded (*decode)(Words arguments); // nothing when the arguments do not fit the usage
+};
+
+constexpr CommandForm kCommands[] = {
+    {"screen", "screen W H", Screen},
+    {"host",
+     "host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD, or host activity|preview|dark true|false",
+     Host},
+    {"gyro", "gyro X Y Z", Gyro},
+    {"accel", "accel X Y Z", Accel},
+    {"shake", "shake", Shake},
+    {"touch", "touch down|move|up X Y", Touch},
+    {"swipe", "swipe left|right", Swipe},
+    {"clock", "clock +SECONDS", Clock},
+    {"raise", "raise CHANNEL [VALUE]", Raise},
+    {"click", "click NAME", Click},
+    {"select", "select NAME INDEX", Select},
+    {"toggle", "toggle NAME on|off", Toggle},
+    {"slide", "slide NAME VALUE", Slide},
+    {"shot", "shot FILE.png", Shot},
+    {"quit", "quit", Quit},
+};
+
+std::string CommandNames() {
+    std::string names = "one of ";
+    for (const CommandForm& c : kCommands) {
+        names += std::string(c.name) + (&c == std::end(kCommands) - 1 ? "" : ", ");
+    }
+    return names;
+}
+
+Failure Error(int line, const std::string& found, std::string_view expected) {
+    return Failure("line " + std::to_string(line) + ": " + found + "; expected " + std::string(expected));
+}
+
+// Splits a line into words, without its comment.
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) {
+        w.push_back(word);
+    }
+    return w;
 }
 
 } // namespace
 
-ScriptParse ParseScript(std::string_view text) {
-    ScriptParse out;
+Result<std::vector<TimedCommand>> ParseScript(std::string_view text) {
+    std::vector<TimedCommand> commands;
     std::istringstream lines{std::string(text)};
     std::string raw;
     for (int number = 1; std::getline(lines, raw); ++number) {
         const std::string line = raw.substr(0, raw.find('#'));
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) {
-            w.push_back(word);
-        }
+        const std::vector<std::string> w = SplitWords(line);
         if (w.empty()) {
             continue;
         }
         const auto at = w.size() >= 2 && w[0] == "at" ? Number(w[1]) : std::nullopt;
         if (!at || *at < 0) {
-            out.error = Error(number, "\"" + line + "\"", "at SECONDS COMMAND, with SECONDS 0 or more");
-            out.commands.clear();
-            return out;
+            return Error(number, "\"" + line + "\"", "at SECONDS COMMAND, with SECONDS 0 or more");
         }
         if (w.size() < 3) {
-            out.error =
-                Error(number, "no command after \"at " + w[1] + "\"", "a command such as shot FILE.png");
-            out.commands.clear();
-            return out;
+            return Error(number, "no command after \"at " + w[1] + "\"", "a command such as shot FILE.png");
         }
-        const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs),
-                                       [&](const VerbForm& v) { return v.name == w[2]; });
-        if (verb == std::end(kVerbs)) {
-            out.error =
-                Error(number, "unknown command \"" + w[2] + "\"",
-                      "one of screen, host, gyro, accel, shake, touch, swipe, clock, raise, click, select, "
-                      "toggle, slide, shot, quit");
-            out.commands.clear();
-            return out;
+        const auto form = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                       [&](const CommandForm& c) { return c.name == w[2]; });
+        if (form == std::end(kCommands)) {
+            return Error(number, "unknown command \"" + w[2] + "\"", CommandNames());
         }
-        ScriptCommand c;
-        c.at = *at;
-        c.line = number;
-        c.verb = verb->verb;
-        c.words.assign(w.begin() + 3, w.end());
-        for (std::size_t i = 2; i < w.size(); ++i) {
-            c.text += (i > 2 ? " " : "") + w[i];
+        Decoded command = form->decode(Words(w).subspan(3));
+        if (!command) {
+            std::string written = w[2];
+            for (std::size_t i = 3; i < w.size(); ++i) {
+                written += " " + w[i];
+            }
+            return Error(number, "\"" + written + "\"", form->usage);
         }
-        if (!CheckForm(c)) {
-            out.error = Error(number, "\"" + c.text + "\"", verb->usage);
-            out.commands.clear();
-            return out;
-        }
-        out.commands.push_back(std::move(c));
+        commands.push_back(TimedCommand{*at, number, std::move(*command)});
     }
-    std::stable_sort(out.commands.begin(), out.commands.end(),
-                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
-    return out;
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const TimedCommand& a, const TimedCommand& b) { return a.at < b.at; });
+    return commands;
 }
 
 } // namespace stardrift

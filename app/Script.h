@@ -1,50 +1,142 @@
-// Script: the headless host's timed commands, one per line: "at SECONDS COMMAND ARGS...", '#'
-// starting a comment. Parsing checks every line's form before anything runs, so a bad line stops
-// the run before the first frame with its line number and what was expected; names (elements,
-// channels) are checked only when the command is reached, against the assembled scene.
+// Script: the timed commands a host can be driven by, one per line: "at SECONDS COMMAND ARGS...",
+// '#' starting a comment. Parsing decodes every line into a typed command before anything runs,
+// so a bad line stops the run before the first frame with its line number and what was expected,
+// and whoever runs the commands never reads a word again. Names (elements, channels) are checked
+// only when the command is reached, against the assembled scene. Knows no host: what runs the
+// commands is ScriptExecutor's business.
 #pragma once
+
+#include "platform/Math.h"
+#include "platform/Result.h"
+#include "platform/WallpaperHost.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace stardrift {
 
-enum class ScriptVerb {
-    Screen, // screen W H
-    Host, // host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD, host activity|preview|dark true|false
-    Gyro, // gyro X Y Z (rad/s)
-    Accel,  // accel X Y Z (g)
-    Shake,  // shake
-    Touch,  // touch down|move|up X Y
-    Swipe,  // swipe left|right
-    Clock,  // clock +SECONDS
-    Raise,  // raise CHANNEL [VALUE]
-    Click,  // click NAME
-    Select, // select NAME INDEX
-    Toggle, // toggle NAME on|off
-    Slide,  // slide NAME VALUE
-    Shot,   // shot FILE.png
-    Quit,   // quit
+// screen W H: the screen size the scene sees, whole pixels from 1 to 16384.
+struct ScreenCommand {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenCommand&) const = default;
 };
 
-struct ScriptCommand {
+// host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD: what the wallpaper host reports.
+struct HostScreenCommand {
+    ScreenStatus status = ScreenStatus::Unlocked;
+    bool operator==(const HostScreenCommand&) const = default;
+};
+
+// host activity|preview|dark true|false: one of the host's yes-or-no reports.
+enum class HostFlag { Activity, Preview, Dark };
+struct HostFlagCommand {
+    HostFlag flag = HostFlag::Activity;
+    bool on = false;
+    bool operator==(const HostFlagCommand&) const = default;
+};
+
+// gyro X Y Z: the rotation rate in rad/s.
+struct GyroCommand {
+    Vec3 rate;
+    bool operator==(const GyroCommand&) const = default;
+};
+
+// accel X Y Z: the acceleration in g.
+struct AccelCommand {
+    Vec3 acceleration;
+    bool operator==(const AccelCommand&) const = default;
+};
+
+// shake: one frame of a shake well over the threshold.
+struct ShakeCommand {
+    bool operator==(const ShakeCommand&) const = default;
+};
+
+// touch down|move|up X Y: the finger at X Y in pixels; up lifts it there.
+enum class TouchPhase { Down, Move, Up };
+struct TouchCommand {
+    TouchPhase phase = TouchPhase::Down;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const TouchCommand&) const = default;
+};
+
+// swipe left|right: the camera moves to the neighbouring path.
+enum class SwipeDirection { Left, Right };
+struct SwipeCommand {
+    SwipeDirection direction = SwipeDirection::Left;
+    bool operator==(const SwipeCommand&) const = default;
+};
+
+// clock +SECONDS (or -SECONDS): the wall clock jumps by seconds.
+struct ClockCommand {
+    double seconds = 0.0;
+    bool operator==(const ClockCommand&) const = default;
+};
+
+// raise CHANNEL [VALUE]: the channel's kind (none, whole number, number) is known only to the
+// scene, so whether value fits is decided when the command runs.
+struct RaiseCommand {
+    std::string channel;
+    std::optional<double> value; // finite and within float range when present
+    bool operator==(const RaiseCommand&) const = default;
+};
+
+// click NAME: the named button is clicked.
+struct ClickCommand {
+    std::string element;
+    bool operator==(const ClickCommand&) const = default;
+};
+
+// select NAME INDEX: the named drop-down takes option index (its range is the drop-down's).
+struct SelectCommand {
+    std::string element;
+    int index = 0;
+    bool operator==(const SelectCommand&) const = default;
+};
+
+// toggle NAME on|off
+struct ToggleCommand {
+    std::string element;
+    bool on = false;
+    bool operator==(const ToggleCommand&) const = default;
+};
+
+// slide NAME VALUE
+struct SlideCommand {
+    std::string element;
+    float value = 0.0f;
+    bool operator==(const SlideCommand&) const = default;
+};
+
+// shot FILE.png: a file name without a directory; the host decides where it goes.
+struct ShotCommand {
+    std::string file;
+    bool operator==(const ShotCommand&) const = default;
+};
+
+// quit: the run ends before the frame it is due in.
+struct QuitCommand {
+    bool operator==(const QuitCommand&) const = default;
+};
+
+using ScriptCommand =
+    std::variant<ScreenCommand, HostScreenCommand, HostFlagCommand, GyroCommand, AccelCommand, ShakeCommand,
+                 TouchCommand, SwipeCommand, ClockCommand, RaiseCommand, ClickCommand, SelectCommand,
+                 ToggleCommand, SlideCommand, ShotCommand, QuitCommand>;
+
+struct TimedCommand {
     double at = 0.0; // seconds of simulated time since the start
     int line = 0;    // 1-based, for messages
-    ScriptVerb verb = ScriptVerb::Quit;
-    std::vector<std::string> words; // the arguments after the verb, as written
-    std::vector<double> numbers;    // the numeric arguments, parsed
-    std::string text;               // the command as written, for messages
+    ScriptCommand command;
 };
 
-// Either the commands, sorted by time (lines of equal time keep their order), or one error line
-// "line N: <what was found>; expected <what>".
-struct ScriptParse {
-    std::vector<ScriptCommand> commands;
-    std::string error;
-};
-
-ScriptParse ParseScript(std::string_view text);
+// The commands sorted by time (lines of equal time keep their order), or the first bad line's
+// error "line N: <what was found>; expected <what>".
+Result<std::vector<TimedCommand>> ParseScript(std::string_view text);
 
 } // namespace stardrift

@@ -134,12 +134,24 @@ TEST_F(HeadlessTest, NamesThatDoNotExistOrAreHiddenStopTheRunWhenReached) {
     EXPECT_EQ(log.lines.back(), "stardrift: script line 1: \"fpsDropdown\" is hidden, so it cannot be used");
     EXPECT_EQ(Run("at 0.1 raise nothing\n"), 2);
     EXPECT_EQ(log.lines.back(), "stardrift: script line 1: no channel named \"nothing\"");
+    for (const char* index : {"11", "-1"}) {
+        EXPECT_EQ(Run(std::string("at 0 host activity true\nat 0.1 click openSettingsButton\n"
+                                  "at 0.2 select fpsDropdown ") +
+                      index + "\n"),
+                  2);
+        EXPECT_EQ(log.lines.back(),
+                  std::string("stardrift: script line 3: \"fpsDropdown\" has options 0..10, not ") + index);
+    }
 }
 
 TEST_F(HeadlessTest, ABadScriptLineStopsBeforeTheFirstFrame) {
     EXPECT_EQ(Run("at 0 quit\nat 1 fly away\n"), 2);
-    ASSERT_EQ(log.lines.size(), 1u) << "nothing ran";
-    EXPECT_NE(log.lines[0].find("line 2: unknown command \"fly\""), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"stardrift: script " + (dir / "script.txt").string() +
+                                       ": line 2: unknown command \"fly\"; expected one of screen, "
+                                       "host, gyro, accel, shake, touch, swipe, clock, raise, click, "
+                                       "select, toggle, slide, shot, quit"})
+        << "nothing ran";
 }
 
 TEST_F(HeadlessTest, AStoredSettingIsAppliedAtTheNextStart) {

@@ -1,5 +1,6 @@
-// Script parsing: every command's accepted form, and the one-line error for a bad line, which
-// names the line and what was expected.
+// Script parsing: every command decodes into its typed arguments (each word of each choice to its
+// own value), lines sort by time, and a bad line gives one error line that names the line, what was
+// found and what was expected.
 #include "app/Script.h"
 
 #include <gtest/gtest.h>
@@ -7,66 +8,139 @@
 namespace stardrift {
 namespace {
 
-TEST(Script, AcceptsEveryCommandAndSortsByTime) {
-    const ScriptParse p = ParseScript("# a comment\n"
-                                      "at 2 shot b.png\n"
-                                      "at 0 screen 1920 1080   # trailing comment\n"
-                                      "at 0.5 host screen Unlocked\n"
-                                      "at 0.5 host activity true\n"
-                                      "at 1 gyro 0.1 -0.2 0\n"
-                                      "at 1 accel 0 -1 0\n"
-                                      "at 1 shake\n"
-                                      "at 1 touch down 10 20\n"
-                                      "at 1 swipe left\n"
-                                      "at 1 clock +300\n"
-                                      "at 1 raise clockStart 4\n"
-                                      "at 1 raise clockStop\n"
-                                      "at 1 click rateButton\n"
-                                      "at 1 select fpsDropdown 3\n"
-                                      "at 1 toggle randomToggle on\n"
-                                      "at 1 slide color1Picker.r 0.5\n"
-                                      "\n"
-                                      "at 3 quit\n");
-    ASSERT_TRUE(p.error.empty()) << p.error;
-    ASSERT_EQ(p.commands.size(), 17u);
-    EXPECT_EQ(p.commands.front().verb, ScriptVerb::Screen);
-    EXPECT_EQ(p.commands.front().numbers, (std::vector<double>{1920, 1080}));
-    EXPECT_EQ(p.commands[1].line, 4) << "equal times keep their order";
-    EXPECT_EQ(p.commands[15].verb, ScriptVerb::Shot);
-    EXPECT_EQ(p.commands.back().verb, ScriptVerb::Quit);
+TEST(Script, EachCommandDecodesItsArguments) {
+    struct Case {
+        const char* command; // after "at 1 "
+        ScriptCommand decoded;
+    };
+    const Case cases[] = {
+        {"screen 1920 1080", ScreenCommand{1920, 1080}},
+        {"screen +640 4.8e2", ScreenCommand{640, 480}},
+        {"host screen Unlocked", HostScreenCommand{ScreenStatus::Unlocked}},
+        {"host screen LockedAndOn", HostScreenCommand{ScreenStatus::LockedAndOn}},
+        {"host screen LockedAndOff", HostScreenCommand{ScreenStatus::LockedAndOff}},
+        {"host screen LockedAndAOD", HostScreenCommand{ScreenStatus::LockedAndAOD}},
+        {"host activity true", HostFlagCommand{HostFlag::Activity, true}},
+        {"host activity false", HostFlagCommand{HostFlag::Activity, false}},
+        {"host preview true", HostFlagCommand{HostFlag::Preview, true}},
+        {"host dark true", HostFlagCommand{HostFlag::Dark, true}},
+        {"host dark false", HostFlagCommand{HostFlag::Dark, false}},
+        {"gyro 0.1 -0.2 0", GyroCommand{{0.1f, -0.2f, 0.0f}}},
+        {"accel 0 -1 0.5", AccelCommand{{0.0f, -1.0f, 0.5f}}},
+        {"shake", ShakeCommand{}},
+        {"touch down 10 20", TouchCommand{TouchPhase::Down, 10.0f, 20.0f}},
+        {"touch move 10.5 -3", TouchCommand{TouchPhase::Move, 10.5f, -3.0f}},
+        {"touch up 0 2340", TouchCommand{TouchPhase::Up, 0.0f, 2340.0f}},
+        {"swipe left", SwipeCommand{SwipeDirection::Left}},
+        {"swipe right", SwipeCommand{SwipeDirection::Right}},
+        {"clock +300", ClockCommand{300.0}},
+        {"clock -0.5", ClockCommand{-0.5}},
+        {"raise clockStop", RaiseCommand{"clockStop", std::nullopt}},
+        {"raise clockStart 4", RaiseCommand{"clockStart", 4.0}},
+        {"raise speed -2.5", RaiseCommand{"speed", -2.5}},
+        {"raise big 2147483647", RaiseCommand{"big", 2147483647.0}},
+        {"click rateButton", ClickCommand{"rateButton"}},
+        {"select fpsDropdown 3", SelectCommand{"fpsDropdown", 3}},
+        {"select fpsDropdown -1", SelectCommand{"fpsDropdown", -1}}, // the drop-down says its range
+        {"toggle randomToggle on", ToggleCommand{"randomToggle", true}},
+        {"toggle randomToggle off", ToggleCommand{"randomToggle", false}},
+        {"slide color1Picker.r 0.25", SlideCommand{"color1Picker.r", 0.25f}},
+        {"shot frame.png", ShotCommand{"frame.png"}},
+        {"quit", QuitCommand{}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseScript(std::string("at 1.5 ") + c.command + "\n");
+        ASSERT_TRUE(parsed.Ok()) << c.command << " gave: " << parsed.Error();
+        ASSERT_EQ(parsed->size(), 1u) << c.command;
+        const TimedCommand& t = parsed->front();
+        EXPECT_EQ(t.at, 1.5) << c.command;
+        EXPECT_EQ(t.line, 1) << c.command;
+        EXPECT_EQ(t.command.index(), c.decoded.index()) << c.command << ": another command";
+        EXPECT_TRUE(t.command == c.decoded) << c.command << ": other arguments";
+    }
+}
+
+TEST(Script, CommandsSortByTimeAndEqualTimesKeepTheirOrder) {
+    const auto parsed = ParseScript("# a comment\n"
+                                    "at 2 shot b.png\n"
+                                    "at 0 screen 1920 1080   # trailing comment\n"
+                                    "\n"
+                                    "at 0.5 host screen Unlocked\n"
+                                    "at 0.5 host activity true\n"
+                                    "   \n"
+                                    "at 0.5 click rateButton\n"
+                                    "at 3 quit\n"
+                                    "at 1 shake\n");
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error();
+    std::vector<int> lines;
+    for (const TimedCommand& c : *parsed) {
+        lines.push_back(c.line);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{3, 5, 6, 8, 10, 2, 9}));
+    EXPECT_TRUE(parsed->front().command == ScriptCommand(ScreenCommand{1920, 1080}))
+        << "a trailing comment is not an argument";
 }
 
 TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
     struct Case {
         const char* text;
-        const char* error;
+        const char* error; // the whole line
     };
+    const std::string hostUsage = "host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD, or host "
+                                  "activity|preview|dark true|false";
     const Case cases[] = {
-        {"at 1 shot a.png\nshot b.png\n", "line 2: \"shot b.png\"; expected at SECONDS COMMAND"},
+        {"at 1 shot a.png\nshot b.png\n",
+         "line 2: \"shot b.png\"; expected at SECONDS COMMAND, with SECONDS 0 or more"},
         {"at -1 quit\n", "line 1: \"at -1 quit\"; expected at SECONDS COMMAND, with SECONDS 0 or more"},
-        {"at 1\n", "line 1: no command after \"at 1\""},
-        {"at 1 dance\n", "line 1: unknown command \"dance\"; expected one of screen,"},
+        {"at soon quit # now\n",
+         "line 1: \"at soon quit \"; expected at SECONDS COMMAND, with SECONDS 0 or more"},
+        {"at 1\n", "line 1: no command after \"at 1\"; expected a command such as shot FILE.png"},
+        {"at 1 dance\n",
+         "line 1: unknown command \"dance\"; expected one of screen, host, gyro, accel, shake, "
+         "touch, swipe, clock, raise, click, select, toggle, slide, shot, quit"},
         {"at 1 screen 1080\n", "line 1: \"screen 1080\"; expected screen W H"},
-        {"at 1 screen 0 100\n", "expected screen W H"},
-        {"at 1 host screen Sideways\n",
-         "expected host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD"},
-        {"at 1 host dark maybe\n", "expected host screen"},
-        {"at 1 gyro 1 2\n", "expected gyro X Y Z"},
-        {"at 1 touch tap 1 2\n", "expected touch down|move|up X Y"},
-        {"at 1 swipe up\n", "expected swipe left|right"},
-        {"at 1 clock 300\n", "expected clock +SECONDS"},
-        {"at 1 select fpsDropdown 1.5\n", "expected select NAME INDEX"},
-        {"at 1 toggle randomToggle yes\n", "expected toggle NAME on|off"},
-        {"at 1 slide x nan\n", "expected slide NAME VALUE"},
-        {"at 1 shot ../escape.png\n", "expected shot FILE.png"},
-        {"at 1 shot frame.jpg\n", "expected shot FILE.png"},
-        {"at 1 quit now\n", "expected quit"},
+        {"at 1 screen 0 100\n", "line 1: \"screen 0 100\"; expected screen W H"},
+        {"at 1 screen 16385 100\n", "line 1: \"screen 16385 100\"; expected screen W H"},
+        {"at 1 screen 1920.5 1080\n", "line 1: \"screen 1920.5 1080\"; expected screen W H"},
+        {"at 1 host screen Sideways\n", "line 1: \"host screen Sideways\"; expected "},
+        {"at 1 host screen unlocked\n", "line 1: \"host screen unlocked\"; expected "},
+        {"at 1 host dark maybe\n", "line 1: \"host dark maybe\"; expected "},
+        {"at 1 host volume true\n", "line 1: \"host volume true\"; expected "},
+        {"at 1 host activity\n", "line 1: \"host activity\"; expected "},
+        {"at 1 gyro 1 2\n", "line 1: \"gyro 1 2\"; expected gyro X Y Z"},
+        {"at 1 gyro 1 2 1e39\n", "line 1: \"gyro 1 2 1e39\"; expected gyro X Y Z"},
+        {"at 1 accel 0 -1 0 0\n", "line 1: \"accel 0 -1 0 0\"; expected accel X Y Z"},
+        {"at 1 shake hard\n", "line 1: \"shake hard\"; expected shake"},
+        {"at 1 touch tap 1 2\n", "line 1: \"touch tap 1 2\"; expected touch down|move|up X Y"},
+        {"at 1 touch down 1\n", "line 1: \"touch down 1\"; expected touch down|move|up X Y"},
+        {"at 1 swipe up\n", "line 1: \"swipe up\"; expected swipe left|right"},
+        {"at 1 clock 300\n", "line 1: \"clock 300\"; expected clock +SECONDS"},
+        {"at 1 clock +1e12\n", "line 1: \"clock +1e12\"; expected clock +SECONDS"},
+        {"at 1 raise\n", "line 1: \"raise\"; expected raise CHANNEL [VALUE]"},
+        {"at 1 raise speed fast\n", "line 1: \"raise speed fast\"; expected raise CHANNEL [VALUE]"},
+        {"at 1 raise speed 1e39\n", "line 1: \"raise speed 1e39\"; expected raise CHANNEL [VALUE]"},
+        {"at 1 click\n", "line 1: \"click\"; expected click NAME"},
+        {"at 1 click a b\n", "line 1: \"click a b\"; expected click NAME"},
+        {"at 1 select fpsDropdown 1.5\n", "line 1: \"select fpsDropdown 1.5\"; expected select NAME INDEX"},
+        {"at 1 select fpsDropdown 3000000000\n",
+         "line 1: \"select fpsDropdown 3000000000\"; expected select NAME INDEX"},
+        {"at 1 toggle randomToggle yes\n",
+         "line 1: \"toggle randomToggle yes\"; expected toggle NAME on|off"},
+        {"at 1 slide x nan\n", "line 1: \"slide x nan\"; expected slide NAME VALUE"},
+        {"at 1 slide x 1e39\n", "line 1: \"slide x 1e39\"; expected slide NAME VALUE"},
+        {"at 1 shot ../escape.png\n", "line 1: \"shot ../escape.png\"; expected shot FILE.png"},
+        {"at 1 shot frame.jpg\n", "line 1: \"shot frame.jpg\"; expected shot FILE.png"},
+        {"at 1 shot .png\n", "line 1: \"shot .png\"; expected shot FILE.png"},
+        {"at 1 quit now\n", "line 1: \"quit now\"; expected quit"},
     };
     for (const Case& c : cases) {
-        const ScriptParse p = ParseScript(c.text);
-        EXPECT_TRUE(p.commands.empty()) << c.text;
-        EXPECT_NE(p.error.find(c.error), std::string::npos) << c.text << " gave: " << p.error;
-        EXPECT_EQ(p.error.find('\n'), std::string::npos);
+        const auto parsed = ParseScript(c.text);
+        ASSERT_FALSE(parsed.Ok()) << c.text;
+        std::string expected = c.error;
+        if (expected.ends_with("expected ")) {
+            expected += hostUsage;
+        }
+        EXPECT_EQ(parsed.Error(), expected) << c.text;
     }
 }
 

@@ -1,0 +1,140 @@
+// The script executor on the assembled app over fakes: each decoded command reaches what it
+// drives (the host's reports and clock through ScriptHost, the sensors, the screen), and values
+// only the scene can judge are refused with one line naming the script line.
+#include "app/ScriptExecutor.h"
+#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakePreferenceStore.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeWallClock.h"
+
+#include <gtest/gtest.h>
+
+namespace stardrift {
+namespace {
+
+const char* Name(ScreenStatus s) {
+    switch (s) {
+    case ScreenStatus::Unlocked:
+        return "Unlocked";
+    case ScreenStatus::LockedAndOn:
+        return "LockedAndOn";
+    case ScreenStatus::LockedAndOff:
+        return "LockedAndOff";
+    case ScreenStatus::LockedAndAOD:
+        return "LockedAndAOD";
+    }
+    return "?";
+}
+
+const char* Name(HostFlag f) {
+    switch (f) {
+    case HostFlag::Activity:
+        return "activity";
+    case HostFlag::Preview:
+        return "preview";
+    case HostFlag::Dark:
+        return "dark";
+    }
+    return "?";
+}
+
+// Records each call as the script line that would make it.
+class RecordingHost final : public ScriptHost {
+public:
+    void ReportScreenStatus(ScreenStatus s) override {
+        calls.push_back(std::string("host screen ") + Name(s));
+    }
+    void ReportFlag(HostFlag f, bool on) override {
+        calls.push_back(std::string("host ") + Name(f) + (on ? " true" : " false"));
+    }
+    void AdvanceClock(double seconds) override { calls.push_back("clock " + std::to_string(seconds)); }
+    std::vector<std::string> calls;
+};
+
+class ScriptExecutorTest : public ::testing::Test {
+protected:
+    // Parses and runs each line in turn; false at the first the executor refuses.
+    bool Run(const std::string& script) {
+        auto parsed = ParseScript(script);
+        EXPECT_TRUE(parsed.Ok()) << parsed.Error();
+        for (const TimedCommand& c : parsed.Ok() ? *parsed : std::vector<TimedCommand>{}) {
+            if (!executor.Execute(c)) {
+                return false;
+            }
+        }
+        return parsed.Ok();
+    }
+
+    FakeLog log;
+    FakeWallClock clock;
+    FakeRandom random;
+    FakePreferenceStore prefs;
+    App app{AppServices{&log, &clock, &random, &prefs}, {1080, 2340}};
+    RecordingHost host;
+    ScriptExecutor executor{app, host, log};
+};
+
+TEST_F(ScriptExecutorTest, HostCommandsReachTheHostAsWritten) {
+    const std::vector<std::string> lines = {
+        "host screen Unlocked",     "host screen LockedAndOn", "host screen LockedAndOff",
+        "host screen LockedAndAOD", "host activity true",      "host activity false",
+        "host preview true",        "host preview false",      "host dark true",
+        "host dark false",
+    };
+    for (const std::string& line : lines) {
+        host.calls.clear();
+        ASSERT_TRUE(Run("at 0 " + line + "\n")) << line;
+        EXPECT_EQ(host.calls, std::vector<std::string>{line}) << "no other report stands in for it";
+    }
+    host.calls.clear();
+    ASSERT_TRUE(Run("at 0 clock +300\nat 0 clock -0.5\n"));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"clock 300.000000", "clock -0.500000"}));
+}
+
+TEST_F(ScriptExecutorTest, SensorsScreenAndQuitTakeTheDecodedValues) {
+    ASSERT_TRUE(Run("at 0 gyro 0.5 -0.25 2\nat 0 accel 0 -0.5 0.25\nat 0 screen 640 480\n"));
+    app.OwnSensors().SetGyroscopeEnabled(true);
+    EXPECT_EQ(app.OwnSensors().GyroscopeRotationRate(), (Vec3{0.5f, -0.25f, 2.0f}));
+    EXPECT_EQ(app.OwnSensors().Acceleration(), (Vec3{0.0f, -0.5f, 0.25f}));
+    EXPECT_EQ(app.Ctx().screen.width, 640);
+    EXPECT_EQ(app.Ctx().screen.height, 480);
+
+    ASSERT_TRUE(Run("at 0 shake\n"));
+    EXPECT_GT(-app.OwnSensors().Acceleration().y, 3.0f) << "the shake is well over the threshold";
+    executor.EndFrame();
+    EXPECT_EQ(app.OwnSensors().Acceleration(), (Vec3{0.0f, -0.5f, 0.25f})) << "for one frame only";
+
+    EXPECT_FALSE(executor.Quitting());
+    ASSERT_TRUE(Run("at 0 shot a.png\n"));
+    EXPECT_FALSE(executor.Quitting()) << "a shot is the host's to write";
+    ASSERT_TRUE(Run("at 0 quit\n"));
+    EXPECT_TRUE(executor.Quitting());
+}
+
+TEST_F(ScriptExecutorTest, AValueTheChannelCannotTakeIsRefusedWithItsLine) {
+    struct Case {
+        const char* script;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"at 0 raise clockStop 1\n", "stardrift: script line 1: channel \"clockStop\" takes no value"},
+        {"at 0 raise starsTypeEvent\n",
+         "stardrift: script line 1: channel \"starsTypeEvent\" takes a whole number"},
+        {"at 0 raise starsTypeEvent 1.5\n",
+         "stardrift: script line 1: channel \"starsTypeEvent\" takes a whole number"},
+        {"at 0 raise starsTypeEvent 3e9\n",
+         "stardrift: script line 1: channel \"starsTypeEvent\" takes a whole number"},
+        {"at 0 raise clockTikTak\n", "stardrift: script line 1: channel \"clockTikTak\" takes a number"},
+        {"\n\nat 0 raise nothing 1\n", "stardrift: script line 3: no channel named \"nothing\""},
+        {"at 0 click nothing\n", "stardrift: script line 1: no element named \"nothing\""},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_FALSE(Run(c.script)) << c.script;
+        ASSERT_FALSE(log.lines.empty()) << c.script;
+        EXPECT_EQ(log.lines.back(), c.line);
+    }
+}
+
+} // namespace
+} // namespace stardrift
