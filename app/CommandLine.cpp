@@ -138,12 +138,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         headlessOptions.width = wh->first;
         headlessOptions.height = wh->second;
         if (!start.empty()) {
-            headlessOptions.startUtcTicks = ParseStartTime(start);
-            if (!headlessOptions.startUtcTicks) {
-                HostLine(log, "headless: --start \"" + start +
-                                  "\" is not valid; expected 2026-12-23T10:00:00Z or Unix seconds");
+            const Result<std::int64_t> ticks = ParseStartTime(start);
+            if (!ticks) {
+                HostLine(log, "headless: --start " + ticks.Error());
                 return 2;
             }
+            headlessOptions.startUtcTicks = *ticks;
         }
         headlessOptions.render = !noRender;
         headlessOptions.prefs = prefsPath;

@@ -13,12 +13,14 @@
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -26,14 +28,25 @@ namespace stardrift {
 
 namespace {
 
-// The wall clock of a headless run: moves only with the frames and the script.
+// a + b, held at the ends of the range instead of wrapping.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
+}
+
+// The wall clock of a headless run: moves only with the frames and the script. A run that starts
+// near the last representable tick stops there rather than wrapping round to a time before 1970.
 class SimulatedClock final : public WallClock {
 public:
     SimulatedClock(std::int64_t utc, std::int64_t zoneOffset) : utc_(utc), zoneOffset_(zoneOffset) {}
-    std::int64_t NowLocalTicks() override { return utc_ + zoneOffset_; }
+    std::int64_t NowLocalTicks() override { return SaturatingAdd(utc_, zoneOffset_); }
     std::int64_t NowUtcTicks() override { return utc_; }
+    // seconds within the script's longest clock jump, so the ticks of one step fit.
     void Advance(double seconds) {
-        utc_ += static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond));
+        utc_ = SaturatingAdd(utc_, static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond)));
     }
 
 private:
@@ -234,20 +247,33 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     return status;
 }
 
-std::optional<std::int64_t> ParseStartTime(const std::string& text) {
+Result<std::int64_t> ParseStartTime(const std::string& text) {
+    // Past this many seconds the ticks no longer fit: the year 31197.
+    constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max() / kTicksPerSecond;
+    constexpr std::int64_t kEarliest = std::numeric_limits<std::int64_t>::min() / kTicksPerSecond;
+    const Failure invalid("\"" + text +
+                          "\" is not valid; expected 2026-12-23T10:00:00Z or Unix seconds from 0 to " +
+                          std::to_string(kLatest));
+    std::int64_t seconds = 0;
     if (!text.empty() &&
         std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
-        // Twelve digits reach the year 33658; more would overflow the ticks.
-        return text.size() <= 12 ? std::optional<std::int64_t>(std::stoll(text) * kTicksPerSecond)
-                                 : std::nullopt;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (ec != std::errc() || end != text.data() + text.size() || text.size() > 12 || seconds > kLatest) {
+            return invalid;
+        }
+        return seconds * kTicksPerSecond;
     }
     std::tm tm{};
     std::istringstream in(text);
     in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
     if (in.fail() || in.get() != 'Z' || in.peek() != EOF) {
-        return std::nullopt;
+        return invalid;
     }
-    return static_cast<std::int64_t>(timegm(&tm)) * kTicksPerSecond;
+    seconds = static_cast<std::int64_t>(timegm(&tm));
+    if (seconds > kLatest || seconds < kEarliest) {
+        return invalid;
+    }
+    return seconds * kTicksPerSecond;
 }
 
 } // namespace stardrift

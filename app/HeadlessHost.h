@@ -8,6 +8,7 @@
 
 #include "app/FrameRenderer.h"
 #include "platform/Log.h"
+#include "platform/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,7 +38,9 @@ struct HeadlessOptions {
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
                 const FrameRendererFactory& renderers);
 
-// "2026-12-23T10:00:00Z" or whole seconds since the Unix epoch, as UTC ticks.
-std::optional<std::int64_t> ParseStartTime(const std::string& text);
+// "2026-12-23T10:00:00Z" or whole seconds since the Unix epoch, as UTC ticks: any time whose ticks
+// a 64-bit integer holds (Unix seconds up to 922337203685). Else the line
+// "\"TEXT\" is not valid; expected ..." naming the forms and the latest second.
+Result<std::int64_t> ParseStartTime(const std::string& text);
 
 } // namespace stardrift

@@ -154,6 +154,18 @@ TEST_F(CommandLineTest, HeadlessRunsTheStoredSettingsAndRefusesBadOptions) {
     EXPECT_NE(std::find(r.log.begin(), r.log.end(), "CAMERA ||||"), r.log.end());
     EXPECT_EQ(r.out.rfind("stats frames=11 ", 0), 0u)
         << "0.5 s at the stored 20 frames per second: " << r.out;
+    EXPECT_EQ(Run({"headless", "--no-render", "--frames", "1", "--start", "922337203685"}).status, 0)
+        << "the last second the wall clock's ticks hold";
+
+    const std::string startExpected = "\" is not valid; expected 2026-12-23T10:00:00Z or Unix seconds from 0 "
+                                      "to 922337203685";
+    for (const std::string start : {"922337203686", "999999999999", "31197-09-14T02:48:05Z"}) {
+        const Result bad = Run({"headless", "--no-render", "--frames", "1", "--start", start});
+        EXPECT_EQ(bad.status, 2) << start;
+        EXPECT_EQ(bad.log,
+                  std::vector<std::string>{"stardrift: headless: --start \"" + start + startExpected})
+            << "refused before anything runs, naming the latest start";
+    }
 
     struct Case {
         std::vector<std::string> args;

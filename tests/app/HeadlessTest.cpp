@@ -268,5 +268,47 @@ TEST_F(HeadlessTest, AScriptThatCannotBeReadIsNamed) {
     EXPECT_EQ(log.lines, std::vector<std::string>{"stardrift: headless: cannot read " + o.script});
 }
 
+TEST_F(HeadlessTest, ARunFromTheLatestStartGoesOnWithoutWrappingTheClock) {
+    HeadlessOptions o;
+    o.seconds = 1.0;
+    std::ofstream(dir / "script.txt") << "at 0.5 clock +100\n";
+    o.script = (dir / "script.txt").string();
+    o.prefs = (dir / "p.db").string();
+    o.render = false;
+    o.startUtcTicks = ParseStartTime("922337203685").Value();
+    std::ostringstream out;
+    EXPECT_EQ(RunHeadless(o, out, log, {}), 0) << "the sanitizer build stops at a wrapped tick";
+}
+
+TEST(ParseStartTime, TakesIsoTimesAndUnixSecondsThatTheTicksCanHold) {
+    constexpr std::int64_t kTicks = 10'000'000;
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> ticks;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"1800000000", 1'800'000'000 * kTicks},
+        {"922337203685", 922'337'203'685 * kTicks}, // the last second the ticks can hold
+        {"2026-12-23T10:00:00Z", 1'798'020'000 * kTicks},
+        {"1969-12-31T23:59:59Z", -kTicks},
+        {"922337203686", std::nullopt}, // one more would wrap around to a time before 1970
+        {"999999999999", std::nullopt},
+        {"9223372036854775807", std::nullopt},
+        {"31197-09-14T02:48:05Z", std::nullopt}, // a year past the last second
+        {"2026-12-23T10:00:00", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"+5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto ticks = ParseStartTime(c.text);
+        ASSERT_EQ(static_cast<bool>(ticks), c.ticks.has_value()) << c.text;
+        if (c.ticks) {
+            EXPECT_EQ(*ticks, *c.ticks) << c.text;
+        }
+    }
+}
+
 } // namespace
 } // namespace stardrift
