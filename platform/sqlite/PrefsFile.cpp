@@ -33,10 +33,7 @@ std::string ErrnoText(int error) {
 }
 
 OpenOutcome Fail(OpenOutcome::Kind kind, std::string reason) {
-    OpenOutcome outcome;
-    outcome.kind = kind;
-    outcome.reason = std::move(reason);
-    return outcome;
+    return OpenOutcome{kind, Failure(std::move(reason))};
 }
 
 // Creates the missing trailing directories of dir, top down. Empty on success.
@@ -160,10 +157,12 @@ std::string Describe(const std::vector<Column>& columns, bool withTypes) {
 // code of the last step.
 int Query(const sqlite::Connection& db, std::string_view sql, std::vector<std::vector<std::string>>* rows,
           std::string& error) {
-    const sqlite::Statement statement = db.Prepare(sql, false, error);
-    if (!statement) {
+    const Result<sqlite::Statement> prepared = db.Prepare(sql, false);
+    if (!prepared) {
+        error = prepared.Error();
         return db.ErrorCode() != SQLITE_OK ? db.ErrorCode() : SQLITE_ERROR;
     }
+    const sqlite::Statement& statement = *prepared;
     sqlite::StatementUse use(statement);
     int rc = use.Step();
     for (; rc == SQLITE_ROW; rc = use.Step()) {
@@ -252,12 +251,11 @@ OpenOutcome OpenPrefsFile(const fs::path& path) {
     // file has nothing to lose.
     const Kind cannotRead = header == Header::Sqlite ? Kind::Unreadable : Kind::Unavailable;
 
-    OpenOutcome outcome;
-    outcome.db = sqlite::Connection::Open(path.string(), error);
-    if (!outcome.db) {
-        return Fail(cannotRead, error);
+    Result<sqlite::Connection> opened = sqlite::Connection::Open(path.string());
+    if (!opened) {
+        return Fail(cannotRead, opened.Error());
     }
-    const sqlite::Connection& db = outcome.db;
+    const sqlite::Connection& db = *opened;
     db.SetBusyTimeout(kBusyTimeoutMs);
     // Until the file proves ours, closing must not fold a -wal into it or delete the -wal.
     db.SetCheckpointOnClose(false);
@@ -322,11 +320,10 @@ OpenOutcome OpenPrefsFile(const fs::path& path) {
     Query(db, "PRAGMA journal_mode = WAL", nullptr, error);
     Query(db, "PRAGMA synchronous = FULL", nullptr, error);
     db.SetCheckpointOnClose(true);
-    outcome.kind = Kind::Opened;
-    return outcome;
+    return OpenOutcome{Kind::Opened, std::move(opened)};
 }
 
-MoveResult MovePrefsFileAside(const fs::path& path, std::chrono::system_clock::time_point now) {
+Result<fs::path> MovePrefsFileAside(const fs::path& path, std::chrono::system_clock::time_point now) {
     const std::string base = path.string() + ".broken-" + BrokenStamp(now);
     std::error_code ec;
     const auto taken = [&ec](const std::string& candidate) {
@@ -345,26 +342,26 @@ MoveResult MovePrefsFileAside(const fs::path& path, std::chrono::system_clock::t
         target = base + "." + std::to_string(n);
     }
 
-    MoveResult result;
-    result.target = target;
-    const auto move = [&result](const std::string& from, const std::string& to) {
+    const auto move = [](const std::string& from, const std::string& to) -> Status {
         if (std::rename(from.c_str(), to.c_str()) != 0) {
-            result.error = "cannot rename " + from + " to " + to + ": " + ErrnoText(errno);
-            return false;
+            return Failure("cannot rename " + from + " to " + to + ": " + ErrnoText(errno));
         }
-        return true;
+        return {};
     };
-    if (!move(path.string(), target)) {
-        return result;
+    if (Status moved = move(path.string(), target); !moved) {
+        return Failure(moved.Error());
     }
     // The companions belong to the moved file; left behind, SQLite would apply them to the new one.
     for (const std::string_view suffix : kCompanions) {
         const std::string from = path.string() + std::string(suffix);
-        if (fs::exists(fs::symlink_status(from, ec)) && !move(from, target + std::string(suffix))) {
-            return result;
+        if (!fs::exists(fs::symlink_status(from, ec))) {
+            continue;
+        }
+        if (Status moved = move(from, target + std::string(suffix)); !moved) {
+            return Failure(moved.Error());
         }
     }
-    return result;
+    return fs::path(target);
 }
 
 } // namespace stardrift

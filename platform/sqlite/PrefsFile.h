@@ -13,6 +13,8 @@
 
 namespace stardrift {
 
+// What opening found: the kind tells the store what it may do with the file, db holds the
+// connection or the one-line reason there is none.
 struct OpenOutcome {
     enum class Kind {
         Opened,      // db is open, in WAL mode where possible, with a prefs table of the right shape
@@ -20,22 +22,17 @@ struct OpenOutcome {
         Unreadable,  // a file with content exists but cannot be read now: keep it, use defaults
         Unavailable, // no usable file and none can be created here (nothing to lose)
     };
-    Kind kind = Kind::Unavailable;
-    std::string reason; // one line, empty when Opened
-    sqlite::Connection db;
+    Kind kind;
+    Result<sqlite::Connection> db; // Ok exactly when kind is Opened; else closed, so files may move
 };
 
 // Creates the missing parent directories (mode 0700) and the file, then checks it.
 OpenOutcome OpenPrefsFile(const std::filesystem::path& path);
 
-struct MoveResult {
-    std::filesystem::path target; // where the file went
-    std::string error;            // one line, empty on success
-};
-
 // Renames path and its -wal, -shm and -journal files to "<path>.broken-YYYYMMDDTHHMMSSZ"
 // (now in UTC), adding ".1", ".2"... when that name is taken, so no earlier copy is replaced.
-// The file must not be open.
-MoveResult MovePrefsFileAside(const std::filesystem::path& path, std::chrono::system_clock::time_point now);
+// Where the file went, or the one-line reason a rename failed. The file must not be open.
+Result<std::filesystem::path> MovePrefsFileAside(const std::filesystem::path& path,
+                                                 std::chrono::system_clock::time_point now);
 
 } // namespace stardrift

@@ -81,41 +81,38 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     return *this;
 }
 
-Connection Connection::Open(const std::string& path, std::string& error) {
+Result<Connection> Connection::Open(const std::string& path) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Connection connection(db);
+    Connection connection(db); // closes the handle SQLite hands out even when the open failed
     if (rc != SQLITE_OK) {
-        error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        return Connection();
+        return Failure(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     }
     return connection;
 }
 
-Statement Connection::Prepare(std::string_view sql, bool persistent, std::string& error) const {
+Result<Statement> Connection::Prepare(std::string_view sql, bool persistent) const {
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
                                       persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
     Statement statement(stmt);
     if (rc != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
-        return Statement();
+        return Failure(sqlite3_errmsg(db_));
     }
     return statement;
 }
 
-bool Connection::Run(const Statement& statement, std::string& error) const {
+Status Connection::Run(const Statement& statement) const {
     StatementUse use(statement);
     int rc = use.Step();
     while (rc == SQLITE_ROW) {
         rc = use.Step();
     }
     if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(db_);
-        return false;
+        return Failure(sqlite3_errmsg(db_));
     }
-    return true;
+    return {};
 }
 
 bool Connection::SetBusyTimeout(int milliseconds) const {

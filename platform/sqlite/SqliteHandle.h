@@ -4,6 +4,8 @@
 // owner's destructor, and a statement never outlives the connection that prepared it.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,17 +71,15 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens path for reading and writing, creating the file when missing. On failure the
-    // result is empty and error says why.
-    static Connection Open(const std::string& path, std::string& error);
+    // Opens path for reading and writing, creating the file when missing; or SQLite's reason.
+    static Result<Connection> Open(const std::string& path);
 
     explicit operator bool() const { return db_ != nullptr; }
 
-    // A prepared statement for sql (kept for reuse when persistent is true), or an empty one
-    // with error set.
-    Statement Prepare(std::string_view sql, bool persistent, std::string& error) const;
-    // Runs a statement that returns no rows of interest. False with error set on failure.
-    bool Run(const Statement& statement, std::string& error) const;
+    // A prepared statement for sql (kept for reuse when persistent is true), or SQLite's reason.
+    Result<Statement> Prepare(std::string_view sql, bool persistent) const;
+    // Runs a statement that returns no rows of interest to its end; or SQLite's reason.
+    Status Run(const Statement& statement) const;
     bool SetBusyTimeout(int milliseconds) const;
     // Whether closing the last connection checkpoints the -wal into the file and deletes it.
     void SetCheckpointOnClose(bool enabled) const;

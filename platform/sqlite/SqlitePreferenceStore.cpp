@@ -73,35 +73,34 @@ public:
         }
         OpenOutcome outcome = OpenPrefsFile(path_);
         if (outcome.kind == OpenOutcome::Kind::Unusable) {
-            outcome.db = sqlite::Connection(); // closed before its files move
-            if (!MoveAside(outcome.reason, now())) {
+            // The failed outcome holds no connection, so the files are closed as they move.
+            if (!MoveAside(outcome.db.Error(), now())) {
                 return;
             }
             outcome = OpenPrefsFile(path_);
         }
         switch (outcome.kind) {
         case OpenOutcome::Kind::Opened: {
-            db_ = std::move(outcome.db);
-            std::string error;
-            if (!PrepareStatements(error)) {
+            db_ = std::move(*outcome.db);
+            if (const Status prepared = PrepareStatements(); !prepared) {
                 for (sqlite::Statement* statement :
                      {&get_, &upsert_, &list_, &begin_, &commit_, &rollback_}) {
                     *statement = sqlite::Statement();
                 }
                 db_ = sqlite::Connection();
-                unavailable_ = error;
+                unavailable_ = prepared.Error();
             }
             break;
         }
         case OpenOutcome::Kind::Unreadable:
             // Entries may exist that this run cannot see: say so now, not at the first save.
-            LogOnce("cannot read preferences from " + path_.string() + " (" + outcome.reason +
+            LogOnce("cannot read preferences from " + path_.string() + " (" + outcome.db.Error() +
                     "); using defaults and keeping changes only until exit");
-            unavailable_ = outcome.reason;
+            unavailable_ = outcome.db.Error();
             break;
         case OpenOutcome::Kind::Unavailable:
         case OpenOutcome::Kind::Unusable: // only if a fresh file is unusable again: keep out of it
-            unavailable_ = outcome.reason;
+            unavailable_ = outcome.db.Error();
             break;
         }
     }
@@ -147,19 +146,17 @@ public:
             overlay_.insert_or_assign(std::string(name), ToValue(value));
             return written_;
         }
-        std::string error;
-        if (db_ && Upsert(name, value, error)) {
+        const Status upserted =
+            db_ ? Upsert(name, value) : Failure(unavailable_.value_or("the preferences file is not open"));
+        if (upserted) {
             return {};
         }
-        if (!db_) {
-            error = unavailable_.value_or("the preferences file is not open");
-        } else if (!db_.InAutocommit()) {
-            std::string ignored;
-            db_.Run(rollback_, ignored);
+        if (db_ && !db_.InAutocommit()) {
+            (void)db_.Run(rollback_); // a failed rollback leaves nothing the failure does not say
         }
         overlay_.insert_or_assign(std::string(name), ToValue(value));
-        written_ = Failure(error);
-        LogOnce("cannot save preferences to " + path_.string() + " (" + error +
+        written_ = upserted;
+        LogOnce("cannot save preferences to " + path_.string() + " (" + upserted.Error() +
                 "); changes are kept only until exit");
         return written_;
     }
@@ -191,25 +188,31 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
 private:
-    bool PrepareStatements(std::string& error) {
-        get_ = db_.Prepare("SELECT value FROM prefs WHERE name = ?1", true, error);
-        upsert_ = db_.Prepare("INSERT INTO prefs(name, value) VALUES(?1, ?2) "
-                              "ON CONFLICT(name) DO UPDATE SET value = excluded.value",
-                              true, error);
-        list_ = db_.Prepare("SELECT name, value FROM prefs", true, error);
-        begin_ = db_.Prepare("BEGIN IMMEDIATE", true, error);
-        commit_ = db_.Prepare("COMMIT", true, error);
-        rollback_ = db_.Prepare("ROLLBACK", true, error);
-        if (!(get_ && upsert_ && list_ && begin_ && commit_ && rollback_)) {
-            return false;
+    // Stops at the first statement that does not prepare, with SQLite's reason.
+    Status PrepareStatements() {
+        const std::pair<sqlite::Statement*, std::string_view> statements[] = {
+            {&get_, "SELECT value FROM prefs WHERE name = ?1"},
+            {&upsert_, "INSERT INTO prefs(name, value) VALUES(?1, ?2) "
+                       "ON CONFLICT(name) DO UPDATE SET value = excluded.value"},
+            {&list_, "SELECT name, value FROM prefs"},
+            {&begin_, "BEGIN IMMEDIATE"},
+            {&commit_, "COMMIT"},
+            {&rollback_, "ROLLBACK"},
+        };
+        for (const auto& [statement, sql] : statements) {
+            Result<sqlite::Statement> prepared = db_.Prepare(sql, true);
+            if (!prepared) {
+                return Failure(prepared.Error());
+            }
+            *statement = std::move(*prepared);
         }
         db_.SetBusyTimeout(kBusyTimeoutMs);
-        return true;
+        return {};
     }
 
-    template <typename T> bool Upsert(std::string_view name, const T& value, std::string& error) {
-        if (!db_.Run(begin_, error)) {
-            return false;
+    template <typename T> Status Upsert(std::string_view name, const T& value) {
+        if (Status begun = db_.Run(begin_); !begun) {
+            return begun;
         }
         {
             sqlite::StatementUse use(upsert_);
@@ -220,25 +223,24 @@ private:
                 bound = bound && use.BindText(2, value);
             }
             if (!bound || use.Step() != SQLITE_DONE) {
-                error = db_.ErrorMessage();
-                return false;
+                return Failure(db_.ErrorMessage());
             }
         }
-        return db_.Run(commit_, error);
+        return db_.Run(commit_);
     }
 
     // True when the file and its companions were moved and a fresh file may be created.
     bool MoveAside(const std::string& reason, std::chrono::system_clock::time_point now) {
-        const MoveResult moved = MovePrefsFileAside(path_, now);
-        if (!moved.error.empty()) {
-            unavailable_ = reason + "; cannot move it aside: " + moved.error;
+        const Result<std::filesystem::path> moved = MovePrefsFileAside(path_, now);
+        if (!moved) {
+            unavailable_ = reason + "; cannot move it aside: " + moved.Error();
             LogOnce("preferences file " + path_.string() + " is unusable (" + reason +
-                    ") and cannot be moved aside (" + moved.error +
+                    ") and cannot be moved aside (" + moved.Error() +
                     "); using defaults and keeping changes only until exit");
             return false;
         }
         HostLine(log_, "preferences file " + path_.string() + " is unusable (" + reason + "); moved it to " +
-                           moved.target.string() + " and starting empty");
+                           moved->string() + " and starting empty");
         return true;
     }
 
