@@ -1,8 +1,10 @@
-// Signal: an ordered list of callbacks and the scoped connections that keep them subscribed.
-// The building block of shared variables and event channels. It does not know about names or
-// values; it only delivers. Invariant: delivery never copies the list and never allocates, and
+// Signal: an ordered list of callbacks and the scoped connections (Connection.h) that keep them
+// subscribed. The building block of shared variables and event channels. It does not know about
+// names or values; it only delivers. Invariant: delivery never copies the list and never allocates, and
 // it stays correct when a callback connects or disconnects anything while it runs.
 #pragma once
+
+#include "platform/Connection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,55 +14,6 @@
 #include <vector>
 
 namespace stardrift {
-
-namespace detail {
-
-// The part of a signal a connection points at, so that a connection outliving its signal
-// disconnects nothing instead of touching freed memory.
-class SlotOwner {
-public:
-    virtual ~SlotOwner() = default;
-    virtual void Disconnect(std::uint64_t id) = 0;
-};
-
-} // namespace detail
-
-// A subscription. Move-only; releasing it (or destroying it) unsubscribes. Safe to release
-// from inside the very callback it subscribed, and after the signal itself is gone.
-class Connection {
-public:
-    Connection() = default;
-    Connection(std::weak_ptr<detail::SlotOwner> owner, std::uint64_t id)
-        : owner_(std::move(owner)), id_(id) {}
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    Connection(Connection&& other) noexcept
-        : owner_(std::move(other.owner_)), id_(std::exchange(other.id_, 0)) {}
-    Connection& operator=(Connection&& other) noexcept {
-        if (this != &other) {
-            Release();
-            owner_ = std::move(other.owner_);
-            id_ = std::exchange(other.id_, 0);
-        }
-        return *this;
-    }
-    ~Connection() { Release(); }
-
-    // Unsubscribes now. Does nothing when already released or when the signal is gone.
-    void Release() {
-        if (auto owner = owner_.lock()) {
-            owner->Disconnect(id_);
-        }
-        owner_.reset();
-        id_ = 0;
-    }
-
-    bool Connected() const { return !owner_.expired() && id_ != 0; }
-
-private:
-    std::weak_ptr<detail::SlotOwner> owner_;
-    std::uint64_t id_ = 0;
-};
 
 // In which order a signal calls its callbacks.
 enum class DeliveryOrder {
@@ -157,6 +110,15 @@ private:
             if (depth == 0) {
                 Compact();
             }
+        }
+
+        bool Holds(std::uint64_t id) const override {
+            for (const auto& slot : items) {
+                if (slot->id == id) {
+                    return slot->alive;
+                }
+            }
+            return false;
         }
 
         void Compact() {
