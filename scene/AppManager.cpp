@@ -32,27 +32,16 @@ std::optional<std::size_t> GuardedIndex(std::int32_t index, std::int32_t fallbac
 
 } // namespace
 
-AppManager::~AppManager() {
-    if (ins == this) {
-        ins = nullptr;
-    }
-}
-
 void AppManager::OnCreate() {
-    ins = this;
+    instance_.Claim(*this);
 }
 
-// A destroyed controller leaves the scene at once, so it stops being reachable at once too.
 void AppManager::OnDisable() {
-    if (Destroyed() && ins == this) {
-        ins = nullptr;
-    }
+    instance_.ReleaseIfDestroyed();
 }
 
 void AppManager::OnDestroy() {
-    if (ins == this) {
-        ins = nullptr;
-    }
+    instance_.ReleaseIfDestroyed();
 }
 
 void AppManager::Init() {

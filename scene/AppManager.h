@@ -11,6 +11,7 @@
 #include "platform/EventChannel.h"
 #include "platform/Material.h"
 #include "platform/SceneObject.h"
+#include "platform/SingleInstance.h"
 #include "settings/AplicationSettings.h"
 
 #include <cstdint>
@@ -39,8 +40,6 @@ public:
     IntChannel* clockStart = nullptr; // payload: an index into randomTimerDATA
     VoidChannel* clockStop = nullptr;
     IntChannel* starsTypeEvent = nullptr;
-
-    ~AppManager() override;
 
     // Applies every setting: field of view, quality, frame rate, background, star set, camera
     // speed, then starts or stops the random clock.
@@ -82,6 +81,8 @@ protected:
 
 private:
     void SetFieldOfView(std::int32_t degrees);
+
+    SingleInstance<AppManager> instance_{ins};
 };
 
 } // namespace stardrift

@@ -43,26 +43,16 @@ float Clamp(float v, float limit) {
 
 } // namespace
 
-CameraGyroRot::~CameraGyroRot() {
-    if (ins == this) {
-        ins = nullptr;
-    }
-}
-
 void CameraGyroRot::OnCreate() {
-    ins = this;
+    instance_.Claim(*this);
 }
 
 void CameraGyroRot::OnDisable() {
-    if (Destroyed() && ins == this) {
-        ins = nullptr;
-    }
+    instance_.ReleaseIfDestroyed();
 }
 
 void CameraGyroRot::OnDestroy() {
-    if (ins == this) {
-        ins = nullptr;
-    }
+    instance_.ReleaseIfDestroyed();
 }
 
 void CameraGyroRot::SetSpeedGyro(std::int32_t g) {

@@ -20,6 +20,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/SceneObject.h"
+#include "platform/SingleInstance.h"
 #include "settings/AplicationSettings.h"
 
 #include <cstdint>
@@ -49,8 +50,6 @@ public:
     const AplicationSettings* S = nullptr;
     std::int32_t accIndex = 0; // next ring slot to write
 
-    ~CameraGyroRot() override;
-
     // Strength from gyroscopeSpeedDATA; an index outside falls back to gyroscopeSpeedDef.
     void SetSpeedGyro(std::int32_t g);
 
@@ -66,6 +65,8 @@ private:
     float StepFactor() const; // frame time x strength / time scale; 0 when the scale is 0
     void GyroscopePath();
     void AccelerometerPath();
+
+    SingleInstance<CameraGyroRot> instance_{ins};
 };
 
 } // namespace stardrift

@@ -32,31 +32,20 @@ void InitSceneController() {
 
 } // namespace
 
-AppSettings::~AppSettings() {
-    if (ins == this) {
-        ins = nullptr;
-    }
-}
-
 void AppSettings::OnCreate() {
-    ins = this;
+    instance_.Claim(*this);
 }
 
 void AppSettings::OnFirstFrame() {
     Init();
 }
 
-// A destroyed component leaves the scene at once, so it stops being reachable at once too.
 void AppSettings::OnDisable() {
-    if (Destroyed() && ins == this) {
-        ins = nullptr;
-    }
+    instance_.ReleaseIfDestroyed();
 }
 
 void AppSettings::OnDestroy() {
-    if (ins == this) {
-        ins = nullptr;
-    }
+    instance_.ReleaseIfDestroyed();
 }
 
 // ---- loading ----

@@ -8,6 +8,7 @@
 
 #include "platform/Component.h"
 #include "platform/EventChannel.h"
+#include "platform/SingleInstance.h"
 #include "settings/AplicationSettings.h"
 
 #include <cstdint>
@@ -23,8 +24,6 @@ public:
     const AplicationSettings* S = nullptr;
     VoidChannel* initRandom = nullptr; // carried; nothing raises it
     VoidChannel* initApp = nullptr;    // carried; nothing raises it
-
-    ~AppSettings() override;
 
     // Loads, in order: fps, graphicQuality, gyroscope, gyroscopeSpeed, randomTimer, rateCount,
     // randomStarsType, shakePhone, backgroundColor, useInRandom, starsType, speedCamera, then the
@@ -81,6 +80,8 @@ private:
     void StoreInt(const std::string& key, std::int32_t value);
     void StoreBool(const std::string& key, bool value);
     void StoreColor(const std::string& key, const Color& value);
+
+    SingleInstance<AppSettings> instance_{ins};
 };
 
 } // namespace stardrift

@@ -20,14 +20,8 @@ const char* TrueFalse(bool b) {
 
 } // namespace
 
-CanManager::~CanManager() {
-    if (ins == this) {
-        ins = nullptr;
-    }
-}
-
 void CanManager::OnCreate() {
-    ins = this;
+    instance_.Claim(*this);
     if (WallpaperHost* host = Ctx().Host()) {
         onScreenStatus_ = host->AddScreenStatusHandler([this](ScreenStatus s) { OnScreenDisplayStatus(s); });
         onActivity_ = host->AddActivityHandler([this](bool b) { OnEnterActivity(b); });
@@ -43,9 +37,7 @@ void CanManager::OnDisable() {
     if (!Destroyed()) {
         return;
     }
-    if (ins == this) {
-        ins = nullptr;
-    }
+    instance_.ReleaseIfDestroyed();
     onScreenStatus_.Release();
     onActivity_.Release();
     onPreview_.Release();
@@ -53,9 +45,7 @@ void CanManager::OnDisable() {
 }
 
 void CanManager::OnDestroy() {
-    if (ins == this) {
-        ins = nullptr;
-    }
+    instance_.ReleaseIfDestroyed();
 }
 
 void CanManager::Init() {

@@ -10,6 +10,7 @@
 #include "platform/EventChannel.h"
 #include "platform/SceneObject.h"
 #include "platform/Signal.h"
+#include "platform/SingleInstance.h"
 #include "platform/WallpaperHost.h"
 #include "settings/AplicationSettings.h"
 #include "ui/AppIdentity.h"
@@ -41,8 +42,6 @@ private:
 public:
     VoidChannel* zoomCamera = nullptr; // raised to start the unlock zoom
     AppIdentity identity;              // filled by app/
-
-    ~CanManager() override;
 
     // Takes the device utility, closes all windows, shows the open-settings button only inside
     // the settings activity.
@@ -93,6 +92,7 @@ private:
     Connection onActivity_;
     Connection onPreview_;
     Connection onDarkMode_;
+    SingleInstance<CanManager> instance_{ins};
 };
 
 } // namespace stardrift
