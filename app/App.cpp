@@ -82,8 +82,8 @@ App::App(const AppServices& services, ScreenSize screen, AppContent content)
     for (Template& t : content.starSets) {
         assets_.starsDATA.Add(std::move(t));
     }
-    tweens_.AttachTo(scene_);
-    touch_.AttachTo(scene_);
+    tweensFacility_ = tweens_.AttachTo(scene_);
+    touchFacility_ = touch_.AttachTo(scene_);
 
     BuildController();
     overlay_ = std::make_unique<Overlay>(scene_, record_, assets_, channels_, clockPercent_);

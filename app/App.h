@@ -112,6 +112,9 @@ private:
     Material background_{"background", {"_Color1", "_Color2", "_Color3"}};
     std::vector<std::unique_ptr<CameraPath>> cameraPaths_;
     Scene scene_;
+    // After the runner and the tracker: members go in reverse order, so these detach first.
+    Connection tweensFacility_;
+    Connection touchFacility_;
     std::unique_ptr<Overlay> overlay_;
     AppManager* controller_ = nullptr;
     AppSettings* store_ = nullptr;

@@ -109,9 +109,7 @@ void Scene::Step(float unscaledDeltaSeconds) {
         }
     }
     // 3. Facilities.
-    for (std::size_t i = 0; i < facilities_.size(); ++i) {
-        facilities_[i]();
-    }
+    facilities_.Emit();
     // 4. After frame.
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = registry_[i];

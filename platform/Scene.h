@@ -13,6 +13,8 @@
 // |                               |    in creation order (also ones created during this pass);         |
 // |                               | 2. "every frame" on every enabled started component, creation order;|
 // |                               | 3. the facilities (tweens, touch), in the order they were added;   |
+// |                               |    one added during this pass waits for the next frame, one       |
+// |                               |    released before its turn is skipped;                            |
 // |                               | 4. "after frame" on every enabled started component;               |
 // |                               | 5. "destroyed" on what was destroyed, then memory is freed         |
 // | Destroy                       | at once: the object leaves the scene, its enabled components run   |
@@ -33,6 +35,7 @@
 
 #include "platform/Context.h"
 #include "platform/SceneObject.h"
+#include "platform/Signal.h"
 #include "platform/Template.h"
 
 #include <functional>
@@ -64,8 +67,12 @@ public:
     // Runs one frame that advanced the host's clock by unscaledDeltaSeconds.
     void Step(float unscaledDeltaSeconds);
 
-    // A facility advanced every frame between "every frame" and "after frame".
-    void AddFacility(std::function<void()> advance) { facilities_.push_back(std::move(advance)); }
+    // A facility advanced every frame between "every frame" and "after frame", until the
+    // returned connection is released (safe from inside a frame, the facility's own call
+    // included) or this scene is gone. Keep the connection: dropping it removes the facility.
+    [[nodiscard]] Connection AddFacility(std::function<void()> advance) {
+        return facilities_.Connect(std::move(advance));
+    }
 
     std::size_t RootCount() const { return roots_.size(); }
     SceneObject& Root(std::size_t i) const { return *roots_[i]; }
@@ -83,7 +90,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> registry_; // creation order; null once freed
     std::vector<std::unique_ptr<SceneObject>> destroyed_;
-    std::vector<std::function<void()>> facilities_;
+    Notification<> facilities_; // in the order they were added
 };
 
 } // namespace stardrift

@@ -98,9 +98,13 @@ void TouchTracker::Advance() {
     }
 }
 
-void TouchTracker::AttachTo(Scene& scene) {
+Connection TouchTracker::AttachTo(Scene& scene) {
     frame_ = &scene.Ctx();
-    scene.AddFacility([this] { Advance(); });
+    return scene.AddFacility([tracker = std::weak_ptr<TouchTracker>(self_)] {
+        if (const std::shared_ptr<TouchTracker> t = tracker.lock()) {
+            t->Advance();
+        }
+    });
 }
 
 } // namespace stardrift

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace stardrift {
@@ -85,10 +86,11 @@ public:
 
     // Delivers every finger's update, then the lifts since the last Advance.
     void Advance();
-    // Advances every frame, and from now on reads the main camera and the screen size from
-    // scene's context (its frame state) at the time of each WorldPoint. This tracker must
-    // outlive scene.
-    void AttachTo(Scene& scene);
+    // Advances every frame, until the returned connection is released or the scene is gone,
+    // and from now on reads the main camera and the screen size from scene's context (its
+    // frame state) at the time of each WorldPoint. A tracker destroyed before the connection is
+    // released leaves a facility that does nothing.
+    [[nodiscard]] Connection AttachTo(Scene& scene);
 
 private:
     struct Slot {
@@ -104,6 +106,9 @@ private:
     unsigned nextOrder_ = 0;
     Signal<const Finger&> updated_;
     Signal<const Finger&> released_;
+    // Owns nothing: the facility holds it weakly to see whether this tracker is still there.
+    // Last, so it expires before anything else of the tracker is torn down.
+    std::shared_ptr<TouchTracker> self_{this, [](TouchTracker*) {}};
 };
 
 } // namespace stardrift

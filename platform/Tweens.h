@@ -1,15 +1,18 @@
 // Tweens: keyed float animations that call back every frame with the eased value. Tweens is
 // the interface components reach through the context; TweenRunner is the engine's own, advanced
 // once per frame as a scene facility (FakeTweens in platform/fake drives steps by hand).
-// Invariant: at most one running animation per key; a removed animation is never called again.
+// Invariant: at most one running animation per key; a removed animation is never called again;
+// a handle names one animation only, never a later one started in its place.
 #pragma once
 
+#include "platform/Connection.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace stardrift {
 
@@ -27,8 +30,27 @@ float CubicInOut(float p);
 
 using TweenStep = std::function<void(float value)>;
 using TweenComplete = std::function<void()>;
-// Names one started animation; 0 is never used, so it can mean "none".
+// How an implementation of Tweens names one started animation in the handle it returns.
 using TweenId = std::uint64_t;
+
+// Keeps one started animation running. Move-only; releasing it (Reset, destruction, or moving
+// another handle into it) stops that animation as Remove does: no more steps, no completion.
+// Once the animation has ended on its own (completed, removed by key, replaced by a start of
+// its key) the handle is inert: Running() is false and Reset stops nothing, not even a later
+// animation of the same key. Safe to reset from inside the animation's own step, and after the
+// Tweens that started it are gone.
+class [[nodiscard]] TweenHandle {
+public:
+    TweenHandle() = default;
+    // For implementations of Tweens: connection names the animation in its owner.
+    explicit TweenHandle(Connection connection) : connection_(std::move(connection)) {}
+
+    bool Running() const { return connection_.Connected(); }
+    void Reset() { connection_.Release(); }
+
+private:
+    Connection connection_;
+};
 
 class Tweens {
 public:
@@ -39,66 +61,53 @@ public:
     // exactly to, then complete (may be empty) runs and the animation ends. A running animation
     // with the same key is removed first (no more steps, no completion). A duration of 0 or less
     // makes a single step with to on the next frame. The first step comes on the next frame.
-    // Allocates once per start; running animations allocate nothing.
-    virtual TweenId Start(std::string_view key, float from, float to, float duration, EaseFunction ease,
-                          TweenStep step, TweenComplete complete) = 0;
-    // Stops the animation with key at once, without its end value or completion. Safe from
-    // inside any step, its own included. False when none was running.
+    // The animation runs while the returned handle is kept: dropping it stops it at once.
+    // A start may allocate; running animations allocate nothing.
+    virtual TweenHandle Start(std::string_view key, float from, float to, float duration, EaseFunction ease,
+                              TweenStep step, TweenComplete complete) = 0;
+    // Stops the animation with key at once, without its end value or completion; its handle
+    // becomes inert. Safe from inside any step, its own included. False when none was running.
     virtual bool Remove(std::string_view key) = 0;
-    // As Remove(key), but only if id is the animation still running (a later start with the
-    // same key replaced it otherwise). For owners that stop their own animation when they go.
-    virtual bool RemoveById(TweenId id) = 0;
     virtual bool Running(std::string_view key) const = 0;
 };
 
 // The engine's tweens. Advance runs once per frame; AttachTo makes it a facility of a scene.
 //
-// | during Advance, a step ...        | effect                                                |
-// |-----------------------------------|-------------------------------------------------------|
-// | removes its own animation         | it finishes this call; it gets no completion          |
-// | removes one not yet advanced      | that one makes no step this frame                     |
-// | starts an animation               | the new one makes its first step on the next frame    |
-// | starts one with a running key     | the running one is removed as above                   |
+// | during Advance, a step ...              | effect                                          |
+// |-----------------------------------------|-------------------------------------------------|
+// | removes its own animation (by key, or   | it finishes this call; it gets no completion    |
+// | by resetting its handle)                |                                                 |
+// | removes one not yet advanced (either    | that one makes no step this frame               |
+// | way)                                    |                                                 |
+// | starts an animation                     | the new one makes its first step on the next    |
+// |                                         | frame                                           |
+// | starts one with a running key           | the running one is removed as above             |
+// | (any animation) completes               | its handle is inert before complete runs        |
 class TweenRunner final : public Tweens {
 public:
-    TweenRunner() = default;
+    TweenRunner();
     TweenRunner(const TweenRunner&) = delete;
     TweenRunner& operator=(const TweenRunner&) = delete;
+    // Ends every animation without completion; their handles and the facility become inert.
+    ~TweenRunner() override;
 
-    TweenId Start(std::string_view key, float from, float to, float duration, EaseFunction ease,
-                  TweenStep step, TweenComplete complete) override;
+    TweenHandle Start(std::string_view key, float from, float to, float duration, EaseFunction ease,
+                      TweenStep step, TweenComplete complete) override;
     bool Remove(std::string_view key) override;
-    bool RemoveById(TweenId id) override;
     bool Running(std::string_view key) const override;
     std::size_t Count() const;
 
     // Moves every running animation on by deltaSeconds (negative counts as 0).
     void Advance(float deltaSeconds);
-    // Advances by the scene's scaled frame time every frame. This runner must outlive scene.
-    void AttachTo(Scene& scene);
+    // Advances by the scene's scaled frame time every frame, until the returned connection is
+    // released or the scene is gone. Neither needs to outlive the other: a runner destroyed
+    // first leaves a facility that does nothing until its connection is released.
+    [[nodiscard]] Connection AttachTo(Scene& scene);
 
 private:
-    struct Animation {
-        TweenId id = 0;
-        std::string key;
-        float from = 0.0f;
-        float to = 0.0f;
-        float duration = 0.0f;
-        double elapsed = 0.0;
-        EaseFunction ease = nullptr;
-        TweenStep step;
-        TweenComplete complete;
-        bool alive = true;
-    };
-    Animation* Find(std::string_view key);
-    const Animation* Find(std::string_view key) const;
-    void Kill(Animation& animation);
-    void Compact();
-
-    // Behind unique_ptr: a step may start animations, and the one running must not move.
-    std::vector<std::unique_ptr<Animation>> animations_;
-    TweenId nextId_ = 0;
-    int depth_ = 0;
+    class Pool;
+    // Shared only with the handles and the facility, as weak references.
+    std::shared_ptr<Pool> pool_;
 };
 
 } // namespace stardrift

@@ -12,19 +12,12 @@ constexpr const char* kKey = "MoveCamera";
 
 void MoveCamera::OnDisable() {
     if (Destroyed()) {
-        StopOwnMove();
+        move_.Reset();
     }
 }
 
 void MoveCamera::OnDestroy() {
-    StopOwnMove();
-}
-
-void MoveCamera::StopOwnMove() {
-    if (tweens_ && move_ != 0) {
-        tweens_->RemoveById(move_);
-    }
-    move_ = 0;
+    move_.Reset();
 }
 
 void MoveCamera::MoveLeft() {
@@ -40,7 +33,6 @@ void MoveCamera::Move(float by) {
     tweens.Remove(kKey);
     const float x0 = Object().GetTransform().Position().x;
     const bool left = by > 0.0f;
-    tweens_ = &tweens;
     move_ = tweens.Start(
         kKey, x0, x0 + by, time, ease::CubicOut,
         [this, left](float v) {
@@ -50,7 +42,7 @@ void MoveCamera::Move(float by) {
                 t.SetPosition({v, 0.0f, 0.0f});
                 return;
             }
-            tweens_->Remove(kKey);
+            move_.Reset(); // this very move: it holds the key while it steps
             t.SetPosition({left ? wall.y : wall.x, 0.0f, 0.0f});
         },
         nullptr);

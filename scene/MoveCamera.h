@@ -11,7 +11,7 @@
 // |                    | with cubic ease-out                                                 |
 // | a step v           | inside the wall: position (v, 0, 0); else remove the move and sit   |
 // |                    | at (wall, 0, 0)                                                     |
-// | leaves the scene   | removes its own move, so no step reaches a destroyed object         |
+// | leaves the scene   | stops its own move, so no step reaches a destroyed object           |
 #pragma once
 
 #include "platform/Component.h"
@@ -38,10 +38,8 @@ protected:
 
 private:
     void Move(float by);
-    void StopOwnMove();
 
-    Tweens* tweens_ = nullptr; // the facility the running move was started on
-    TweenId move_ = 0;
+    TweenHandle move_; // the running move; stale once it ends at a wall or is replaced
 };
 
 } // namespace stardrift

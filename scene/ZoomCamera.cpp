@@ -12,19 +12,12 @@ void ZoomCamera::OnFirstFrame() {
 
 void ZoomCamera::OnDisable() {
     if (Destroyed()) {
-        StopOwnZoom();
+        zoom_.Reset();
     }
 }
 
 void ZoomCamera::OnDestroy() {
-    StopOwnZoom();
-}
-
-void ZoomCamera::StopOwnZoom() {
-    if (tweens_ && zoom_ != 0) {
-        tweens_->RemoveById(zoom_);
-    }
-    zoom_ = 0;
+    zoom_.Reset();
 }
 
 void ZoomCamera::ZoomStart() {
@@ -37,9 +30,7 @@ void ZoomCamera::ZoomStart() {
         Ctx().GetLog().Write("ZOOM ||||");
         target = S->fovV;
     }
-    Tweens& tweens = Ctx().GetTweens();
-    tweens_ = &tweens;
-    zoom_ = tweens.Start(
+    zoom_ = Ctx().GetTweens().Start(
         "CameraZoom", 0.0f, static_cast<float>(target), 1.0f, ease::CubicInOut,
         [this](float v) {
             VirtualCamera* camera = CfreeLook ? CfreeLook : Ctx().mainCamera;

@@ -9,7 +9,7 @@
 // |               | animate 0 -> target                                                     |
 // | a step v      | CfreeLook's lens field of view = v, or the main camera's without it     |
 // | ZoomStop()    | nothing                                                                 |
-// | leaves scene  | removes its own zoom, so no step reaches a destroyed object             |
+// | leaves scene  | stops its own zoom, so no step reaches a destroyed object               |
 #pragma once
 
 #include "platform/CameraRig.h"
@@ -35,10 +35,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void StopOwnZoom();
-
-    Tweens* tweens_ = nullptr;
-    TweenId zoom_ = 0;
+    TweenHandle zoom_; // the running zoom; stale once it completes or another start replaced it
 };
 
 } // namespace stardrift

@@ -1,11 +1,14 @@
 // The scene model's lifecycle order: instantiation, activation of nested objects, the frame's
 // passes and destruction from inside callbacks, checked against one shared trace.
 #include "platform/Scene.h"
+#include "platform/TouchInput.h"
+#include "platform/Tweens.h"
 #include "platform/fake/FakeServices.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,7 @@ class Probe : public Component {
 public:
     Probe(Trace& trace, std::string name) : trace_(trace), name_(std::move(name)) {}
 
-    std::function<void(Probe&)> onCreate, onEnable, onFrame, onDisable, onDestroy;
+    std::function<void(Probe&)> onCreate, onEnable, onFrame, onAfterFrame, onDisable, onDestroy;
 
 protected:
     void OnCreate() override { Hit("created", onCreate); }
@@ -27,7 +30,7 @@ protected:
     void OnDisable() override { Hit("disabled", onDisable); }
     void OnFirstFrame() override { Hit("first", nullptr); }
     void OnFrame() override { Hit("frame", onFrame); }
-    void OnAfterFrame() override { Hit("after", nullptr); }
+    void OnAfterFrame() override { Hit("after", onAfterFrame); }
     void OnDestroy() override { Hit("destroyed", onDestroy); }
 
 private:
@@ -114,8 +117,8 @@ TEST_F(SceneTest, FrameRunsFirstFrameThenFramesThenFacilitiesThenAfterFrames) {
     hidden.SetActive(false);
     hidden.AddComponent<Probe>(trace, "h");
     scene.CreateObject("b").AddComponent<Probe>(trace, "b");
-    scene.AddFacility([&] { trace.push_back("tweens"); });
-    scene.AddFacility([&] { trace.push_back("touch"); });
+    const Connection tweens = scene.AddFacility([&] { trace.push_back("tweens"); });
+    const Connection touch = scene.AddFacility([&] { trace.push_back("touch"); });
     trace.clear();
 
     scene.Step(0.02f);
@@ -131,6 +134,91 @@ TEST_F(SceneTest, FrameRunsFirstFrameThenFramesThenFacilitiesThenAfterFrames) {
     EXPECT_FLOAT_EQ(context.time.deltaTime, 0.02f);
     EXPECT_NEAR(context.time.unscaledTime, 0.04, 1e-9);
     EXPECT_EQ(context.time.frameCount, 2);
+}
+
+// Who releases the second of three facilities, and so whether it still runs in that frame.
+TEST_F(SceneTest, AFacilityRunsUntilItsConnectionIsReleasedAlsoFromInsideAFrame) {
+    enum class By { Outside, ComponentFrame, EarlierFacility, Itself, ComponentAfterFrame };
+    struct Case {
+        const char* name;
+        By by;
+        Trace releaseFrame; // that frame's facilities and after-frames
+    };
+    const Case cases[] = {
+        {"outside a frame", By::Outside, {"f1", "f3", "p.after"}},
+        {"a component's frame", By::ComponentFrame, {"f1", "f3", "p.after"}},
+        {"an earlier facility", By::EarlierFacility, {"f1", "f3", "p.after"}},
+        {"itself", By::Itself, {"f1", "f2", "f3", "p.after"}},
+        {"a component's after frame", By::ComponentAfterFrame, {"f1", "f2", "f3", "p.after"}},
+    };
+    for (const Case& c : cases) {
+        Scene scene(context);
+        Probe& probe = scene.CreateObject("p").AddComponent<Probe>(trace, "p");
+        Connection second;
+        const auto releaseIf = [&](By by) {
+            if (c.by == by) {
+                second.Release();
+            }
+        };
+        const Connection first = scene.AddFacility([&] {
+            trace.push_back("f1");
+            releaseIf(By::EarlierFacility);
+        });
+        second = scene.AddFacility([&] {
+            trace.push_back("f2");
+            releaseIf(By::Itself);
+        });
+        const Connection third = scene.AddFacility([&] { trace.push_back("f3"); });
+        probe.onFrame = [&](Probe&) { releaseIf(By::ComponentFrame); };
+        probe.onAfterFrame = [&](Probe&) { releaseIf(By::ComponentAfterFrame); };
+        releaseIf(By::Outside);
+        trace.clear();
+
+        scene.Step(0.02f);
+        std::erase(trace, "p.first");
+        std::erase(trace, "p.frame");
+        EXPECT_EQ(trace, c.releaseFrame) << c.name;
+        EXPECT_FALSE(second.Connected()) << c.name;
+        trace.clear();
+        scene.Step(0.02f);
+        std::erase(trace, "p.frame");
+        EXPECT_EQ(trace, (Trace{"f1", "f3", "p.after"})) << c.name << ": gone from the next frame on";
+        trace.clear();
+    }
+}
+
+TEST_F(SceneTest, ARunnerDestroyedBeforeTheSceneLeavesNoDanglingCall) {
+    Scene scene(context);
+    auto tweens = std::make_unique<TweenRunner>();
+    auto touch = std::make_unique<TouchTracker>();
+    const Connection tweensAttached = tweens->AttachTo(scene);
+    const Connection touchAttached = touch->AttachTo(scene);
+    int after = 0;
+    const Connection last = scene.AddFacility([&] { ++after; });
+    bool stepped = false;
+    const TweenHandle a =
+        tweens->Start("a", 0.0f, 1.0f, 1.0f, ease::CubicOut, [&](float) { stepped = true; }, {});
+    touch->Press(1, 0, 0);
+    scene.Step(0.02f);
+    EXPECT_TRUE(stepped);
+
+    tweens.reset();
+    touch.reset();
+    scene.Step(0.02f); // under the sanitizer, a call into either would be a use after free
+    scene.Step(0.02f);
+    EXPECT_EQ(after, 3) << "the facilities after them still run";
+    EXPECT_FALSE(a.Running());
+}
+
+TEST_F(SceneTest, AConnectionOutlivingItsSceneIsInert) {
+    Connection survivor;
+    {
+        Scene scene(context);
+        survivor = scene.AddFacility([] {});
+        EXPECT_TRUE(survivor.Connected());
+    }
+    EXPECT_FALSE(survivor.Connected());
+    survivor.Release(); // the scene is gone; this must not touch it
 }
 
 TEST_F(SceneTest, TimeScaleScalesDeltaButNotUnscaledDelta) {

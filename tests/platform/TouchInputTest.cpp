@@ -62,7 +62,7 @@ TEST(TouchInput, WorldPointLooksThroughTheMainCamera) {
     Scene scene(context);
     TouchTracker touch;
     TouchTracker detached;
-    touch.AttachTo(scene);
+    const Connection attached = touch.AttachTo(scene);
     EXPECT_FALSE(touch.WorldPoint(Finger{0, 500, 500}, 5.6f)) << "no main camera yet";
 
     SceneObject& rig = scene.CreateObject("rig");
@@ -127,7 +127,7 @@ TEST(TouchInput, AttachedTrackerAdvancesWithTheFrames) {
     Context context{fakes.All()};
     Scene scene(context);
     TouchTracker touch;
-    touch.AttachTo(scene);
+    const Connection attached = touch.AttachTo(scene);
     Events e(touch);
     touch.Press(1, 0, 0);
     scene.Step(0.016f);

@@ -1,6 +1,8 @@
 // The tween runner: easing values, steps over frames ending exactly at the end value, a start
 // replacing a running animation of the same key, removal without completion (also from inside
-// a step), and the zero-duration case that must not divide by zero.
+// a step), the zero-duration case that must not divide by zero, and the handles: releasing one
+// stops its animation, moving one moves that duty, and a stale one (its animation over, its slot
+// perhaps reused) stops nothing.
 #include "platform/Tweens.h"
 #include "platform/Scene.h"
 #include "platform/fake/FakeServices.h"
@@ -8,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +45,7 @@ struct Trace {
 TEST(Tweens, StepsEveryFrameAndEndExactlyAtTheEndValue) {
     TweenRunner tweens;
     Trace t;
-    tweens.Start("a", 10.0f, 20.0f, 1.0f, ease::CubicOut, t.Step(), t.Complete());
+    const TweenHandle a = tweens.Start("a", 10.0f, 20.0f, 1.0f, ease::CubicOut, t.Step(), t.Complete());
     EXPECT_TRUE(t.steps.empty()) << "the first step comes with the next frame";
     for (int i = 0; i < 6; ++i) {
         tweens.Advance(0.25f);
@@ -58,10 +63,12 @@ TEST(Tweens, StepsEveryFrameAndEndExactlyAtTheEndValue) {
 TEST(Tweens, StartingARunningKeyReplacesIt) {
     TweenRunner tweens;
     Trace first, second, other;
-    tweens.Start("zoom", 0.0f, 100.0f, 1.0f, ease::CubicInOut, first.Step(), first.Complete());
-    tweens.Start("other", 0.0f, 1.0f, 1.0f, ease::CubicInOut, other.Step(), other.Complete());
+    TweenHandle zoom =
+        tweens.Start("zoom", 0.0f, 100.0f, 1.0f, ease::CubicInOut, first.Step(), first.Complete());
+    const TweenHandle o =
+        tweens.Start("other", 0.0f, 1.0f, 1.0f, ease::CubicInOut, other.Step(), other.Complete());
     tweens.Advance(0.5f);
-    tweens.Start("zoom", 0.0f, 50.0f, 1.0f, ease::CubicInOut, second.Step(), second.Complete());
+    zoom = tweens.Start("zoom", 0.0f, 50.0f, 1.0f, ease::CubicInOut, second.Step(), second.Complete());
     tweens.Advance(0.5f);
     tweens.Advance(0.5f);
     tweens.Advance(0.5f);
@@ -76,9 +83,10 @@ TEST(Tweens, StartingARunningKeyReplacesIt) {
 TEST(Tweens, RemovalStopsWithoutCompleting) {
     TweenRunner tweens;
     Trace t;
-    tweens.Start("move", 0.0f, 1.0f, 1.0f, ease::CubicOut, t.Step(), t.Complete());
+    const TweenHandle move = tweens.Start("move", 0.0f, 1.0f, 1.0f, ease::CubicOut, t.Step(), t.Complete());
     tweens.Advance(0.25f);
     EXPECT_TRUE(tweens.Remove("move"));
+    EXPECT_FALSE(move.Running()) << "removed by key: the handle is inert";
     EXPECT_FALSE(tweens.Remove("move")) << "nothing left to remove";
     tweens.Advance(0.25f);
     tweens.Advance(1.0f);
@@ -91,7 +99,7 @@ TEST(Tweens, AStepMayRemoveItselfOrStartTheSameKey) {
     std::vector<float> seen;
     int restarted = 0;
     // Stops itself at 0.5, as a move meeting a wall does.
-    tweens.Start(
+    const TweenHandle wall = tweens.Start(
         "wall", 0.0f, 1.0f, 1.0f, ease::CubicInOut,
         [&](float v) {
             seen.push_back(v);
@@ -101,14 +109,16 @@ TEST(Tweens, AStepMayRemoveItselfOrStartTheSameKey) {
         },
         [&] { ADD_FAILURE() << "removed from its own step: no completion"; });
     // Restarts its own key from inside its step; the new one steps from the next frame on.
-    tweens.Start("again", 0.0f, 1.0f, 1.0f, ease::CubicInOut,
-                 [&](float) {
-                     if (restarted++ == 0) {
-                         tweens.Start("again", 5.0f, 6.0f, 1.0f, ease::CubicInOut,
-                                      [&](float v) { seen.push_back(v); }, {});
-                     }
-                 },
-                 {});
+    TweenHandle restart;
+    const TweenHandle again =
+        tweens.Start("again", 0.0f, 1.0f, 1.0f, ease::CubicInOut,
+                     [&](float) {
+                         if (restarted++ == 0) {
+                             restart = tweens.Start("again", 5.0f, 6.0f, 1.0f, ease::CubicInOut,
+                                                    [&](float v) { seen.push_back(v); }, {});
+                         }
+                     },
+                     {});
     tweens.Advance(0.5f);
     tweens.Advance(0.5f);
     tweens.Advance(0.5f);
@@ -117,23 +127,12 @@ TEST(Tweens, AStepMayRemoveItselfOrStartTheSameKey) {
     EXPECT_EQ(tweens.Count(), 0u);
 }
 
-TEST(Tweens, RemoveByIdLeavesALaterAnimationOfTheSameKeyAlone) {
-    TweenRunner tweens;
-    Trace t;
-    const TweenId old = tweens.Start("k", 0.0f, 1.0f, 1.0f, ease::CubicOut, {}, {});
-    const TweenId current = tweens.Start("k", 0.0f, 1.0f, 1.0f, ease::CubicOut, t.Step(), {});
-    EXPECT_NE(old, current);
-    EXPECT_FALSE(tweens.RemoveById(old));
-    EXPECT_TRUE(tweens.Running("k"));
-    EXPECT_TRUE(tweens.RemoveById(current));
-    EXPECT_FALSE(tweens.Running("k"));
-}
-
 TEST(Tweens, ZeroOrNegativeDurationMakesOneStepWithTheEndValue) {
     for (float duration : {0.0f, -1.0f}) {
         TweenRunner tweens;
         Trace t;
-        tweens.Start("instant", 3.0f, 7.0f, duration, ease::CubicOut, t.Step(), t.Complete());
+        const TweenHandle instant =
+            tweens.Start("instant", 3.0f, 7.0f, duration, ease::CubicOut, t.Step(), t.Complete());
         tweens.Advance(0.0f);
         tweens.Advance(0.5f);
         EXPECT_EQ(t.steps, std::vector<float>{7.0f}) << "duration " << duration;
@@ -146,14 +145,145 @@ TEST(Tweens, AttachedToASceneFollowsTheScaledFrameTime) {
     Context context{fakes.All()};
     Scene scene(context);
     TweenRunner tweens;
-    tweens.AttachTo(scene);
+    const Connection attached = tweens.AttachTo(scene);
     Trace t;
-    tweens.Start("a", 0.0f, 1.0f, 1.0f, ease::CubicInOut, t.Step(), {});
+    const TweenHandle a = tweens.Start("a", 0.0f, 1.0f, 1.0f, ease::CubicInOut, t.Step(), {});
     context.time.timeScale = 0.5f;
     scene.Step(1.0f); // half a second of scaled time
     context.time.timeScale = 0.0f;
     scene.Step(1.0f); // paused
     EXPECT_EQ(t.steps, (std::vector<float>{0.5f, 0.5f}));
+}
+
+TEST(TweenHandle, ReleasingItStopsTheAnimationWithoutCompletion) {
+    struct Case {
+        const char* how;
+        std::function<void(std::optional<TweenHandle>&, TweenRunner&)> release;
+    };
+    const Case cases[] = {
+        {"reset", [](std::optional<TweenHandle>& h, TweenRunner&) { h->Reset(); }},
+        {"destroyed", [](std::optional<TweenHandle>& h, TweenRunner&) { h.reset(); }},
+        {"assigned over",
+         [](std::optional<TweenHandle>& h, TweenRunner& tweens) {
+             *h = tweens.Start("other", 0.0f, 1.0f, 1.0f, ease::CubicOut, {}, {});
+         }},
+    };
+    for (const Case& c : cases) {
+        TweenRunner tweens;
+        Trace t;
+        std::optional<TweenHandle> h =
+            tweens.Start("k", 0.0f, 1.0f, 1.0f, ease::CubicOut, t.Step(), t.Complete());
+        tweens.Advance(0.25f);
+        EXPECT_TRUE(h->Running()) << c.how;
+        c.release(h, tweens);
+        EXPECT_FALSE(tweens.Running("k")) << c.how;
+        tweens.Advance(1.0f);
+        EXPECT_EQ(t.steps.size(), 1u) << c.how << ": no step after the release, no jump to the end";
+        EXPECT_EQ(t.completions, 0) << c.how;
+    }
+}
+
+TEST(TweenHandle, MovingItMovesTheDutyToStopTheAnimation) {
+    TweenRunner tweens;
+    Trace t;
+    TweenHandle first = tweens.Start("k", 0.0f, 1.0f, 1.0f, ease::CubicOut, t.Step(), {});
+    TweenHandle second(std::move(first));
+    EXPECT_FALSE(first.Running()) << "a moved-from handle names nothing";
+    EXPECT_TRUE(second.Running());
+    first.Reset(); // must not stop what it gave away
+    tweens.Advance(0.25f);
+    EXPECT_EQ(t.steps.size(), 1u);
+
+    TweenHandle third;
+    third = std::move(second);
+    second.Reset();
+    EXPECT_TRUE(tweens.Running("k")) << "only the last holder stops it";
+    third.Reset();
+    EXPECT_FALSE(tweens.Running("k"));
+}
+
+// Each way an animation ends on its own leaves its handle inert; a new animation of the same
+// key then takes the freed slot, so a stale handle that still reached it would stop it.
+TEST(TweenHandle, AStaleHandleStopsNothingNotEvenTheSlotsNextAnimation) {
+    struct Case {
+        const char* how;
+        bool completes;
+        std::function<void(TweenRunner&, TweenHandle& next)> end;
+    };
+    const Case cases[] = {
+        {"completed", true, [](TweenRunner& tweens, TweenHandle&) { tweens.Advance(1.0f); }},
+        {"removed by key", false, [](TweenRunner& tweens, TweenHandle&) { tweens.Remove("k"); }},
+        {"replaced by a start of its key", false,
+         [](TweenRunner& tweens, TweenHandle& next) {
+             next = tweens.Start("k", 0.0f, 1.0f, 1.0f, ease::CubicOut, {}, {});
+         }},
+    };
+    for (const Case& c : cases) {
+        TweenRunner tweens;
+        std::vector<bool> runningInCompletion;
+        TweenHandle old;
+        old = tweens.Start("k", 0.0f, 1.0f, 1.0f, ease::CubicOut, {},
+                           [&] { runningInCompletion.push_back(old.Running()); });
+        TweenHandle next;
+        c.end(tweens, next);
+        EXPECT_FALSE(old.Running()) << c.how;
+        if (!next.Running()) {
+            next = tweens.Start("k", 0.0f, 1.0f, 1.0f, ease::CubicOut, {}, {});
+        }
+        ASSERT_EQ(tweens.Count(), 1u) << c.how;
+        old.Reset();
+        EXPECT_TRUE(next.Running()) << c.how << ": the stale handle stopped a later animation";
+        EXPECT_TRUE(tweens.Running("k")) << c.how;
+        EXPECT_EQ(runningInCompletion, c.completes ? std::vector<bool>{false} : std::vector<bool>{})
+            << c.how << ": inert already while its completion runs";
+    }
+}
+
+TEST(TweenHandle, ReleasedDuringAStep) {
+    TweenRunner tweens;
+    Trace self, later;
+    TweenHandle own, other;
+    own = tweens.Start(
+        "own", 0.0f, 1.0f, 1.0f, ease::CubicOut,
+        [&](float v) {
+            self.steps.push_back(v);
+            own.Reset();   // its own: this call finishes
+            other.Reset(); // one not yet advanced: no step this frame
+            self.steps.push_back(-1.0f);
+        },
+        self.Complete());
+    other = tweens.Start("other", 0.0f, 1.0f, 1.0f, ease::CubicOut, later.Step(), later.Complete());
+    tweens.Advance(1.0f); // the last step of both: completion would follow
+    EXPECT_EQ(self.steps, (std::vector<float>{1.0f, -1.0f}));
+    EXPECT_EQ(self.completions, 0) << "released in its own step: no completion";
+    EXPECT_TRUE(later.steps.empty());
+    EXPECT_EQ(later.completions, 0);
+    EXPECT_EQ(tweens.Count(), 0u);
+}
+
+TEST(TweenHandle, HandlesMayOutliveTheRunnerAndLiveInsideAnimations) {
+    TweenHandle survivor;
+    bool innerStepped = false;
+    {
+        TweenRunner tweens;
+        survivor = tweens.Start("k", 0.0f, 1.0f, 10.0f, ease::CubicOut, {}, {});
+        // An animation whose step owns another's handle: ending it frees that step, which stops
+        // the other one.
+        TweenHandle inner =
+            tweens.Start("inner", 0.0f, 1.0f, 2.0f, ease::CubicOut, [&](float) { innerStepped = true; }, {});
+        const TweenHandle outer =
+            tweens.Start("outer", 0.0f, 1.0f, 1.0f, ease::CubicOut,
+                         [h = std::make_shared<TweenHandle>(std::move(inner))](float) {}, {});
+        tweens.Advance(1.0f);
+        EXPECT_FALSE(outer.Running());
+        EXPECT_FALSE(tweens.Running("inner")) << "freeing the outer's step released the inner's handle";
+        innerStepped = false;
+        tweens.Advance(0.5f);
+        EXPECT_FALSE(innerStepped);
+        EXPECT_TRUE(survivor.Running());
+    }
+    EXPECT_FALSE(survivor.Running()) << "the runner is gone";
+    survivor.Reset(); // must touch nothing
 }
 
 } // namespace

@@ -29,14 +29,16 @@ struct MotionWorld : FakeServices {
     SettingsAssets assets;
     AplicationSettings S;
     Scene scene; // last: its components may reach every facility above while it is torn down
+    // The real facility's, when one is used (released before the scene; safe either way).
+    Connection attached;
 
     explicit MotionWorld(Facilities use = AllFakes) : context(Wired(use)), scene(context) {
         clock.utc = kSomeDay;
         assets.Assemble(S);
         if (use == RealTweens) {
-            realTweens.AttachTo(scene);
+            attached = realTweens.AttachTo(scene);
         } else if (use == RealTouch) {
-            realTouch.AttachTo(scene);
+            attached = realTouch.AttachTo(scene);
         }
     }
 

@@ -104,6 +104,32 @@ TEST(MoveCamera, OverFramesReachesTheWallAndStaysThere) {
     w.scene.Step(0.5f);
 }
 
+// Two movers share the key "MoveCamera": a move of one replaces the other's. One that leaves
+// stops its own move, shown or hidden when destroyed, and never the one that took its key.
+TEST(MoveCamera, LeavingStopsItsOwnMoveOnly) {
+    for (bool hidden : {false, true}) {
+        MotionWorld w{MotionWorld::RealTweens};
+        TweenRunner& runner = w.realTweens;
+        MoveCamera& leaving = Mover(w, {0, 0, 0});
+        MoveCamera& staying = Mover(w, {0, 0, 0});
+        leaving.Object().SetActive(!hidden);
+        leaving.MoveLeft();
+        w.scene.Destroy(leaving.Object());
+        w.scene.Step(0.5f);
+        EXPECT_EQ(runner.Count(), 0u) << "hidden " << hidden;
+
+        MoveCamera& replaced = Mover(w, {0, 0, 0});
+        replaced.Object().SetActive(!hidden);
+        replaced.MoveLeft();
+        staying.MoveRight(); // takes the key: the replaced mover's move is over
+        w.scene.Destroy(replaced.Object());
+        w.scene.Step(0.5f);
+        EXPECT_TRUE(runner.Running("MoveCamera")) << "hidden " << hidden;
+        EXPECT_NEAR(staying.Object().GetTransform().Position().x, -0.15f * 0.578125f, 1e-6f)
+            << "hidden " << hidden;
+    }
+}
+
 TEST(ZoomCamera, TargetsByScreenShape) {
     struct Case {
         ScreenSize screen;
