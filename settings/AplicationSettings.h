@@ -3,6 +3,7 @@
 // table an index selects from, and its storage key. Data only: after construction nothing writes
 // its fields; what changes at run time are the shared variables it points at. Fields marked
 // "assembled" are filled where the record is put together with the scene (see SettingsAssets.h).
+// Each setting's fields are named by its row in SettingsTable.h, which everything else reads.
 // The record checks no index against its table; each consumer guards its own lookups.
 #pragma once
 

@@ -1,10 +1,14 @@
 // AppSettings: see AppSettings.h. Loads and saves go through the context's preference store;
-// the colour entries through the colour document.
+// the colour entries through the colour document. Every setting goes through the generic Load and
+// Save on its row of the settings table; the named Save operations only pick the row.
 #include "settings/AppSettings.h"
 
 #include "platform/ColorDocument.h"
 #include "platform/Context.h"
 #include "scene/AppManager.h"
+
+#include <cassert>
+#include <variant>
 
 namespace stardrift {
 
@@ -13,6 +17,7 @@ AppSettings* AppSettings::ins = nullptr;
 namespace {
 
 constexpr float kGradientAlpha = 0.8f;
+using R = AplicationSettings;
 
 template <typename T, typename V> void Write(SharedVariable<T>* variable, V value) {
     if (variable) {
@@ -22,6 +27,17 @@ template <typename T, typename V> void Write(SharedVariable<T>* variable, V valu
 
 Color WithGradientAlpha(const Color& c) {
     return {c.r, c.g, c.b, kGradientAlpha};
+}
+
+bool HoldsInt(SettingKind kind) {
+    return kind == SettingKind::Index || kind == SettingKind::Count || kind == SettingKind::Integer;
+}
+
+// The member of value that its row's kind holds.
+template <typename T> const T& As(const SettingValue& value) {
+    assert(std::holds_alternative<T>(value) &&
+           "AppSettings: a setting's value is not of its row's kind; see SettingValue in SettingsTable.h");
+    return *std::get_if<T>(&value);
 }
 
 void InitSceneController() {
@@ -90,43 +106,47 @@ Color AppSettings::LoadGradientColor(const std::string& key, const Color& curren
     return entry.state == ColorEntryState::Loaded ? entry.color : current;
 }
 
-void AppSettings::Init() {
-    Write(S->fps, LoadInt(S->Fps, S->fpsDef));
-    Write(S->graphicQuality, LoadInt(S->GraphicQuality, S->graphicQualityDef));
-    Write(S->gyroscope, LoadBool(S->Gyroscope, S->gyroscopeDef));
-    Write(S->gyroscopeSpeed, LoadInt(S->GyroscopeSpeed, S->gyroscopeSpeedDef));
-    Write(S->randomTimer, LoadInt(S->RandomTimer, S->randomTimerDef));
-    Write(S->rateCount, LoadInt(S->RateCount, S->rateCountDef));
-    Write(S->randomStarsType, LoadBool(S->RandomStarsType, S->randomStarsTypeDef));
-    Write(S->shakePhone, LoadBool(S->ShakePhone, S->shakePhoneDef));
-    const Color backgroundDef = S->backgroundColorDef ? S->backgroundColorDef->Value() : Color{};
-    Write(S->backgroundColor, LoadColor(S->BackgroundColor, backgroundDef));
-    Write(S->useInRandom, LoadInt(S->UseInRandom, S->useInRandomDef));
-    Write(S->starsType, LoadInt(S->StarsType, S->starsTypeDef));
-    Write(S->speedCamera, LoadInt(S->SpeedCamera, S->speedCameraDef));
-    // The gradient colours are shown in the scene, so a saved choice must survive a restart.
-    if (S->color1) {
-        S->color1->SetValue(LoadGradientColor(S->Color1, S->color1->Value()));
+SettingValue AppSettings::Load(const SettingDescriptor& setting) {
+    const std::string& key = S->*setting.key;
+    switch (setting.kind) {
+    case SettingKind::Index:
+    case SettingKind::Count:
+    case SettingKind::Integer:
+        return LoadInt(key, As<std::int32_t>(Default(setting)));
+    case SettingKind::Boolean:
+        return LoadBool(key, As<bool>(Default(setting)));
+    case SettingKind::Colour:
+        return LoadColor(key, As<Color>(Default(setting)));
+    case SettingKind::GradientColour: {
+        const ColorVariable* current = S->*setting.colors.variable;
+        return LoadGradientColor(key, current ? current->Value() : Color{});
     }
-    if (S->color2) {
-        S->color2->SetValue(LoadGradientColor(S->Color2, S->color2->Value()));
+    }
+    return {};
+}
+
+void AppSettings::Init() {
+    for (const SettingDescriptor& setting : SettingsTable()) {
+        if (setting.load == SettingLoad::InOrder) {
+            WriteVariable(setting, Load(setting));
+        }
+    }
+    // The gradient colours are shown in the scene, so a saved choice must survive a restart. Their
+    // rule starts from the variable's value, so a row without one has nothing to load.
+    for (const SettingDescriptor& setting : SettingsTable()) {
+        if (setting.load == SettingLoad::AfterTheOthers && S->*setting.colors.variable) {
+            WriteVariable(setting, Load(setting));
+        }
     }
     InitSceneController();
 }
 
 void AppSettings::ResetSettings() {
-    SaveFPS(S->fpsDef);
-    SaveGraphicQuality(S->graphicQualityDef);
-    SaveGyroscope(S->gyroscopeDef);
-    SaveGyroscopeSpeed(S->gyroscopeSpeedDef);
-    SaveRandomTimer(S->randomTimerDef);
-    SaveRateCount(S->rateCountDef);
-    SaveRandomStarsType(S->randomStarsTypeDef);
-    SaveShakePhone(S->shakePhoneDef);
-    SaveBackgroundColor(S->backgroundColorDef ? S->backgroundColorDef->Value() : Color{});
-    SaveUseInRandom(S->useInRandomDef);
-    SaveStarsType(S->starsTypeDef);
-    SaveSpeedCamera(S->speedCameraDef);
+    for (const SettingDescriptor& setting : SettingsTable()) {
+        if (setting.reset == SettingReset::ToDefault) {
+            Save(setting, Default(setting));
+        }
+    }
     InitSceneController();
 }
 
@@ -145,103 +165,141 @@ void AppSettings::StoreColor(const std::string& key, const Color& value) {
     (void)Ctx().GetPrefs().SetString(key + "Color", WriteColorDocument(value));
 }
 
+SettingValue AppSettings::Default(const SettingDescriptor& setting) const {
+    if (HoldsInt(setting.kind)) {
+        return S->*setting.ints.def;
+    }
+    if (setting.kind == SettingKind::Boolean) {
+        return S->*setting.bools.def;
+    }
+    const ColorVariable* def = S->*setting.colors.def;
+    return def ? def->Value() : Color{};
+}
+
+void AppSettings::WriteVariable(const SettingDescriptor& setting, const SettingValue& value) {
+    if (HoldsInt(setting.kind)) {
+        Write(S->*setting.ints.variable, As<std::int32_t>(value));
+    } else if (setting.kind == SettingKind::Boolean) {
+        Write(S->*setting.bools.variable, As<bool>(value));
+    } else {
+        Write(S->*setting.colors.variable, As<Color>(value));
+    }
+}
+
+void AppSettings::StoreEntry(const SettingDescriptor& setting, const SettingValue& value) {
+    const std::string& key = S->*setting.key;
+    if (HoldsInt(setting.kind)) {
+        StoreInt(key, As<std::int32_t>(value));
+    } else if (setting.kind == SettingKind::Boolean) {
+        StoreBool(key, As<bool>(value));
+    } else {
+        StoreColor(key, As<Color>(value));
+    }
+}
+
+void AppSettings::Save(const SettingDescriptor& setting, const SettingValue& value) {
+    const SettingValue saved =
+        setting.kind == SettingKind::GradientColour ? WithGradientAlpha(As<Color>(value)) : value;
+    if (setting.write == SettingWrite::VariableThenEntry) {
+        WriteVariable(setting, saved);
+    }
+    StoreEntry(setting, saved);
+}
+
+void AppSettings::SaveCurrent(const SettingDescriptor& setting) {
+    if (HoldsInt(setting.kind)) {
+        if (const IntVariable* v = S->*setting.ints.variable) {
+            StoreEntry(setting, v->Value());
+        }
+    } else if (setting.kind == SettingKind::Boolean) {
+        if (const BoolVariable* v = S->*setting.bools.variable) {
+            StoreEntry(setting, v->Value());
+        }
+    } else if (const ColorVariable* v = S->*setting.colors.variable) {
+        if (setting.kind == SettingKind::GradientColour) {
+            Save(setting, v->Value());
+        } else {
+            StoreEntry(setting, v->Value());
+        }
+    }
+}
+
+// The system's own save operations: one row each.
+
 void AppSettings::SaveFPS(std::int32_t f) {
-    Write(S->fps, f);
-    StoreInt(S->Fps, f);
+    Save(SettingFor(&R::Fps), f);
 }
 
 void AppSettings::SaveGraphicQuality(std::int32_t q) {
-    Write(S->graphicQuality, q);
-    StoreInt(S->GraphicQuality, q);
+    Save(SettingFor(&R::GraphicQuality), q);
 }
 
 void AppSettings::SaveGyroscope(bool b) {
-    Write(S->gyroscope, b);
-    StoreBool(S->Gyroscope, b);
+    Save(SettingFor(&R::Gyroscope), b);
 }
 
 void AppSettings::SaveGyroscopeSpeed(std::int32_t s) {
-    Write(S->gyroscopeSpeed, s);
-    StoreInt(S->GyroscopeSpeed, s);
+    Save(SettingFor(&R::GyroscopeSpeed), s);
 }
 
 void AppSettings::SaveRandomTimer(std::int32_t t) {
-    Write(S->randomTimer, t);
-    StoreInt(S->RandomTimer, t);
+    Save(SettingFor(&R::RandomTimer), t);
 }
 
 void AppSettings::SaveRandomStarsType(bool b) {
-    Write(S->randomStarsType, b);
-    StoreBool(S->RandomStarsType, b);
+    Save(SettingFor(&R::RandomStarsType), b);
 }
 
 void AppSettings::SaveShakePhone(bool b) {
-    Write(S->shakePhone, b);
-    StoreBool(S->ShakePhone, b);
+    Save(SettingFor(&R::ShakePhone), b);
 }
 
 void AppSettings::SaveUseInRandom(std::int32_t nr) {
-    Write(S->useInRandom, nr);
-    StoreInt(S->UseInRandom, nr);
+    Save(SettingFor(&R::UseInRandom), nr);
 }
 
 void AppSettings::SaveStarsType(std::int32_t nr) {
-    Write(S->starsType, nr);
-    StoreInt(S->StarsType, nr);
+    Save(SettingFor(&R::StarsType), nr);
 }
 
 void AppSettings::SaveStarsType() {
-    StoreInt(S->StarsType, S->starsTypeDef);
+    StoreEntry(SettingFor(&R::StarsType), S->starsTypeDef);
 }
 
 void AppSettings::SaveSpeedCamera(std::int32_t nr) {
-    Write(S->speedCamera, nr);
-    StoreInt(S->SpeedCamera, nr);
+    Save(SettingFor(&R::SpeedCamera), nr);
 }
 
 void AppSettings::SaveBackgroundColor(const Color& c) {
-    Write(S->backgroundColor, c);
-    StoreColor(S->BackgroundColor, c);
+    Save(SettingFor(&R::BackgroundColor), c);
 }
 
 void AppSettings::SaveBackgroundColor() {
-    if (S->backgroundColor) {
-        StoreColor(S->BackgroundColor, S->backgroundColor->Value());
-    }
+    SaveCurrent(SettingFor(&R::BackgroundColor));
 }
 
 void AppSettings::SaveColor1(const Color& c) {
-    const Color value = WithGradientAlpha(c);
-    Write(S->color1, value);
-    StoreColor(S->Color1, value);
+    Save(SettingFor(&R::Color1), c);
 }
 
 void AppSettings::SaveColor1() {
-    if (S->color1) {
-        SaveColor1(S->color1->Value());
-    }
+    SaveCurrent(SettingFor(&R::Color1));
 }
 
 void AppSettings::SaveColor2(const Color& c) {
-    const Color value = WithGradientAlpha(c);
-    Write(S->color2, value);
-    StoreColor(S->Color2, value);
+    Save(SettingFor(&R::Color2), c);
 }
 
 void AppSettings::SaveColor2() {
-    if (S->color2) {
-        SaveColor2(S->color2->Value());
-    }
+    SaveCurrent(SettingFor(&R::Color2));
 }
 
 void AppSettings::SaveRateCount(std::int32_t i) {
-    StoreInt(S->RateCount, i);
+    Save(SettingFor(&R::RateCount), i);
 }
 
 void AppSettings::SaveRateCount() {
-    if (S->rateCount) {
-        StoreInt(S->RateCount, S->rateCount->Value());
-    }
+    SaveCurrent(SettingFor(&R::RateCount));
 }
 
 } // namespace stardrift

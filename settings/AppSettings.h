@@ -3,13 +3,15 @@
 // stored) and asks the scene controller to apply them; its saves write one setting each: the
 // shared variable first (its listeners run at once), then the entry. No save applies anything
 // to the scene: the controller's handlers do, when the same change reaches them.
-// Entry names are the storage key plus "int", "bool" or "Color"; see the load rule below.
+// Entry names are the storage key plus "int", "bool" or "Color"; see the load rule below. What
+// is loaded, saved and reset, in which order and how, is the settings table (SettingsTable.h).
 #pragma once
 
 #include "platform/Component.h"
 #include "platform/EventChannel.h"
 #include "platform/SingleInstance.h"
 #include "settings/AplicationSettings.h"
+#include "settings/SettingsTable.h"
 
 #include <cstdint>
 #include <string>
@@ -25,13 +27,24 @@ public:
     VoidChannel* initRandom = nullptr; // carried; nothing raises it
     VoidChannel* initApp = nullptr;    // carried; nothing raises it
 
-    // Loads, in order: fps, graphicQuality, gyroscope, gyroscopeSpeed, randomTimer, rateCount,
-    // randomStarsType, shakePhone, backgroundColor, useInRandom, starsType, speedCamera, then the
-    // gradient colours color1 and color2; then calls the scene controller's Init.
+    // Loads every InOrder row in table order (fps, graphicQuality, gyroscope, gyroscopeSpeed,
+    // randomTimer, rateCount, randomStarsType, shakePhone, backgroundColor, useInRandom,
+    // starsType, speedCamera), then the gradient colours color1 and color2 by the gradient rule;
+    // then calls the scene controller's Init.
     void Init();
-    // Saves every default in the load order (the rateCount entry only, not its variable; the
-    // gradient colours are left alone), then calls the scene controller's Init.
+    // Saves the default of every ToDefault row in table order (the rateCount entry only, not its
+    // variable; the gradient colours are left alone), then calls the scene controller's Init.
     void ResetSettings();
+
+    // One setting by its row. Load gives what the row's load rule yields now and writes nothing
+    // (a gradient colour with a missing or broken entry gives its variable's value). Save writes
+    // the variable (unless the row writes its entry only), then the entry; a gradient colour's
+    // alpha is forced to 0.8. value must hold the alternative of the row's kind.
+    SettingValue Load(const SettingDescriptor& setting);
+    void Save(const SettingDescriptor& setting, const SettingValue& value);
+    // Saves what the row's variable holds now; nothing without a variable. Only a gradient colour
+    // writes its variable again (its alpha is forced); the others store the entry alone.
+    void SaveCurrent(const SettingDescriptor& setting);
 
     void SaveFPS(std::int32_t f);
     void SaveGraphicQuality(std::int32_t q);
@@ -77,6 +90,9 @@ private:
     };
     ColorEntry ReadColorEntry(const std::string& key);
 
+    SettingValue Default(const SettingDescriptor& setting) const;
+    void WriteVariable(const SettingDescriptor& setting, const SettingValue& value);
+    void StoreEntry(const SettingDescriptor& setting, const SettingValue& value);
     void StoreInt(const std::string& key, std::int32_t value);
     void StoreBool(const std::string& key, bool value);
     void StoreColor(const std::string& key, const Color& value);

@@ -1,6 +1,7 @@
 // SettingsAssets: the shared-variable assets behind an assembled settings record, with the
 // start values the app ships with. Owns the variables for the whole run; Assemble points a
 // record's variable fields at them. Used by app/ and by tests that need a whole record.
+// A new setting's variable goes here and its row in SettingsTable.h; Assemble needs nothing else.
 #pragma once
 
 #include "settings/AplicationSettings.h"
@@ -31,27 +32,12 @@ struct SettingsAssets {
     BoolVariable shakePhone{"shakePhone"};
     IntVariable rateCount{"rateCount"};
 
-    // Points every assembled field of record at these assets.
-    void Assemble(AplicationSettings& record) {
-        record.graphicQuality = &graphicQuality;
-        record.fps = &fps;
-        record.gyroscope = &gyroscope;
-        record.gyroscopeSpeed = &gyroscopeSpeed;
-        record.backgroundColor = &backgroundColor;
-        record.backgroundColorDef = &backgroundColorDef;
-        record.speedCamera = &speedCamera;
-        record.color1 = &color1;
-        record.color1Def = &color1Def;
-        record.color2 = &color2;
-        record.color2Def = &color2Def;
-        record.starsDATA = &starsDATA;
-        record.starsType = &starsType;
-        record.randomStarsType = &randomStarsType;
-        record.randomTimer = &randomTimer;
-        record.useInRandom = &useInRandom;
-        record.shakePhone = &shakePhone;
-        record.rateCount = &rateCount;
-    }
+    // Points every assembled field of record at these assets, row by row of the settings table.
+    // Defined with the table (SettingsTable.h, included below), whose rows name these members.
+    void Assemble(AplicationSettings& record);
 };
 
 } // namespace stardrift
+
+// The table's rows name the members above, so it comes after them; it defines Assemble.
+#include "settings/SettingsTable.h"

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace stardrift {
@@ -14,25 +18,44 @@ namespace {
 using testing::TestWorld;
 using Trace = std::vector<std::string>;
 
+// Calls fn with the asset variable behind the table row s.
+template <typename F> void WithAsset(SettingsAssets& a, const SettingDescriptor& s, F&& fn) {
+    if (s.ints.asset) {
+        fn(a.*s.ints.asset);
+    } else if (s.bools.asset) {
+        fn(a.*s.bools.asset);
+    } else {
+        fn(a.*s.colors.asset);
+    }
+}
+
 // Subscribes to every write of every stored variable and records the variable's name.
 struct WriteTrace {
     Trace names;
     std::vector<Connection> connections;
-    template <typename V> void Watch(V& variable) {
-        connections.push_back(
-            variable.AddListener([this, &variable](const auto&) { names.push_back(variable.Name()); }));
-    }
     explicit WriteTrace(SettingsAssets& a) {
-        Watch(a.fps), Watch(a.graphicQuality), Watch(a.gyroscope), Watch(a.gyroscopeSpeed),
-            Watch(a.randomTimer);
-        Watch(a.rateCount), Watch(a.randomStarsType), Watch(a.shakePhone), Watch(a.backgroundColor);
-        Watch(a.useInRandom), Watch(a.starsType), Watch(a.speedCamera), Watch(a.color1), Watch(a.color2);
+        for (const SettingDescriptor& s : SettingsTable()) {
+            WithAsset(a, s, [this](auto& variable) {
+                connections.push_back(variable.AddListener(
+                    [this, &variable](const auto&) { names.push_back(variable.Name()); }));
+            });
+        }
     }
 };
 
-const Trace kLoadOrder{"fps",       "graphicQuality",  "gyroscope",  "gyroscopeSpeed",  "randomTimer",
-                       "rateCount", "randomStarsType", "shakePhone", "backgroundColor", "useInRandom",
-                       "starsType", "speedCamera",     "color1",     "color2"};
+// The variables' names in the order Init writes them: the table's InOrder rows, then the rows
+// loaded after them (the gradient colours).
+Trace LoadOrder(SettingsAssets& a) {
+    Trace order;
+    for (SettingLoad pass : {SettingLoad::InOrder, SettingLoad::AfterTheOthers}) {
+        for (const SettingDescriptor& s : SettingsTable()) {
+            if (s.load == pass) {
+                WithAsset(a, s, [&](auto& variable) { order.push_back(variable.Name()); });
+            }
+        }
+    }
+    return order;
+}
 
 TEST(AplicationSettings, BuiltInValues) {
     const AplicationSettings S;
@@ -65,7 +88,7 @@ TEST(AppSettings, FirstStartLoadsDefaultsInOrderThenAppliesAndWritesNothing) {
 
     w.scene.Step(1.0f / 60);
 
-    EXPECT_EQ(trace.names, kLoadOrder);
+    EXPECT_EQ(trace.names, LoadOrder(w.assets));
     EXPECT_EQ(w.prefs.writes, 0) << "loading never writes an entry";
     EXPECT_EQ(w.assets.fps.Value(), 0);
     EXPECT_EQ(w.assets.graphicQuality.Value(), 4);
@@ -88,6 +111,57 @@ TEST(AppSettings, ListenersSeeEachSettingArriveBeforeTheControllerApplies) {
     });
     w.store->Init();
     EXPECT_EQ(seen, Trace{"nothing applied yet"});
+}
+
+// What the scene and the overlay rely on: each setting arrives exactly once, and the gradient
+// colours, whose rule starts from what the variables hold, come after every other setting.
+TEST(AppSettings, InitWritesEverySettingOnceAndTheGradientColoursLast) {
+    TestWorld w;
+    WriteTrace trace(w.assets);
+    w.store->Init();
+
+    ASSERT_EQ(trace.names.size(), SettingsTable().size());
+    for (const SettingDescriptor& s : SettingsTable()) {
+        WithAsset(w.assets, s, [&](auto& variable) {
+            EXPECT_EQ(std::count(trace.names.begin(), trace.names.end(), variable.Name()), 1)
+                << variable.Name();
+        });
+    }
+    const Trace lastTwo(trace.names.end() - 2, trace.names.end());
+    EXPECT_EQ(lastTwo, (Trace{"color1", "color2"}));
+}
+
+// A row that names one setting's key and another's variable would store the user's choice under the
+// wrong entry: every row's variable is the asset named after its key.
+TEST(SettingsTable, EveryRowSavesItsOwnVariableUnderItsOwnEntry) {
+    TestWorld w;
+    for (const SettingDescriptor& s : SettingsTable()) {
+        const std::string& key = w.S.*s.key;
+        std::string variableName = key;
+        variableName[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(variableName[0])));
+        WriteTrace trace(w.assets);
+        const SettingValue value = std::visit(
+            [](const auto& v) -> SettingValue {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    return !v;
+                } else if constexpr (std::is_same_v<T, Color>) {
+                    return Color{0.25f, 0.5f, 0.75f, 0.8f};
+                } else {
+                    return v + 1;
+                }
+            },
+            w.store->Load(s));
+        w.prefs.writes = 0;
+
+        w.store->Save(s, value);
+
+        const Trace expected = s.write == SettingWrite::EntryOnly ? Trace{} : Trace{variableName};
+        EXPECT_EQ(trace.names, expected) << key;
+        EXPECT_EQ(w.prefs.writes, 1) << key;
+        EXPECT_EQ(w.store->Load(s), value) << key << " reads back what it saved";
+    }
+    EXPECT_EQ(w.prefs.List().size(), SettingsTable().size()) << "one entry per row, none shared";
 }
 
 TEST(AppSettings, StoredEntriesDecodeByTheirKind) {
@@ -250,11 +324,14 @@ TEST(AppSettings, ResetSavesDefaultsInOrderButLeavesTheCountAndGradientsAlone) {
 
     w.store->ResetSettings();
 
-    Trace expected = kLoadOrder;
-    std::erase(expected, "rateCount");
-    std::erase(expected, "color1");
-    std::erase(expected, "color2");
+    Trace expected;
+    for (const SettingDescriptor& s : SettingsTable()) {
+        if (s.reset == SettingReset::ToDefault && s.write == SettingWrite::VariableThenEntry) {
+            WithAsset(w.assets, s, [&](auto& variable) { expected.push_back(variable.Name()); });
+        }
+    }
     EXPECT_EQ(trace.names, expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), "rateCount"), 0);
     EXPECT_EQ(w.prefs.GetInt("Fpsint"), 0);
     EXPECT_EQ(w.prefs.GetInt("RateCountint"), 0);
     EXPECT_EQ(w.assets.rateCount.Value(), 7) << "the variable keeps its count until the next start";

@@ -1,0 +1,246 @@
+// SettingsTable: the one table of user settings. A row says, for one setting, its storage key, its
+// kind, where its shared variable, default and value table sit in the record, which asset backs
+// the variable, and how the store's load, save and reset treat it. The store (Init, ResetSettings,
+// every save), the assets' assembly, the settings command and the tests read these rows and
+// nothing else, so a new setting is its record fields, its asset and one row here.
+// Row order is the load order that listeners observe: never reorder rows. Header only, so the
+// record's readers (scene/, ui/) can assemble a record without the store.
+#pragma once
+
+#include "settings/AplicationSettings.h"
+#include "settings/SettingsAssets.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace stardrift {
+
+// What a setting holds, and so its entry: "<key>int", "<key>bool" or "<key>Color".
+enum class SettingKind {
+    Index,          // an index into the row's value table; "<key>int"
+    Count,          // a count of 0 or more; "<key>int"
+    Integer,        // any whole number; "<key>int"
+    Boolean,        // "<key>bool", the text "1" or "0"
+    Colour,         // a colour document; "<key>Color"
+    GradientColour, // a colour document; its alpha is forced to 0.8 whenever it is saved
+};
+
+// A setting's value: the int32 for Index, Count and Integer, bool for Boolean, Color for both
+// colour kinds.
+using SettingValue = std::variant<std::int32_t, bool, Color>;
+
+// When the store's Init loads a row.
+enum class SettingLoad {
+    InOrder,        // in row order, by the load rule of its kind (defaults where nothing is stored)
+    AfterTheOthers, // once every InOrder row is loaded, by the gradient rule (LoadGradientColor)
+};
+
+// Whether ResetSettings saves the row's default.
+enum class SettingReset { ToDefault, LeftAlone };
+
+// What a save of the row writes: the variable and then the entry, or the entry alone (the
+// variable then keeps its value until the next start).
+enum class SettingWrite { VariableThenEntry, EntryOnly };
+
+// The record's fields of an integer or boolean setting, and the asset its variable points at.
+template <typename T> struct SettingFields {
+    SharedVariable<T>* AplicationSettings::*variable = nullptr; // assembled
+    T AplicationSettings::*def = nullptr;
+    SharedVariable<T> SettingsAssets::*asset = nullptr;
+};
+
+// The record's fields of a colour setting: its default is the value of a variable of its own.
+struct ColorSettingFields {
+    ColorVariable* AplicationSettings::*variable = nullptr; // assembled
+    ColorVariable* AplicationSettings::*def = nullptr;      // assembled
+    ColorVariable SettingsAssets::*asset = nullptr;
+    ColorVariable SettingsAssets::*defAsset = nullptr;
+};
+
+// What an Index setting selects from: one of the three kinds of value table, named for error lines.
+struct SettingTable {
+    const char* name = nullptr; // "frame-rate table": an index into the frame-rate table
+    std::vector<std::int32_t> AplicationSettings::*ints = nullptr;
+    std::vector<float> AplicationSettings::*floats = nullptr;
+    TemplateCollection* AplicationSettings::*templates = nullptr; // assembled
+    TemplateCollection SettingsAssets::*templatesAsset = nullptr;
+};
+
+// One row. Only the fields of the row's kind are set: ints for Index, Count and Integer, bools
+// for Boolean, colors for the colour kinds, table for Index.
+struct SettingDescriptor {
+    std::string AplicationSettings::*key = nullptr;
+    SettingKind kind = SettingKind::Integer;
+    SettingFields<std::int32_t> ints{};
+    SettingFields<bool> bools{};
+    ColorSettingFields colors{};
+    SettingTable table{};
+    SettingLoad load = SettingLoad::InOrder;
+    SettingReset reset = SettingReset::ToDefault;
+    SettingWrite write = SettingWrite::VariableThenEntry;
+};
+
+namespace settings_table {
+
+using R = AplicationSettings;
+using A = SettingsAssets;
+using K = SettingKind;
+
+inline constexpr SettingDescriptor kRows[] = {
+    {.key = &R::Fps,
+     .kind = K::Index,
+     .ints = {&R::fps, &R::fpsDef, &A::fps},
+     .table = {.name = "frame-rate table", .ints = &R::fpsDATA}},
+    {.key = &R::GraphicQuality,
+     .kind = K::Index,
+     .ints = {&R::graphicQuality, &R::graphicQualityDef, &A::graphicQuality},
+     .table = {.name = "render-quality table", .ints = &R::graphicQualityDATA}},
+    {.key = &R::Gyroscope, .kind = K::Boolean, .bools = {&R::gyroscope, &R::gyroscopeDef, &A::gyroscope}},
+    {.key = &R::GyroscopeSpeed,
+     .kind = K::Index,
+     .ints = {&R::gyroscopeSpeed, &R::gyroscopeSpeedDef, &A::gyroscopeSpeed},
+     .table = {.name = "parallax-strength table", .ints = &R::gyroscopeSpeedDATA}},
+    {.key = &R::RandomTimer,
+     .kind = K::Index,
+     .ints = {&R::randomTimer, &R::randomTimerDef, &A::randomTimer},
+     .table = {.name = "random-period table", .ints = &R::randomTimerDATA}},
+    // The counter's own listener writes it while counting; a save only records the count.
+    {.key = &R::RateCount,
+     .kind = K::Count,
+     .ints = {&R::rateCount, &R::rateCountDef, &A::rateCount},
+     .write = SettingWrite::EntryOnly},
+    {.key = &R::RandomStarsType,
+     .kind = K::Boolean,
+     .bools = {&R::randomStarsType, &R::randomStarsTypeDef, &A::randomStarsType}},
+    {.key = &R::ShakePhone, .kind = K::Boolean, .bools = {&R::shakePhone, &R::shakePhoneDef, &A::shakePhone}},
+    {.key = &R::BackgroundColor,
+     .kind = K::Colour,
+     .colors = {&R::backgroundColor, &R::backgroundColorDef, &A::backgroundColor, &A::backgroundColorDef}},
+    {.key = &R::UseInRandom,
+     .kind = K::Integer,
+     .ints = {&R::useInRandom, &R::useInRandomDef, &A::useInRandom}},
+    {.key = &R::StarsType,
+     .kind = K::Index,
+     .ints = {&R::starsType, &R::starsTypeDef, &A::starsType},
+     .table = {.name = "star-set collection", .templates = &R::starsDATA, .templatesAsset = &A::starsDATA}},
+    {.key = &R::SpeedCamera,
+     .kind = K::Index,
+     .ints = {&R::speedCamera, &R::speedCameraDef, &A::speedCamera},
+     .table = {.name = "camera-speed table", .floats = &R::speedCameraDATA}},
+    // The gradient colours are the user's own mix: a reset keeps them, and a missing or broken
+    // entry keeps what the variable holds.
+    {.key = &R::Color1,
+     .kind = K::GradientColour,
+     .colors = {&R::color1, &R::color1Def, &A::color1, &A::color1Def},
+     .load = SettingLoad::AfterTheOthers,
+     .reset = SettingReset::LeftAlone},
+    {.key = &R::Color2,
+     .kind = K::GradientColour,
+     .colors = {&R::color2, &R::color2Def, &A::color2, &A::color2Def},
+     .load = SettingLoad::AfterTheOthers,
+     .reset = SettingReset::LeftAlone},
+};
+
+// A row is usable when the fields of its kind, and only those, are set.
+consteval bool RowIsWellFormed(const SettingDescriptor& s) {
+    const bool isInt = s.kind == K::Index || s.kind == K::Count || s.kind == K::Integer;
+    const bool isBool = s.kind == K::Boolean;
+    const bool isColor = s.kind == K::Colour || s.kind == K::GradientColour;
+    const bool ints = s.ints.variable && s.ints.def && s.ints.asset;
+    const bool bools = s.bools.variable && s.bools.def && s.bools.asset;
+    const bool colors = s.colors.variable && s.colors.def && s.colors.asset && s.colors.defAsset;
+    const bool noInts = !s.ints.variable && !s.ints.def && !s.ints.asset;
+    const bool noBools = !s.bools.variable && !s.bools.def && !s.bools.asset;
+    const bool noColors = !s.colors.variable && !s.colors.def && !s.colors.asset && !s.colors.defAsset;
+    const int tables = (s.table.ints ? 1 : 0) + (s.table.floats ? 1 : 0) + (s.table.templates ? 1 : 0);
+    const bool table = s.kind == K::Index ? s.table.name && tables == 1 : !s.table.name && tables == 0;
+    const bool templates = !s.table.templates == !s.table.templatesAsset;
+    // The gradient rule needs a colour that the variable already holds.
+    const bool load = (s.load == SettingLoad::AfterTheOthers) == (s.kind == K::GradientColour);
+    return s.key && (isInt ? ints : noInts) && (isBool ? bools : noBools) && (isColor ? colors : noColors) &&
+           table && templates && load;
+}
+
+consteval bool TableIsWellFormed() {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        if (!RowIsWellFormed(kRows[i])) {
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kRows[i].key == kRows[j].key) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+static_assert(TableIsWellFormed(),
+              "a settings row sets fields of another kind, misses some, or repeats a key");
+
+} // namespace settings_table
+
+// Every row, in load order.
+constexpr std::span<const SettingDescriptor> SettingsTable() {
+    return settings_table::kRows;
+}
+
+// The row stored under key, found when compiling: SettingFor(&AplicationSettings::Fps).
+consteval const SettingDescriptor& SettingFor(std::string AplicationSettings::*key) {
+    for (const SettingDescriptor& s : settings_table::kRows) {
+        if (s.key == key) {
+            return s;
+        }
+    }
+    throw "no settings row has this key"; // not a constant expression: the build stops here
+}
+
+// The row whose storage key in record is key, or null.
+inline const SettingDescriptor* FindSetting(const AplicationSettings& record, std::string_view key) {
+    for (const SettingDescriptor& s : SettingsTable()) {
+        if (record.*s.key == key) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+// How many entries an Index row's table holds now in record; an unassembled star-set collection
+// holds none. 0 for the other kinds.
+inline std::size_t TableSize(const SettingDescriptor& s, const AplicationSettings& record) {
+    if (s.table.ints) {
+        return (record.*s.table.ints).size();
+    }
+    if (s.table.floats) {
+        return (record.*s.table.floats).size();
+    }
+    if (s.table.templates && record.*s.table.templates) {
+        return (record.*s.table.templates)->Count();
+    }
+    return 0;
+}
+
+inline void SettingsAssets::Assemble(AplicationSettings& record) {
+    for (const SettingDescriptor& s : SettingsTable()) {
+        if (s.ints.variable) {
+            record.*s.ints.variable = &(this->*s.ints.asset);
+        }
+        if (s.bools.variable) {
+            record.*s.bools.variable = &(this->*s.bools.asset);
+        }
+        if (s.colors.variable) {
+            record.*s.colors.variable = &(this->*s.colors.asset);
+            record.*s.colors.def = &(this->*s.colors.defAsset);
+        }
+        if (s.table.templates) {
+            record.*s.table.templates = &(this->*s.table.templatesAsset);
+        }
+    }
+}
+
+} // namespace stardrift
