@@ -73,11 +73,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         ->callback([&] { command = [&out](App& app) { return SettingsList(app, out); }; });
     std::string key, value;
     CLI::App* get = settings->add_subcommand("get", "Print one setting, decoded, by its storage key");
-    get->add_option("KEY", key, "Storage key, e.g. Fps or Color1")->required();
+    get->add_option("KEY", key, SettingsKeyHelp())->required();
     get->callback([&] { command = [&](App& app) { return SettingsGet(app, key, out); }; });
     CLI::App* set = settings->add_subcommand("set", "Save one setting by its storage key");
-    set->add_option("KEY", key, "Storage key, e.g. Fps or Color1")->required();
-    set->add_option("VALUE", value, "Index, count, true|false|1|0, or a colour r,g,b,a")->required();
+    set->add_option("KEY", key, SettingsKeyHelp())->required();
+    set->add_option("VALUE", value, SettingsValueHelp())->required();
     set->callback([&] { command = [&](App& app) { return SettingsSet(app, key, value); }; });
     settings->add_subcommand("reset", "Return every setting to its default")->callback([&] {
         command = [](App& app) { return SettingsReset(app); };

@@ -20,4 +20,8 @@ int SettingsSet(App& app, const std::string& key, const std::string& value);
 // Returns every setting to its default and reapplies the scene.
 int SettingsReset(App& app);
 
+// The help lines of the KEY and VALUE arguments, for the command-line parser.
+std::string SettingsKeyHelp();
+std::string SettingsValueHelp();
+
 } // namespace stardrift

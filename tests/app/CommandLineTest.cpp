@@ -92,7 +92,10 @@ TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
         const char* error; // a part of the one error line
     };
     const Case cases[] = {
-        {{"settings", "set", "Fsp", "3"}, "unknown key \"Fsp\"; expected one of Fps,"},
+        {{"settings", "set", "Fsp", "3"},
+         "settings set: unknown key \"Fsp\"; expected one of Fps, GraphicQuality, Gyroscope, GyroscopeSpeed, "
+         "RandomTimer, RateCount, RandomStarsType, ShakePhone, BackgroundColor, UseInRandom, StarsType, "
+         "SpeedCamera, Color1, Color2"},
         {{"settings", "get", "fps"}, "unknown key \"fps\""},
         {{"settings", "set", "Fps", "11"}, "expected an index into the frame-rate table, 0..10"},
         {{"settings", "set", "Fps", "-1"}, "0..10"},
@@ -193,6 +196,9 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Usage: stardrift"), std::string::npos) << r.out;
     }
+    const std::string set = Run({"settings", "set", "--help"}).out;
+    EXPECT_NE(set.find("Storage key, e.g. Fps or Color1\n"), std::string::npos) << set;
+    EXPECT_NE(set.find("Index, count, true|false|1|0, or a colour r,g,b,a\n"), std::string::npos) << set;
 }
 
 } // namespace
