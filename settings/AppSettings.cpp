@@ -3,9 +3,9 @@
 // Save on its row of the settings table; the named Save operations only pick the row.
 #include "settings/AppSettings.h"
 
-#include "platform/ColorDocument.h"
 #include "platform/Context.h"
 #include "scene/AppManager.h"
+#include "settings/ColorDocument.h"
 
 #include <cassert>
 #include <variant>
@@ -80,12 +80,12 @@ AppSettings::ColorEntry AppSettings::ReadColorEntry(const std::string& key) {
     if (!text) {
         return {ColorEntryState::Missing, {}};
     }
-    const ColorDocumentRead read = ReadColorDocument(*text);
-    if (!read.color) {
-        Ctx().GetLog().Write("Error while loading: Read ERRORS-file.\n" + read.error);
+    const Result<Color> read = ReadColorDocument(*text);
+    if (!read) {
+        Ctx().GetLog().Write("Error while loading: Read ERRORS-file.\n" + read.Error());
         return {ColorEntryState::Broken, {}};
     }
-    return {ColorEntryState::Loaded, *read.color};
+    return {ColorEntryState::Loaded, *read};
 }
 
 Color AppSettings::LoadColor(const std::string& key, const Color& def) {

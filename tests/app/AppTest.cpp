@@ -1,9 +1,9 @@
 // The assembled app on fakes: start-up applies the stored settings, and each channel reaches
 // its expected handlers in the order the roads of a change need.
 #include "app/App.h"
-#include "platform/ColorDocument.h"
 #include "platform/UiWidgets.h"
 #include "platform/fake/FakeServices.h"
+#include "settings/ColorDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -136,9 +136,12 @@ TEST(App, UpdateColorSavesTheColoursAndRepaintsTheBackground) {
     app.Channels().updateColor.Raise();
 
     EXPECT_EQ(app.Background().GetColor("_Color2"), (Color{0.1f, 0.2f, 0.3f, 1.0f}));
-    EXPECT_EQ(ReadColorDocument(*f.prefs.GetString("BackgroundColorColor")).color,
-              (Color{0.1f, 0.2f, 0.3f, 1.0f}));
-    EXPECT_EQ(ReadColorDocument(*f.prefs.GetString("Color1Color")).color, (Color{0.4f, 0.5f, 0.6f, 0.8f}));
+    const Result<Color> background = ReadColorDocument(*f.prefs.GetString("BackgroundColorColor"));
+    const Result<Color> color1 = ReadColorDocument(*f.prefs.GetString("Color1Color"));
+    ASSERT_TRUE(background) << background.Error();
+    ASSERT_TRUE(color1) << color1.Error();
+    EXPECT_EQ(*background, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_EQ(*color1, (Color{0.4f, 0.5f, 0.6f, 0.8f}));
     EXPECT_TRUE(f.prefs.GetString("Color2Color").has_value());
 }
 

@@ -1,6 +1,6 @@
 // The settings record's built-in values and the settings store: the load order as listeners
 // see it, the entry format and its failure rules, every save, and reset.
-#include "platform/ColorDocument.h"
+#include "settings/ColorDocument.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -271,13 +271,15 @@ TEST(AppSettings, GradientColoursAreSavedWithAlpha08) {
     w.assets.color2.SetValue({0.9f, 0.8f, 0.7f, 0.1f});
     w.store->SaveColor2();
     EXPECT_EQ(w.assets.color2.Value(), (Color{0.9f, 0.8f, 0.7f, 0.8f}));
-    EXPECT_EQ(ReadColorDocument(*w.prefs.GetString("Color2Color")).color, (Color{0.9f, 0.8f, 0.7f, 0.8f}));
+    const Result<Color> color2 = ReadColorDocument(*w.prefs.GetString("Color2Color"));
+    ASSERT_TRUE(color2) << color2.Error();
+    EXPECT_EQ(*color2, (Color{0.9f, 0.8f, 0.7f, 0.8f}));
 
     w.assets.backgroundColor.SetValue({0.3f, 0.3f, 0.3f, 0.25f});
     w.store->SaveBackgroundColor();
-    EXPECT_EQ(ReadColorDocument(*w.prefs.GetString("BackgroundColorColor")).color,
-              (Color{0.3f, 0.3f, 0.3f, 0.25f}))
-        << "the background keeps its own alpha";
+    const Result<Color> background = ReadColorDocument(*w.prefs.GetString("BackgroundColorColor"));
+    ASSERT_TRUE(background) << background.Error();
+    EXPECT_EQ(*background, (Color{0.3f, 0.3f, 0.3f, 0.25f})) << "the background keeps its own alpha";
 }
 
 TEST(AppSettings, SavedGradientColoursComeBackAtTheNextStart) {

@@ -4,7 +4,7 @@
 // repeated attributes, a DOCTYPE). Numbers go through std::to_chars / std::from_chars on float,
 // which are exact and ignore the process locale.
 
-#include "platform/ColorDocument.h"
+#include "settings/ColorDocument.h"
 
 #include <pugixml.hpp>
 
@@ -238,10 +238,6 @@ private:
     std::vector<std::string_view> names_;
 };
 
-ColorDocumentRead Failure(std::string error) {
-    return {std::nullopt, std::move(error)};
-}
-
 // Everything about the document around the root element; returns the root, or sets error.
 pugi::xml_node FindRoot(const pugi::xml_document& document, std::string& error) {
     pugi::xml_node root;
@@ -298,7 +294,7 @@ std::string WriteColorDocument(const Color& color) {
     return out;
 }
 
-ColorDocumentRead ReadColorDocument(std::string_view document) {
+Result<Color> ReadColorDocument(std::string_view document) {
     // parse_doctype so a DOCTYPE shows up and can be rejected (pugixml never expands its entities);
     // parse_fragment so text outside the root is kept and seen; parse_ws_pcdata so an element
     // holding only whitespace is not mistaken for an empty one.
@@ -383,7 +379,7 @@ ColorDocumentRead ReadColorDocument(std::string_view document) {
                            ", outside the range of a 32-bit float");
         }
     }
-    return {color, {}};
+    return color;
 }
 
 } // namespace stardrift

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/Result.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,17 +17,12 @@ namespace stardrift {
 // The document for color. Never fails: every float has a text form.
 std::string WriteColorDocument(const Color& color);
 
-// The outcome of reading a document: the colour, or a one-line description of the failure.
-struct ColorDocumentRead {
-    std::optional<Color> color;
-    std::string error; // empty when color holds a value
-};
-
-// Reads a colour document. Elements may come in any order; a missing one reads as 0, unknown ones
-// are ignored. Rejected with a description: a root other than Color, a repeated or empty element,
+// Reads a colour document: the colour, or a one-line description of the failure. Elements may
+// come in any order; a missing one reads as 0, unknown ones are ignored. Rejected with a
+// description: a root other than Color, a repeated or empty element,
 // an element holding child elements, a number that cannot be read completely or that lies beyond
 // the float range (one too small to represent reads as 0), malformed XML, and any document with
 // a DOCTYPE.
-ColorDocumentRead ReadColorDocument(std::string_view document);
+Result<Color> ReadColorDocument(std::string_view document);
 
 } // namespace stardrift

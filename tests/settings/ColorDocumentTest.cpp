@@ -2,7 +2,7 @@
 // awkward floats, the documents the reader accepts and the ones it rejects with which message,
 // and independence from the process locale.
 
-#include "platform/ColorDocument.h"
+#include "settings/ColorDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +116,9 @@ TEST(ColorDocumentRoundTrip, ReadsBackTheSameBits) {
             Color color{0.25f, 0.5f, 0.75f, 1.0f};
             float* components[] = {&color.r, &color.g, &color.b, &color.a};
             *components[slot] = value;
-            const ColorDocumentRead read = ReadColorDocument(WriteColorDocument(color));
-            ASSERT_TRUE(read.color.has_value()) << read.error;
-            EXPECT_TRUE(read.error.empty());
-            EXPECT_TRUE(SameColor(color, *read.color));
+            const Result<Color> read = ReadColorDocument(WriteColorDocument(color));
+            ASSERT_TRUE(read) << read.Error();
+            EXPECT_TRUE(SameColor(color, *read));
         }
     }
 }
@@ -176,10 +175,9 @@ TEST(ColorDocumentRead, AcceptsWhatTheRecordReaderAccepts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ColorDocumentRead read = ReadColorDocument(c.document);
-        ASSERT_TRUE(read.color.has_value()) << read.error;
-        EXPECT_TRUE(read.error.empty());
-        EXPECT_TRUE(SameColor(c.expected, *read.color));
+        const Result<Color> read = ReadColorDocument(c.document);
+        ASSERT_TRUE(read) << read.Error();
+        EXPECT_TRUE(SameColor(c.expected, *read));
     }
 }
 
@@ -249,10 +247,13 @@ TEST(ColorDocumentRead, RejectsWithAOneLineDescription) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
-        const ColorDocumentRead read = ReadColorDocument(c.document);
-        EXPECT_FALSE(read.color.has_value());
-        EXPECT_NE(read.error.find(c.error), std::string::npos) << "error: " << read.error;
-        EXPECT_EQ(read.error.find('\n'), std::string::npos) << "error: " << read.error;
+        const Result<Color> read = ReadColorDocument(c.document);
+        if (read) {
+            ADD_FAILURE() << "read as " << WriteColorDocument(*read);
+            continue;
+        }
+        EXPECT_NE(read.Error().find(c.error), std::string::npos) << "error: " << read.Error();
+        EXPECT_EQ(read.Error().find('\n'), std::string::npos) << "error: " << read.Error();
     }
 }
 
@@ -273,15 +274,15 @@ TEST(ColorDocumentLocale, CommaDecimalLocaleChangesNothing) {
         GTEST_SKIP() << "no locale with a comma decimal separator is installed";
     }
     const std::string written = WriteColorDocument(Color{0.2f, 0.4f, 0.6f, 0.8f});
-    const ColorDocumentRead read =
+    const Result<Color> read =
         ReadColorDocument("<Color><r>0.2</r><g>0.4</g><b>2.5E-01</b><a>0.8</a></Color>");
-    const ColorDocumentRead comma = ReadColorDocument("<Color><r>0,2</r></Color>");
+    const Result<Color> comma = ReadColorDocument("<Color><r>0,2</r></Color>");
     std::setlocale(LC_ALL, previous.c_str());
 
     EXPECT_EQ(written, kHeader + "<r>0.2</r><g>0.4</g><b>0.6</b><a>0.8</a></Color>");
-    ASSERT_TRUE(read.color.has_value()) << read.error;
-    EXPECT_TRUE(SameColor(Color{0.2f, 0.4f, 0.25f, 0.8f}, *read.color));
-    EXPECT_FALSE(comma.color.has_value());
+    ASSERT_TRUE(read) << read.Error();
+    EXPECT_TRUE(SameColor(Color{0.2f, 0.4f, 0.25f, 0.8f}, *read));
+    EXPECT_FALSE(comma);
 }
 
 } // namespace
