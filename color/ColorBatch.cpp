@@ -44,6 +44,27 @@ void RequireSameLength(const char* operation, std::size_t in, std::size_t out) {
     }
 }
 
+// The two-input forms: the inputs are compared first, so the text names the span that is off.
+void RequireSameInputLengths(const char* operation, std::size_t a, std::size_t b) {
+    if (a != b) {
+        std::fprintf(stderr,
+                     "ColorPlus::%s: the two input spans differ in length: a has %zu elements, b has %zu; "
+                     "pass a and b of the same length\n",
+                     operation, a, b);
+        std::abort();
+    }
+}
+
+void RequireOutputForInputs(const char* operation, std::size_t inputs, std::size_t out) {
+    if (inputs != out) {
+        std::fprintf(stderr,
+                     "ColorPlus::%s: the output span has %zu elements but the inputs a and b have %zu; "
+                     "size the output to the inputs\n",
+                     operation, out, inputs);
+        std::abort();
+    }
+}
+
 const float* Floats(const void* p) {
     return static_cast<const float*>(p);
 }
@@ -79,8 +100,8 @@ void ColorPlus::ToRgb(std::span<const Lch> in, std::span<Color> out) {
 }
 
 void ColorPlus::ColorDifference(std::span<const Lab> a, std::span<const Lab> b, std::span<float> out) {
-    RequireSameLength("ColorDifference", a.size(), b.size());
-    RequireSameLength("ColorDifference", a.size(), out.size());
+    RequireSameInputLengths("ColorDifference", a.size(), b.size());
+    RequireOutputForInputs("ColorDifference", a.size(), out.size());
     color_batch::ActiveKernels().colorDifference(Floats(a.data()), Floats(b.data()), out.data(), a.size());
 }
 

@@ -359,8 +359,22 @@ TEST(ColorPlusBatchDeathTest, MismatchedLengthsStopWithTheCallersMistake) {
     EXPECT_DEATH(ColorPlus::ToLch(labs, lchs), "ToLch");
     EXPECT_DEATH(ColorPlus::ToRgb(labs, rgb), "ToRgb");
     EXPECT_DEATH(ColorPlus::ToRgb(lchs, rgb), "ToRgb");
-    EXPECT_DEATH(ColorPlus::ColorDifference(labs, four, dE), "ColorDifference");
-    EXPECT_DEATH(ColorPlus::ColorDifference(four, four, std::span<float>(dE.data(), 2)), "ColorDifference");
+}
+
+// Two inputs and an output: the text names the spans that actually differ, so the caller knows
+// which one to fix.
+TEST(ColorPlusBatchDeathTest, ColorDifferenceNamesTheSpansThatDiffer) {
+    std::vector<Lab> three(3), four(4);
+    std::vector<float> dE(4);
+    EXPECT_DEATH(
+        ColorPlus::ColorDifference(three, four, dE),
+        "ColorPlus::ColorDifference: the two input spans differ in length: a has 3 elements, b has 4");
+    EXPECT_DEATH(ColorPlus::ColorDifference(four, three, dE), "a has 4 elements, b has 3");
+    EXPECT_DEATH(ColorPlus::ColorDifference(four, three, std::span<float>(dE.data(), 2)),
+                 "a has 4 elements, b has 3")
+        << "the inputs are checked first";
+    EXPECT_DEATH(ColorPlus::ColorDifference(four, four, std::span<float>(dE.data(), 2)),
+                 "ColorPlus::ColorDifference: the output span has 2 elements but the inputs a and b have 4");
 }
 
 TEST(ColorPlusBatch, NoOperationAllocates) {
