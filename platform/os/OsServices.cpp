@@ -31,6 +31,12 @@ std::int64_t SystemWallClock::NowLocalTicks() {
     return utc + static_cast<std::int64_t>(local.tm_gmtoff) * kTicksPerSecond;
 }
 
+double SystemMonotonicClock::NowSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 SystemRandom::SystemRandom() : engine_(std::random_device{}()) {}
 
 std::int32_t SystemRandom::Range(std::int32_t a, std::int32_t b) {

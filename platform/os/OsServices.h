@@ -1,9 +1,10 @@
 // The operating system's side of the context: the log on standard error, the system wall clock,
-// a seeded random source and the XDG base directories. Small backends; nothing here is used by
-// the portable core directly, only handed to it by app/.
+// the monotonic frame clock, a seeded random source and the XDG base directories. Small
+// backends; nothing here is used by the portable core directly, only handed to it by app/.
 #pragma once
 
 #include "platform/Log.h"
+#include "platform/MonotonicClock.h"
 #include "platform/Services.h"
 
 #include <filesystem>
@@ -21,6 +22,13 @@ class SystemWallClock final : public WallClock {
 public:
     std::int64_t NowLocalTicks() override;
     std::int64_t NowUtcTicks() override;
+};
+
+// CLOCK_MONOTONIC in seconds: the clock an absolute timerfd (TFD_TIMER_ABSTIME) and
+// SDL's timeouts measure against, so a frame loop's deadlines can be handed to them as they are.
+class SystemMonotonicClock final : public MonotonicClock {
+public:
+    double NowSeconds() override;
 };
 
 class SystemRandom final : public Random {
