@@ -3,8 +3,10 @@
 
 #include "app/App.h"
 #include "app/Content.h"
+#include "app/FrameLoop.h"
 #include "app/HeadlessShots.h"
 #include "app/HeadlessStats.h"
+#include "app/HostVisibility.h"
 #include "app/Script.h"
 #include "app/ScriptExecutor.h"
 #include "platform/DeviceUtility.h"
@@ -52,6 +54,28 @@ public:
 private:
     std::int64_t utc_;
     std::int64_t zoneOffset_;
+};
+
+// The frame clock of a headless run: simulated seconds since the start, moved by the run to each
+// deadline the frame loop asks for instead of waiting for it.
+class SimulatedFrameClock final : public MonotonicClock {
+public:
+    double NowSeconds() override { return now; }
+    double now = 0.0;
+};
+
+// The offscreen renderer as the frame loop's sink: the picture keeps --size whatever the script's
+// screen says, and an offscreen target has nothing to present.
+class RendererSink final : public FrameSink {
+public:
+    RendererSink(FrameRenderer& renderer, ScreenSize size) : renderer_(renderer), size_(size) {}
+    ScreenSize SurfaceSize() const override { return size_; }
+    void Draw(const RenderView& view) override { renderer_.Draw(view); }
+    void Present() override {}
+
+private:
+    FrameRenderer& renderer_;
+    ScreenSize size_;
 };
 
 class ScriptedHost final : public WallpaperHost {
@@ -110,6 +134,7 @@ public:
     App& GetApp() { return app_; }
     SimulatedClock& Clock() { return clock_; }
     ScriptExecutor& Executor() { return executor_; }
+    WallpaperHost& Host() { return host_; }
 
     void ReportScreenStatus(ScreenStatus status) override { host_.ReportScreenStatus(status); }
     void ReportFlag(HostFlag flag, bool on) override {
@@ -200,12 +225,28 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     if (options.stats && options.frames) {
         stats.Reserve(*options.frames);
     }
+    std::optional<RendererSink> sink;
+    if (renderer) {
+        sink.emplace(*renderer, ScreenSize{options.width, options.height});
+    }
+    SimulatedFrameClock time;
+    HostVisibility visibility(run.Host());
+    FrameLoop loop(app, time, sink ? &*sink : nullptr, visibility, options.fps);
+    auto writeShot = [&](const std::string& name) {
+        if (renderer && loop.Drawn() == 0) {
+            HostLine(log,
+                     "shot " + name + " skipped: no frame has been drawn yet, the screen was never seen");
+            return true;
+        }
+        return shots.Write(name); // the frame last drawn, also while nothing can be seen
+    };
+
     std::size_t next = 0;
-    double t = 0.0;
     int status = 0;
-    for (std::int64_t frame = 0; frame < frames && !run.Executor().Quitting(); ++frame) {
+    std::int64_t turns = 0; // the frames of --frames and of the stats: the loop's turns
+    while (turns < frames && !run.Executor().Quitting()) {
         std::vector<std::string> due;
-        for (; next < script.size() && script[next].at <= t + 1e-9; ++next) {
+        for (; next < script.size() && script[next].at <= time.now + 1e-9; ++next) {
             const TimedCommand& c = script[next];
             if (const auto* shot = std::get_if<ShotCommand>(&c.command)) {
                 due.push_back(shot->file);
@@ -217,32 +258,35 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
             }
         }
         const FrameMark mark = FrameMark::Now();
-        const double dt =
-            options.fps ? 1.0 / *options.fps : 1.0 / std::max(1, app.Ctx().render.targetFrameRate);
-        app.Step(static_cast<float>(dt));
-        run.Clock().Advance(dt);
-        run.Executor().EndFrame();
-        if (renderer) {
-            renderer->Draw(app.BuildRenderView(options.width, options.height)); // the picture keeps --size
-        }
-        if (options.stats && frame > 0) { // the first frame is start-up
-            stats.Record(mark);
+        const std::int64_t stepped = loop.Stepped();
+        const FrameWait wait = loop.Turn();
+        ++turns;
+        if (loop.Stepped() > stepped) {
+            run.Executor().EndFrame();
+            if (options.stats && stepped > 0) { // the first frame is start-up
+                stats.Record(mark);
+            }
         }
         for (const std::string& shot : due) {
-            if (!shots.Write(shot)) {
+            if (!writeShot(shot)) {
                 status = 1;
             }
         }
-        t += dt;
-        if (t >= seconds - 1e-9 && next >= script.size()) {
+        // Simulated time replaces the wait: on to the deadline, or, while nothing can be seen, one
+        // frame period, so the wall clock and the script go on.
+        const double until =
+            wait.kind == FrameWait::Kind::Deadline ? wait.deadline : time.now + loop.Period();
+        run.Clock().Advance(until - time.now);
+        time.now = until;
+        if (time.now >= seconds - 1e-9 && next >= script.size()) {
             break;
         }
     }
-    if (!options.finalShot.empty() && !shots.Write(options.finalShot)) {
+    if (!options.finalShot.empty() && !writeShot(options.finalShot)) {
         status = 1;
     }
     if (options.stats) {
-        out << stats.Line(ShownStars(app));
+        out << stats.Line(turns, loop.Drawn(), ShownStars(app));
     }
     return status;
 }

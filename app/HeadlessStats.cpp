@@ -44,11 +44,11 @@ void HeadlessStats::Record(const FrameMark& start) {
     wallMs_.push_back((WallSeconds() - start.wall) * 1000.0);
 }
 
-std::string HeadlessStats::Line(std::size_t stars) const {
+std::string HeadlessStats::Line(std::int64_t frames, std::int64_t drawn, std::size_t stars) const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::ostringstream out;
-    out << "stats frames=" << cpuMs_.size() + 1 << " cpu_ms=" << Fixed(Mean(cpuMs_))
+    out << "stats frames=" << frames << " drawn=" << drawn << " cpu_ms=" << Fixed(Mean(cpuMs_))
         << " cpu_p95_ms=" << Fixed(P95(cpuMs_)) << " wall_ms=" << Fixed(Mean(wallMs_))
         << " wall_p95_ms=" << Fixed(P95(wallMs_)) << " stars=" << stars
         << " rss_peak_mb=" << Fixed(static_cast<double>(usage.ru_maxrss) / 1024.0) << "\n";

@@ -1,6 +1,6 @@
-// HeadlessStats: what `stardrift headless --stats` measures and prints: each frame's CPU and wall
-// time, and the process's peak resident memory at the end. Measures only when asked; keeps its
-// samples in storage reserved up front, so measuring does not grow the process it measures.
+// HeadlessStats: what `stardrift headless --stats` measures and prints: each drawn frame's CPU and
+// wall time, the frames run and drawn, and the process's peak resident memory at the end. Measures only when
+// asked; keeps its samples in storage reserved up front, so measuring does not grow the process it measures.
 #pragma once
 
 #include <cstddef>
@@ -29,10 +29,11 @@ public:
     void Record(const FrameMark& start);
     std::size_t Samples() const { return cpuMs_.size(); }
 
-    // "stats frames=N cpu_ms=M cpu_p95_ms=P wall_ms=M wall_p95_ms=P stars=S rss_peak_mb=R\n", times
-    // in milliseconds with three decimals. N counts the samples plus the start-up frame, which is
-    // not sampled; stars is how many stars the scene shows.
-    std::string Line(std::size_t stars) const;
+    // "stats frames=N drawn=D cpu_ms=M cpu_p95_ms=P wall_ms=M wall_p95_ms=P stars=S rss_peak_mb=R\n",
+    // times in milliseconds with three decimals, over the samples. frames is the frame loop's turns,
+    // drawn the frames of them stepped and drawn (the samples plus the unsampled start-up frame);
+    // stars is how many stars the scene shows.
+    std::string Line(std::int64_t frames, std::int64_t drawn, std::size_t stars) const;
 
     static double Mean(const std::vector<double>& v);
     static double P95(std::vector<double> v); // the nearest-rank 95th percentile; 0 when empty

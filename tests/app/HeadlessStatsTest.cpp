@@ -1,5 +1,5 @@
 // The --stats figures: the mean and the nearest-rank 95th percentile of the frame samples, and the
-// line's frame count, which includes the unsampled start-up frame.
+// line with the counts the host gives.
 #include "app/HeadlessStats.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +34,19 @@ TEST(HeadlessStats, P95IsTheNearestRankAndMeanTheAverage) {
     }
 }
 
-TEST(HeadlessStats, TheLineCountsTheStartUpFrameAndEndsTheLine) {
+TEST(HeadlessStats, TheLineCarriesTheCountsAndTheMeansOfTheSamplesAndEndsTheLine) {
     HeadlessStats stats;
     stats.Reserve(3);
-    EXPECT_EQ(stats.Line(12).rfind("stats frames=1 cpu_ms=0.000 cpu_p95_ms=0.000 wall_ms=0.000 "
-                                   "wall_p95_ms=0.000 stars=12 rss_peak_mb=",
-                                   0),
-              0u);
+    EXPECT_EQ(stats.Line(1, 1, 12).rfind("stats frames=1 drawn=1 cpu_ms=0.000 cpu_p95_ms=0.000 "
+                                         "wall_ms=0.000 wall_p95_ms=0.000 stars=12 rss_peak_mb=",
+                                         0),
+              0u)
+        << "no samples yet: the start-up frame is not measured";
     stats.Record(FrameMark::Now());
     stats.Record(FrameMark::Now());
-    const std::string line = stats.Line(0);
-    EXPECT_EQ(line.rfind("stats frames=3 ", 0), 0u) << line;
+    EXPECT_EQ(stats.Samples(), 2u);
+    const std::string line = stats.Line(40, 3, 0);
+    EXPECT_EQ(line.rfind("stats frames=40 drawn=3 ", 0), 0u) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
 }
 

@@ -32,6 +32,23 @@ private:
     std::vector<std::string>& calls_;
 };
 
+// Draws nothing; writes, as each "PNG", how many frames it had drawn and the last one's scene time.
+class FrameTimeRenderer final : public FrameRenderer {
+public:
+    void Draw(const RenderView& view) override {
+        ++draws_;
+        time_ = view.time;
+    }
+    Status WritePng(const std::string& path) override {
+        std::ofstream(path) << "draws=" << draws_ << " time=" << time_;
+        return {};
+    }
+
+private:
+    int draws_ = 0;
+    double time_ = 0.0;
+};
+
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +87,24 @@ protected:
         return prefs.GetInt(name);
     }
     std::size_t Count(std::string_view line) const { return log.Count(line); }
+    // The figure after " NAME=" in the stats line.
+    double Stat(const std::string& name) const {
+        const std::size_t at = lastOut.find(" " + name + "=");
+        return at == std::string::npos ? -1.0 : std::stod(lastOut.substr(at + name.size() + 2));
+    }
+    // What a FrameTimeRenderer wrote as shot name: "draws=N time=T".
+    std::string Shot(const std::string& name) const {
+        std::ifstream in(dir / name);
+        std::string text;
+        std::getline(in, text);
+        return text;
+    }
+    static double ShotTime(const std::string& shot) { return std::stod(shot.substr(shot.find("time=") + 5)); }
+    static FrameRendererFactory FrameTimes() {
+        return [](int, int) -> Result<std::unique_ptr<FrameRenderer>> {
+            return std::unique_ptr<FrameRenderer>(std::make_unique<FrameTimeRenderer>());
+        };
+    }
 
     std::filesystem::path dir;
     FakeLog log;
@@ -243,6 +278,58 @@ TEST_F(HeadlessTest, ShotsAreWrittenAfterTheirFrameIsDrawnAndAFailedOneFailsTheR
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "write full.png"), 1);
 }
 
+TEST_F(HeadlessTest, WhileTheScreenIsOffNothingIsDrawnAndTheThemeTimerCatchesUpAfterwards) {
+    HeadlessOptions o;
+    o.outDir = dir.string();
+    o.stats = true;
+    // Six simulated minutes locked with the screen off; the 300 s theme interval is due inside them.
+    ASSERT_EQ(Run("at 0 host activity true\n"
+                  "at 0.1 click openSettingsButton\n"
+                  "at 0.2 toggle randomToggle on\n"
+                  "at 0.3 click closeSettingsButton\n"
+                  "at 1 host screen LockedAndOff\n"
+                  "at 60 shot locked.png\n"
+                  "at 330 shot due.png\n"
+                  "at 361 host screen Unlocked\n"
+                  "at 361 shot unlocked.png\n"
+                  "at 362 quit\n",
+                  o, FrameTimes()),
+              0)
+        << log.lines.back();
+
+    EXPECT_GT(Stat("frames"), 360 * 50) << lastOut << "simulated time ran through the lock";
+    EXPECT_GT(Stat("drawn"), 60);
+    EXPECT_LT(Stat("drawn"), 3 * 60) << lastOut << "about two seen seconds were drawn, not six minutes";
+
+    const std::string locked = Shot("locked.png");
+    EXPECT_NEAR(ShotTime(locked), 1.0, 0.05) << locked << ": the frame last drawn before the lock";
+    EXPECT_EQ(Shot("due.png"), locked) << "nothing was drawn in between";
+
+    EXPECT_EQ(Count("CHANGE THEME"), 1u) << "the wall-clock timer fired once across the gap";
+    const auto due =
+        std::find(log.lines.begin(), log.lines.end(), "stardrift: wrote " + (dir / "due.png").string());
+    ASSERT_NE(due, log.lines.end());
+    EXPECT_NE(std::find(due, log.lines.end(), "CHANGE THEME"), log.lines.end())
+        << "it fired after the unlock, not while the scene was not running";
+    EXPECT_NEAR(ShotTime(Shot("unlocked.png")), ShotTime(locked) + 1.0 / 3.0, 1e-3)
+        << "the first frame after the lock steps a third of a second, not six minutes";
+}
+
+TEST_F(HeadlessTest, TheLockScreenShowsTheWallpaperTheScreenOffAndAlwaysOnDisplayDoNot) {
+    struct Case {
+        const char* status;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"LockedAndOff", false}, Case{"LockedAndAOD", false}, Case{"LockedAndOn", true},
+                          Case{"Unlocked", true}}) {
+        HeadlessOptions o;
+        o.stats = true;
+        ASSERT_EQ(Run(std::string("at 0.5 host screen ") + c.status + "\nat 2 quit\n", o, FrameTimes()), 0);
+        EXPECT_EQ(Stat("drawn") == Stat("frames"), c.drawn) << c.status << ": " << lastOut;
+        EXPECT_GT(Stat("drawn"), 20) << c.status << ": the frames before the report are drawn";
+    }
+}
+
 TEST_F(HeadlessTest, ARendererThatCannotBeMadeStopsTheRunWithItsReason) {
     const FrameRendererFactory none = [](int, int) -> Result<std::unique_ptr<FrameRenderer>> {
         return Failure("no EGL display");
@@ -255,6 +342,15 @@ TEST_F(HeadlessTest, ARendererThatCannotBeMadeStopsTheRunWithItsReason) {
 TEST_F(HeadlessTest, ALogicOnlyRunSkipsItsShots) {
     EXPECT_EQ(Run("at 0 shot a.png\nat 0.1 quit\n"), 0);
     EXPECT_EQ(Count("stardrift: shot a.png skipped: nothing is rendered with --no-render"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+}
+
+TEST_F(HeadlessTest, AShotBeforeAnyFrameWasSeenIsSkippedWithItsReason) {
+    HeadlessOptions o;
+    o.outDir = dir.string();
+    EXPECT_EQ(Run("at 0 host screen LockedAndOff\nat 0 shot a.png\nat 0.1 quit\n", o, FrameTimes()), 0);
+    EXPECT_EQ(Count("stardrift: shot a.png skipped: no frame has been drawn yet, the screen was never seen"),
+              1u);
     EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
 }
 
