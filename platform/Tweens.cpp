@@ -89,6 +89,9 @@ TweenId TweenRunner::Pool::Start(std::string_view key, float from, float to, flo
     if (free_.empty()) {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        // Room for every slot on the free list now, so that an animation completing inside a
+        // frame never grows it: the frame path allocates nothing.
+        free_.reserve(slots_.size());
     } else {
         slot = free_.back();
         free_.pop_back();
