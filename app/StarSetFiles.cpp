@@ -1,6 +1,7 @@
 // Star-set and camera-path files: see StarSetFiles.h. Parsing throws a Problem internally at the
 // first thing wrong, so every check is one line and the caller gets one phrase back; unknown keys
 // are problems too, because a misspelt key would otherwise be silently ignored.
+// Invariant: no parsed value is deeper than kMaxDepth (dumping one recurses).
 #include "app/StarSetFiles.h"
 
 #include "platform/os/OsServices.h"
@@ -33,6 +34,11 @@ constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxLayers = 16;
 constexpr std::size_t kMaxPaletteEntries = 64;
 constexpr std::size_t kMaxWaypoints = 256;
+// A set nests six levels at most (set, layers, layer, palette, entry, colour); two more keep a
+// misplaced bracket's own message. Deeper files are refused while parsing, before a tree exists.
+constexpr int kMaxDepth = 8;
+// How much of a value from a file a problem quotes.
+constexpr std::size_t kMaxQuoted = 40;
 
 struct Problem {
     std::string text;
@@ -54,14 +60,23 @@ std::string Number(double v) {
     return std::string(buf.data(), result.ptr);
 }
 
-// The value as the file wrote it, cut short so the line stays one readable line.
-std::string Shown(const json& v) {
-    std::string s = v.dump(-1, ' ', true, json::error_handler_t::replace);
-    if (s.size() > 40) {
-        s.resize(37);
-        s += "...";
+// Text from a file as a problem quotes it: whole when short, else a prefix ending on a whole UTF-8
+// character followed by "...", kMaxQuoted bytes at most.
+std::string Cut(std::string_view text) {
+    if (text.size() <= kMaxQuoted) {
+        return std::string(text);
     }
-    return s;
+    std::size_t end = kMaxQuoted - 3;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
+// The value as the file wrote it, cut short so the line stays one readable line. Safe to dump
+// because parsing bounds the depth.
+std::string Shown(const json& v) {
+    return Cut(v.dump(-1, ' ', true, json::error_handler_t::replace));
 }
 
 [[noreturn]] void Fail(std::string text) {
@@ -369,29 +384,98 @@ StarLayer ReadLayer(const json& v, std::size_t index, const LayerLook& setLook) 
     return layer;
 }
 
-json ParseJson(std::string_view text) {
+[[noreturn]] void FailTopLevel(std::string_view found) {
+    Fail("expected a JSON object at the top, found " + std::string(found));
+}
+
+// A first, tree-less pass over the file (nlohmann's SAX interface): stops at the first container
+// that opens deeper than kMaxDepth, or keeps the library's message for the first syntax error.
+// A top-level array is refused whatever it holds, so its depth is not checked: the file gets the
+// same line however deep the array goes.
+class DepthCheck {
+public:
+    bool TooDeep() const { return tooDeep_; }
+    bool TopIsArray() const { return topIsArray_; }
+    const std::string& Error() const { return error_; }
+    // The top-level key whose value went too deep.
+    const std::string& TopKey() const { return topKey_; }
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool key(json::string_t& key) {
+        if (depth_ == 1) {
+            topKey_ = key;
+        }
+        return true;
+    }
+    bool start_object(std::size_t) { return Open(); }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) {
+        topIsArray_ = topIsArray_ || depth_ == 0;
+        return Open();
+    }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        error_ = e.what();
+        return false;
+    }
+
+private:
+    bool Open() {
+        if (depth_ >= kMaxDepth && !topIsArray_) {
+            tooDeep_ = true;
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    bool tooDeep_ = false;
+    bool topIsArray_ = false;
+    std::string topKey_;
+    std::string error_;
+};
+
+// The file's top-level object, no more than kMaxDepth levels deep counting itself. The tree is
+// built only once the depth is known: nothing downstream (dump among it) then recurses far.
+json ParseObject(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         Fail("it is empty");
     }
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
+    DepthCheck check;
+    const bool wellFormed = json::sax_parse(text.begin(), text.end(), &check);
+    if (check.TooDeep()) {
+        Fail("it is nested deeper than " + std::to_string(kMaxDepth) + " levels (under " +
+             Quoted(Cut(check.TopKey())) + ")");
+    }
+    if (!wellFormed) {
         // Drop the library's "[json.exception.parse_error.101] " tag: the rest says where.
-        std::string what = e.what();
+        const std::string& what = check.Error();
         const std::size_t tag = what.find("] ");
         Fail("not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
     }
-}
-
-void ExpectObject(const json& root) {
-    if (!root.is_object()) {
-        Fail(std::string("expected a JSON object at the top, found ") + root.type_name());
+    if (check.TopIsArray()) {
+        FailTopLevel("array");
     }
+    json root = json::parse(text.begin(), text.end());
+    if (!root.is_object()) {
+        FailTopLevel(root.type_name());
+    }
+    return root;
 }
 
 StarSetDescription ReadStarSet(std::string_view text, std::string_view fallbackName) {
-    const json root = ParseJson(text);
-    ExpectObject(root);
+    const json root = ParseObject(text);
     CheckKeys(root, "",
               {"name", "seed", "position", "rotation", "size", "brightness", "falloff", "palette", "twinkle",
                "layers"});
@@ -431,8 +515,7 @@ StarSetDescription ReadStarSet(std::string_view text, std::string_view fallbackN
 }
 
 std::vector<Vec3> ReadCameraPath(std::string_view text) {
-    const json root = ParseJson(text);
-    ExpectObject(root);
+    const json root = ParseObject(text);
     CheckKeys(root, "", {"name", "waypoints"});
     if (root.contains("name")) {
         ReadName(root["name"], "name");

@@ -27,6 +27,8 @@ inline constexpr std::uint32_t kMaxStarSetCount = 200000;
 
 // A file's content read as a star set: the description, or what is wrong with it in one phrase
 // (no file name; the loader adds that). fallbackName names the set when the file gives no name.
+// Text nested deeper than 8 levels is refused before any of it is built, and a phrase quotes at
+// most 40 characters of the file, so no content can make reading it recurse or a line run long.
 Result<StarSetDescription> ParseStarSet(std::string_view text, std::string_view fallbackName);
 
 // A file's content read as a camera path: its waypoints (the path loops through them), or what

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stardrift {
@@ -256,6 +257,74 @@ TEST(StarSetFiles, EachBadStarSetIsSkippedWithOneLineAndTheOthersLoad) {
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[0].name, "good");
     EXPECT_EQ(sets[1].name, "z-good");
+}
+
+// depth brackets around inner: Nested(2, "1") is [[1]].
+std::string Nested(std::size_t depth, std::string_view inner = "") {
+    return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+// Half a million levels still fit under the file-size cap, and quoting such a value in a skip
+// line used to overflow the stack of every command that loads the sets.
+constexpr std::size_t kVeryDeep = 500000;
+
+TEST(StarSetFiles, AFileNestedTooDeeplyIsSkippedWithOneLineAndTheOthersLoad) {
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* problem;
+    };
+    const std::string layers = R"("layers": [{"shape": "shell", "count": 10}])";
+    const Case cases[] = {
+        {"a-deep-name.json", R"({"name": )" + Nested(kVeryDeep) + ", " + layers + "}",
+         R"(it is nested deeper than 8 levels (under "name"))"},
+        {"b-deep-layer.json",
+         R"({"layers": [{"shape": "shell", "count": 10, "position": )" + Nested(kVeryDeep) + "}]}",
+         R"(it is nested deeper than 8 levels (under "layers"))"},
+        {"c-nine-levels.json", R"({"name": )" + Nested(8, "1") + ", " + layers + "}",
+         R"(it is nested deeper than 8 levels (under "name"))"},
+        // Eight levels are still read, so the line says what is wrong with the value itself.
+        {"d-eight-levels.json", R"({"name": )" + Nested(7, "1") + ", " + layers + "}",
+         R"("name" is [[[[[[[1]]]]]]], expected a name of 1 to 100 characters)"},
+        {"e-deep-top.json", Nested(kVeryDeep), "expected a JSON object at the top, found array"},
+        {"f-deep-top-cut.json", std::string(kVeryDeep, '['),
+         "not valid JSON: parse error at line 1, column 500001: syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal"},
+    };
+    TempDir dir;
+    fs::create_directories(dir.Path() / "built");
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        const fs::path p = dir.Write(std::string("user/") + c.file, c.content);
+        expected.push_back("stardrift: star set " + p.string() + " skipped: " + c.problem);
+    }
+    // The deepest a good set goes: set, layers, layer, palette, colour entry, colour.
+    dir.Write("user/m-deepest-good.json",
+              R"({"layers": [{"shape": "shell", "count": 10, "palette": [{"color": [1, 0.5, 0]}]}]})");
+    FakeLog log;
+
+    const std::vector<Template> sets = LoadStarSets(dir.Path() / "built", dir.Path() / "user", log);
+
+    EXPECT_EQ(log.lines, expected);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].name, "m-deepest-good");
+}
+
+TEST(StarSetFiles, ACameraPathNestedTooDeeplyIsSkippedWithOneLine) {
+    TempDir dir;
+    fs::create_directories(dir.Path() / "built");
+    const fs::path deep =
+        dir.Write("user/a-deep.json", R"({"waypoints": [[0, 0, 0], [4, 0, 0], )" + Nested(kVeryDeep) + "]}");
+    dir.Write("user/b-good.json", R"({"waypoints": [[4, 0, 0], [0, 1, 4], [-4, 0, 0]]})");
+    FakeLog log;
+
+    const std::vector<SmoothPath> paths = LoadCameraPaths(dir.Path() / "built", dir.Path() / "user", log);
+
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"stardrift: camera path " + deep.string() +
+                                       R"( skipped: it is nested deeper than 8 levels (under "waypoints"))"});
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].Waypoints().size(), 3u);
 }
 
 TEST(StarSetFiles, BuiltInsComeFirstThenTheUsersEachSortedByFileName) {
