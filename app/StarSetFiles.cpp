@@ -1,7 +1,8 @@
 // Star-set and camera-path files: see StarSetFiles.h. Parsing throws a Problem internally at the
 // first thing wrong, so every check is one line and the caller gets one phrase back; unknown keys
 // are problems too, because a misspelt key would otherwise be silently ignored.
-// Invariant: no parsed value is deeper than kMaxDepth (dumping one recurses).
+// Invariant: no parsed value is deeper than kMaxDepth (dumping one recurses), and a problem quotes
+// at most kMaxQuoted bytes of what the file holds.
 #include "app/StarSetFiles.h"
 
 #include "platform/os/OsServices.h"
@@ -37,7 +38,7 @@ constexpr std::size_t kMaxWaypoints = 256;
 // A set nests six levels at most (set, layers, layer, palette, entry, colour); two more keep a
 // misplaced bracket's own message. Deeper files are refused while parsing, before a tree exists.
 constexpr int kMaxDepth = 8;
-// How much of a value from a file a problem quotes.
+// How much of a value, key or token from a file a problem quotes.
 constexpr std::size_t kMaxQuoted = 40;
 
 struct Problem {
@@ -94,7 +95,7 @@ std::string Range(double lo, double hi) {
 void CheckKeys(const json& object, std::string_view prefix, std::initializer_list<std::string_view> known) {
     for (const auto& [key, value] : object.items()) {
         if (std::find(known.begin(), known.end(), key) == known.end()) {
-            Fail("unknown key " + Quoted(std::string(prefix) + key));
+            Fail("unknown key " + Quoted(std::string(prefix) + Cut(key)));
         }
     }
 }
@@ -384,6 +385,28 @@ StarLayer ReadLayer(const json& v, std::size_t index, const LayerLook& setLook) 
     return layer;
 }
 
+// The library's parse messages quote the token it stopped at, which can run to the end of the
+// file: cut it, keeping the closing quote and the short "; expected ..." that may follow.
+std::string CutQuotedToken(std::string what) {
+    for (const std::string_view marker : {"last read: '", "overflow parsing '"}) {
+        const std::size_t at = what.find(marker);
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::size_t start = at + marker.size();
+        std::size_t end = what.rfind("'; expected ");
+        if (end == std::string::npos || end < start || what.size() - end > kMaxQuoted) {
+            end = what.size() - 1;
+        }
+        if (end < start) {
+            return what;
+        }
+        return what.substr(0, start) + Cut(std::string_view(what).substr(start, end - start)) +
+               what.substr(end);
+    }
+    return what;
+}
+
 [[noreturn]] void FailTopLevel(std::string_view found) {
     Fail("expected a JSON object at the top, found " + std::string(found));
 }
@@ -462,7 +485,7 @@ json ParseObject(std::string_view text) {
         // Drop the library's "[json.exception.parse_error.101] " tag: the rest says where.
         const std::string& what = check.Error();
         const std::size_t tag = what.find("] ");
-        Fail("not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+        Fail("not valid JSON: " + CutQuotedToken(tag == std::string::npos ? what : what.substr(tag + 2)));
     }
     if (check.TopIsArray()) {
         FailTopLevel("array");

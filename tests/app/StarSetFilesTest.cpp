@@ -327,6 +327,56 @@ TEST(StarSetFiles, ACameraPathNestedTooDeeplyIsSkippedWithOneLine) {
     EXPECT_EQ(paths[0].Waypoints().size(), 3u);
 }
 
+std::string Repeat(std::string_view piece, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i) {
+        s += piece;
+    }
+    return s;
+}
+
+// Whatever a file holds, a skip line quotes at most 40 characters of it.
+TEST(StarSetFiles, ASkipLineQuotesOnlyTheStartOfALongValueKeyOrToken) {
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string problem;
+    };
+    const std::string layers = R"("layers": [{"shape": "shell", "count": 10}])";
+    const std::string a37(37, 'a');
+    const Case cases[] = {
+        {"value", R"({"name": ")" + std::string(5000, 'a') + R"(", )" + layers + "}",
+         R"("name" is ")" + std::string(36, 'a') + "..., expected a name of 1 to 100 characters"},
+        {"key", "{\"" + std::string(5000, 'a') + "\": 1, " + layers + "}",
+         R"(unknown key ")" + a37 + R"(...")"},
+        {"layer key",
+         R"({"layers": [{"shape": "shell", "count": 10, ")" + std::string(5000, 'a') + R"(": 1}]})",
+         R"(unknown key "layers[0].)" + a37 + R"(...")"},
+        // Cut between characters, never inside one: 18 two-byte letters are 36 bytes.
+        {"key of two-byte letters", "{\"" + Repeat("\xc3\xa9", 30) + "\": 1, " + layers + "}",
+         R"(unknown key ")" + Repeat("\xc3\xa9", 18) + R"(...")"},
+        {"unclosed string", R"({"name": ")" + std::string(5000, 'a'),
+         "not valid JSON: parse error at line 1, column 5011: syntax error while parsing value - invalid "
+         "string: missing closing quote; last read: '\"" +
+             std::string(36, 'a') + "...'"},
+        {"unclosed key", "{\"" + std::string(5000, 'a'),
+         "not valid JSON: parse error at line 1, column 5003: syntax error while parsing object key - "
+         "invalid string: missing closing quote; last read: '\"" +
+             std::string(36, 'a') + "...'; expected string literal"},
+        {"huge number", R"({"seed": 1)" + std::string(5000, '0') + ", " + layers + "}",
+         "not valid JSON: number overflow parsing '1" + std::string(36, '0') + "...'"},
+        {"short token", R"({"name": tru})",
+         "not valid JSON: parse error at line 1, column 13: syntax error while parsing value - invalid "
+         "literal; last read: '\"name\": tru}'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<StarSetDescription> parsed = ParseStarSet(c.content, "file");
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.Error(), c.problem);
+    }
+}
+
 TEST(StarSetFiles, BuiltInsComeFirstThenTheUsersEachSortedByFileName) {
     TempDir dir;
     dir.Write("built/b.json", kGoodSet);
