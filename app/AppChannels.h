@@ -4,6 +4,7 @@
 #include "platform/EventChannel.h"
 
 #include <string_view>
+#include <vector>
 
 namespace stardrift {
 
@@ -31,6 +32,36 @@ struct AppChannels {
         FloatChannel* real = nullptr;
     };
     Found Find(std::string_view name);
+
+    // What a channel's raise carries.
+    enum class Takes { Nothing, WholeNumber, Number };
+    struct Listed {
+        std::string_view name; // the channel's own, valid while this lives
+        Takes takes = Takes::Nothing;
+    };
+    // Every channel, in declaration order.
+    std::vector<Listed> List();
+
+private:
+    // Calls f with each channel in declaration order: the one list Find and List read.
+    template <typename F> void ForEach(F&& f) {
+        f(clockStart);
+        f(clockStop);
+        f(clockAlarm);
+        f(clockTikTak);
+        f(starsTypeEvent);
+        f(shakePhoneEvent);
+        f(orientationChange);
+        f(zoomCamera);
+        f(updateColor);
+        f(interfaceQuality);
+        f(interfaceFps);
+        f(wallpaperQuality);
+        f(wallpaperFps);
+    }
 };
+
+// "no value", "a whole number" or "a number": what a script's raise gives the channel.
+const char* TakesText(AppChannels::Takes takes);
 
 } // namespace stardrift

@@ -6,6 +6,7 @@
 #include "app/Content.h"
 #include "app/GlFrameRenderer.h"
 #include "app/HeadlessHost.h"
+#include "app/HeadlessOptionValues.h"
 #include "app/SettingsCommands.h"
 #include "platform/os/OsServices.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -54,6 +55,22 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
     return std::pair{w, h};
 }
 
+// Reads a given option's text into into; false after the option's refusal line.
+template <typename T>
+bool TakeOption(const CLI::Option* option, const std::string& text, Result<T> (*parse)(const std::string&),
+                std::optional<T>& into, Log& log) {
+    if (option->count() == 0) {
+        return true;
+    }
+    Result<T> value = parse(text);
+    if (!value) {
+        HostLine(log, "headless: " + option->get_name() + " " + value.Error());
+        return false;
+    }
+    into = *value;
+    return true;
+}
+
 } // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log& log) {
@@ -85,17 +102,23 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
 
     CLI::App* run =
         cli.add_subcommand("headless", "Run the wallpaper without a window: scripted, PNG frames");
-    std::string size = "1080x2340", start;
+    std::string size = "1080x2340", start, frames, seconds, fps;
     bool noRender = false;
     run->add_option("--size", size, "Output size WxH")->capture_default_str();
-    run->add_option("--frames", headlessOptions.frames, "Number of frames to run");
-    run->add_option("--seconds", headlessOptions.seconds, "Simulated seconds to run");
-    run->add_option("--fps", headlessOptions.fps, "Frame clock rate (default: the scene's target frame rate)")
-        ->check(CLI::Range(0.1, 1000.0));
+    // Read as text and judged here, so NaN, infinities and overflowing counts get one clear line.
+    const CLI::Option* framesOption =
+        run->add_option("--frames", frames, "Number of frames to run, 1 to 2147483647");
+    const CLI::Option* secondsOption = run->add_option(
+        "--seconds", seconds, "Simulated seconds to run, above 0 and at most 31536000 (a year)");
+    const CLI::Option* fpsOption = run->add_option(
+        "--fps", fps, "Frame clock rate, 0.1 to 1000 (default: the scene's target frame rate)");
     run->add_option("--out", headlessOptions.outDir, "Where shot writes (created on demand)");
     run->add_option("--script", headlessOptions.script, "Script of timed commands");
-    run->add_option("--start", start,
-                    "Start of the simulated wall clock: 2026-12-23T10:00:00Z or Unix seconds");
+    const CLI::Option* startOption = run->add_option(
+        "--start", start, "Start of the simulated wall clock: 2026-12-23T10:00:00Z or Unix seconds");
+    run->add_flag(
+        "--list-names", headlessOptions.listNames,
+        "Print every element and channel a script can name, with kinds and rectangles; run nothing");
     run->add_flag("--activity", headlessOptions.activity, "The host reports the settings activity at start");
     run->add_flag("--no-render", noRender, "Run the logic only");
     run->add_flag("--stats", headlessOptions.stats, "Print frame-time and memory statistics at the end");
@@ -137,13 +160,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         }
         headlessOptions.width = wh->first;
         headlessOptions.height = wh->second;
-        if (!start.empty()) {
-            const Result<std::int64_t> ticks = ParseStartTime(start);
-            if (!ticks) {
-                HostLine(log, "headless: --start " + ticks.Error());
-                return 2;
-            }
-            headlessOptions.startUtcTicks = *ticks;
+        if (!TakeOption(framesOption, frames, ParseFrameCount, headlessOptions.frames, log) ||
+            !TakeOption(secondsOption, seconds, ParseRunSeconds, headlessOptions.seconds, log) ||
+            !TakeOption(fpsOption, fps, ParseFrameRate, headlessOptions.fps, log) ||
+            !TakeOption(startOption, start, ParseStartTime, headlessOptions.startUtcTicks, log)) {
+            return 2;
         }
         headlessOptions.render = !noRender;
         headlessOptions.prefs = prefsPath;

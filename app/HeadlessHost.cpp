@@ -7,6 +7,7 @@
 #include "app/HeadlessShots.h"
 #include "app/HeadlessStats.h"
 #include "app/HostVisibility.h"
+#include "app/NameList.h"
 #include "app/Script.h"
 #include "app/ScriptExecutor.h"
 #include "platform/DeviceUtility.h"
@@ -15,13 +16,10 @@
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -180,10 +178,20 @@ Result<std::string> ReadFile(const std::string& path) {
     return s.str();
 }
 
+std::filesystem::path PrefsPath(const HeadlessOptions& options) {
+    return options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs);
+}
+
 } // namespace
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
                 const FrameRendererFactory& renderers) {
+    if (options.listNames) {
+        SqlitePreferenceStore prefs(PrefsPath(options), log);
+        Run run(options, log, prefs, LoadAppContent(log));
+        ListNames(run.GetApp(), ScreenSize{options.width, options.height}, out);
+        return 0;
+    }
     std::vector<TimedCommand> script;
     if (!options.script.empty()) {
         const Result<std::string> text = ReadFile(options.script);
@@ -199,10 +207,12 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
         script = std::move(*parsed);
     }
 
-    SqlitePreferenceStore prefs(
-        options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs), log);
+    SqlitePreferenceStore prefs(PrefsPath(options), log);
     Run run(options, log, prefs, LoadAppContent(log));
     App& app = run.GetApp();
+    if (!run.Executor().Check(script)) {
+        return 2;
+    }
 
     std::unique_ptr<FrameRenderer> renderer;
     if (options.render) {
@@ -289,35 +299,6 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
         out << stats.Line(turns, loop.Drawn(), ShownStars(app));
     }
     return status;
-}
-
-Result<std::int64_t> ParseStartTime(const std::string& text) {
-    // Past this many seconds the ticks no longer fit: the year 31197.
-    constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max() / kTicksPerSecond;
-    constexpr std::int64_t kEarliest = std::numeric_limits<std::int64_t>::min() / kTicksPerSecond;
-    const Failure invalid("\"" + text +
-                          "\" is not valid; expected 2026-12-23T10:00:00Z or Unix seconds from 0 to " +
-                          std::to_string(kLatest));
-    std::int64_t seconds = 0;
-    if (!text.empty() &&
-        std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-        if (ec != std::errc() || end != text.data() + text.size() || text.size() > 12 || seconds > kLatest) {
-            return invalid;
-        }
-        return seconds * kTicksPerSecond;
-    }
-    std::tm tm{};
-    std::istringstream in(text);
-    in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
-    if (in.fail() || in.get() != 'Z' || in.peek() != EOF) {
-        return invalid;
-    }
-    seconds = static_cast<std::int64_t>(timegm(&tm));
-    if (seconds > kLatest || seconds < kEarliest) {
-        return invalid;
-    }
-    return seconds * kTicksPerSecond;
 }
 
 } // namespace stardrift

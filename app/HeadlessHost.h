@@ -33,17 +33,16 @@ struct HeadlessOptions {
     bool activity = false;
     bool render = true;
     bool stats = false;
-    std::string finalShot; // written after the last frame when not empty (the no-argument run)
+    std::string finalShot;  // written after the last frame when not empty (the no-argument run)
+    bool listNames = false; // print the names a script can use (NameList.h) and run nothing
 };
 
-// Runs the host; renderers is asked for one renderer when rendering is on. Returns the exit status: 0 done, 2
-// a bad option or script line, 1 the run failed (no renderer, a frame could not be written).
+// Runs the host; renderers is asked for one renderer when rendering is on. A script is read and
+// checked against the assembled app (ScriptExecutor::Check) before the renderer is made and the
+// first frame runs. With listNames the app is assembled as for a run, the names are printed at
+// --size and nothing else happens. Returns the exit status: 0 done, 2 a bad option or script line,
+// 1 the run failed (no renderer, a frame could not be written).
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
                 const FrameRendererFactory& renderers);
-
-// "2026-12-23T10:00:00Z" or whole seconds since the Unix epoch, as UTC ticks: any time whose ticks
-// a 64-bit integer holds (Unix seconds up to 922337203685). Else the line
-// "\"TEXT\" is not valid; expected ..." naming the forms and the latest second.
-Result<std::int64_t> ParseStartTime(const std::string& text);
 
 } // namespace stardrift

@@ -157,7 +157,10 @@ void Overlay::BuildWindows(SceneObject& windows) {
     SceneObject& about = Element(windows, "aboutWindow", {1000, 1200}, {0, 0});
     about.SetActive(false);
     about.AddComponent<UiImage>();
-    about.AddChild("aboutText").AddComponent<UiText>().SetText("stardrift: an animated 3D live wallpaper");
+    // A rectangle of its own, so the text has somewhere to be drawn and listed.
+    Element(about, "aboutText", {900, 1000}, {0, -60})
+        .AddComponent<UiText>()
+        .SetText("stardrift: an animated 3D live wallpaper");
     Button(about, "closeAboutButton", {120, 120}, {420, 520});
 }
 

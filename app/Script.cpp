@@ -2,8 +2,6 @@
 // error line) and its decoder; numbers are read with from_chars, so no locale changes their meaning.
 #include "app/Script.h"
 
-#include "platform/Context.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -78,8 +76,9 @@ constexpr Named<TouchPhase> kPhases[] = {
 constexpr Named<SwipeDirection> kDirections[] = {{"left", SwipeDirection::Left},
                                                  {"right", SwipeDirection::Right}};
 
-// The largest jump the wall clock's ticks can take.
-constexpr double kLongestClockJump = static_cast<double>(INT64_MAX / kTicksPerSecond);
+// A year of 365 days: far past any interval of the scene's timers, and small enough that jumps
+// added up over any run stay far inside the wall clock's ticks.
+constexpr double kLongestClockJump = 31536000.0;
 
 std::optional<Vec3> Vector(Words w) {
     const auto x = Float(w[0]), y = Float(w[1]), z = Float(w[2]);
@@ -199,7 +198,7 @@ constexpr CommandForm kCommands[] = {
     {"shake", "shake", Shake},
     {"touch", "touch down|move|up X Y", Touch},
     {"swipe", "swipe left|right", Swipe},
-    {"clock", "clock +SECONDS", Clock},
+    {"clock", "clock +SECONDS or -SECONDS, at most 31536000 (a year)", Clock},
     {"raise", "raise CHANNEL [VALUE]", Raise},
     {"click", "click NAME", Click},
     {"select", "select NAME INDEX", Select},

@@ -1,9 +1,9 @@
 // Script: the timed commands a host can be driven by, one per line: "at SECONDS COMMAND ARGS...",
 // '#' starting a comment. Parsing decodes every line into a typed command before anything runs,
 // so a bad line stops the run before the first frame with its line number and what was expected,
-// and whoever runs the commands never reads a word again. Names (elements, channels) are checked
-// only when the command is reached, against the assembled scene. Knows no host: what runs the
-// commands is ScriptExecutor's business.
+// and whoever runs the commands never reads a word again. Names (elements, channels) need the
+// assembled scene: ScriptExecutor::Check judges them, also before the first frame. Knows no host:
+// what runs the commands is ScriptExecutor's business.
 #pragma once
 
 #include "platform/Math.h"
@@ -72,7 +72,7 @@ struct SwipeCommand {
     bool operator==(const SwipeCommand&) const = default;
 };
 
-// clock +SECONDS (or -SECONDS): the wall clock jumps by seconds.
+// clock +SECONDS (or -SECONDS): the wall clock jumps by seconds, at most a year (31536000) either way.
 struct ClockCommand {
     double seconds = 0.0;
     bool operator==(const ClockCommand&) const = default;

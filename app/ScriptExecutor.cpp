@@ -28,14 +28,86 @@ bool ScriptExecutor::Fail(int line, const std::string& what) {
     return false;
 }
 
-SceneObject* ScriptExecutor::Element(const std::string& name, int line) {
-    SceneObject* o = app_.GetOverlay().Find(name);
+bool ScriptExecutor::Check(const std::vector<TimedCommand>& script) {
+    for (const TimedCommand& t : script) {
+        const auto why = std::visit([this](const auto& c) { return Unfit(c); }, t.command);
+        if (why) {
+            return Fail(t.line, *why);
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> ScriptExecutor::UnfitElement(const std::string& name, ElementKind kind,
+                                                        std::string_view command) const {
+    const SceneObject* o = app_.GetOverlay().Find(name);
     if (!o) {
-        Fail(line, "no element named \"" + name + "\"");
+        return "no element named \"" + name +
+               "\"; expected a name that stardrift headless --list-names prints";
+    }
+    const ElementKind found = KindOf(*o);
+    if (found != kind) {
+        return "\"" + name + "\" is " + KindWithArticle(found) + "; expected " + KindWithArticle(kind) +
+               " for " + std::string(command);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptExecutor::Unfit(const ClickCommand& c) const {
+    return UnfitElement(c.element, ElementKind::Button, "click");
+}
+
+std::optional<std::string> ScriptExecutor::Unfit(const ToggleCommand& c) const {
+    return UnfitElement(c.element, ElementKind::Toggle, "toggle");
+}
+
+std::optional<std::string> ScriptExecutor::Unfit(const SlideCommand& c) const {
+    return UnfitElement(c.element, ElementKind::Slider, "slide");
+}
+
+std::optional<std::string> ScriptExecutor::Unfit(const SelectCommand& c) const {
+    if (auto why = UnfitElement(c.element, ElementKind::Dropdown, "select")) {
+        return why;
+    }
+    // The options are fixed once the overlay is built (the star sets are loaded by then).
+    const std::size_t options = app_.GetOverlay().Find(c.element)->GetComponent<UiDropdown>()->options.size();
+    if (options == 0) {
+        return "\"" + c.element + "\" has no options to select";
+    }
+    if (c.index < 0 || static_cast<std::size_t>(c.index) >= options) {
+        return "\"" + c.element + "\" has options 0.." + std::to_string(int(options) - 1) + ", not " +
+               std::to_string(c.index);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptExecutor::Unfit(const RaiseCommand& c) const {
+    const AppChannels::Found ch = app_.Channels().Find(c.channel);
+    if (!ch.none && !ch.integer && !ch.real) {
+        return "no channel named \"" + c.channel +
+               "\"; expected a channel that stardrift headless --list-names prints";
+    }
+    const bool whole = c.value && *c.value == std::floor(*c.value) &&
+                       *c.value >= std::numeric_limits<std::int32_t>::min() &&
+                       *c.value <= std::numeric_limits<std::int32_t>::max();
+    const bool fits = ch.none ? !c.value : ch.integer ? whole : c.value.has_value();
+    if (!fits) {
+        return "channel \"" + c.channel + "\" takes " +
+               TakesText(ch.none      ? AppChannels::Takes::Nothing
+                         : ch.integer ? AppChannels::Takes::WholeNumber
+                                      : AppChannels::Takes::Number);
+    }
+    return std::nullopt;
+}
+
+template <typename C> SceneObject* ScriptExecutor::Element(const C& command, int line) {
+    if (const auto why = Unfit(command)) {
+        Fail(line, *why);
         return nullptr;
     }
+    SceneObject* o = app_.GetOverlay().Find(command.element);
     if (!o->ActiveInHierarchy()) {
-        Fail(line, "\"" + name + "\" is hidden, so it cannot be used");
+        Fail(line, "\"" + command.element + "\" is hidden, so it cannot be used");
         return nullptr;
     }
     return o;
@@ -94,79 +166,50 @@ bool ScriptExecutor::Run(const ClockCommand& c, int) {
 }
 
 bool ScriptExecutor::Run(const RaiseCommand& c, int line) {
+    if (const auto why = Unfit(c)) {
+        return Fail(line, *why);
+    }
     const AppChannels::Found ch = app_.Channels().Find(c.channel);
-    const bool whole = c.value && *c.value == std::floor(*c.value) &&
-                       *c.value >= std::numeric_limits<std::int32_t>::min() &&
-                       *c.value <= std::numeric_limits<std::int32_t>::max();
-    if (ch.none && !c.value) {
+    if (ch.none) {
         ch.none->Raise();
-    } else if (ch.integer && whole) {
+    } else if (ch.integer) {
         ch.integer->Raise(static_cast<std::int32_t>(*c.value));
-    } else if (ch.real && c.value) {
-        ch.real->Raise(static_cast<float>(*c.value));
-    } else if (!ch.none && !ch.integer && !ch.real) {
-        return Fail(line, "no channel named \"" + c.channel + "\"");
     } else {
-        return Fail(line, "channel \"" + c.channel + "\" takes " +
-                              (ch.none      ? "no value"
-                               : ch.integer ? "a whole number"
-                                            : "a number"));
+        ch.real->Raise(static_cast<float>(*c.value));
     }
     return true;
 }
 
 bool ScriptExecutor::Run(const ClickCommand& c, int line) {
-    SceneObject* o = Element(c.element, line);
-    if (!o) {
-        return false;
+    SceneObject* o = Element(c, line);
+    if (o) {
+        o->GetComponent<UiButton>()->Click();
     }
-    if (auto* b = o->GetComponent<UiButton>()) {
-        b->Click();
-        return true;
-    }
-    return Fail(line, "\"" + c.element + "\" is not a button");
+    return o != nullptr;
 }
 
 bool ScriptExecutor::Run(const SelectCommand& c, int line) {
-    SceneObject* o = Element(c.element, line);
-    if (!o) {
-        return false;
+    SceneObject* o = Element(c, line);
+    if (o) {
+        o->GetComponent<UiDropdown>()->SetValue(static_cast<std::int32_t>(c.index));
     }
-    auto* d = o->GetComponent<UiDropdown>();
-    if (!d) {
-        return Fail(line, "\"" + c.element + "\" is not a drop-down");
-    }
-    if (c.index < 0 || static_cast<std::size_t>(c.index) >= d->options.size()) {
-        return Fail(line, "\"" + c.element + "\" has options 0.." +
-                              std::to_string(int(d->options.size()) - 1) + ", not " +
-                              std::to_string(c.index));
-    }
-    d->SetValue(static_cast<std::int32_t>(c.index));
-    return true;
+    return o != nullptr;
 }
 
 bool ScriptExecutor::Run(const ToggleCommand& c, int line) {
-    SceneObject* o = Element(c.element, line);
-    if (!o) {
-        return false;
+    SceneObject* o = Element(c, line);
+    if (o) {
+        o->GetComponent<UiToggle>()->SetIsOn(c.on);
     }
-    if (auto* t = o->GetComponent<UiToggle>()) {
-        t->SetIsOn(c.on);
-        return true;
-    }
-    return Fail(line, "\"" + c.element + "\" is not a toggle");
+    return o != nullptr;
 }
 
 bool ScriptExecutor::Run(const SlideCommand& c, int line) {
-    SceneObject* o = Element(c.element, line);
-    if (!o) {
-        return false;
+    SceneObject* o = Element(c, line);
+    if (o) {
+        o->GetComponent<UiSlider>()->SetValue(c.value);
     }
-    if (auto* s = o->GetComponent<UiSlider>()) {
-        s->SetValue(c.value);
-        return true;
-    }
-    return Fail(line, "\"" + c.element + "\" is not a slider");
+    return o != nullptr;
 }
 
 bool ScriptExecutor::Run(const ShotCommand&, int) {

@@ -1,15 +1,20 @@
 // ScriptExecutor: runs a parsed script's commands on the assembled App as they fall due. What a
 // script drives outside the app, the wallpaper host's reports and the wall clock, goes through
 // ScriptHost, which each host that takes scripts gives. Commands arrive decoded (Script.h); this
-// checks only what needs the scene: element and channel names, and ranges the scene sets.
+// checks only what needs the scene: element and channel names, the kind of element a command
+// needs, and ranges the scene sets. Check does that for the whole script before the first frame;
+// whether an element is shown can only be known when its command runs.
 // Shots are not taken here: the host writes them after the frame they are due in.
 #pragma once
 
 #include "app/App.h"
+#include "app/ElementKind.h"
 #include "app/Script.h"
 #include "platform/Log.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace stardrift {
 
@@ -30,9 +35,15 @@ public:
     // app, host and log must outlive this.
     ScriptExecutor(App& app, ScriptHost& host, Log& log);
 
+    // Checks every command against the assembled app, before anything runs: each element and
+    // channel exists, each element is of the kind its command needs (click a button, select a
+    // drop-down, toggle a toggle, slide a slider), a select's index is among the drop-down's
+    // options and a raise's value is what its channel takes. False after logging
+    // "script line N: WHY" for the first command that fails: the run should not start.
+    bool Check(const std::vector<TimedCommand>& script);
     // Runs one command now; a shot does nothing. False after logging "script line N: WHY" when the
-    // scene cannot take it (no such name, a hidden element, an index or value it does not offer):
-    // the run should stop there.
+    // scene cannot take it (what Check refuses, or an element hidden at this moment): the run
+    // should stop there.
     bool Execute(const TimedCommand& command);
     // After every frame: a scripted shake lasts one frame.
     void EndFrame();
@@ -57,8 +68,18 @@ private:
     bool Run(const ShotCommand& c, int line);
     bool Run(const QuitCommand& c, int line);
 
-    // The named overlay element, if it exists and is shown; else null after logging why.
-    SceneObject* Element(const std::string& name, int line);
+    // Why a command cannot be given to the scene at all, whatever is shown; nothing when it can.
+    template <typename C> std::optional<std::string> Unfit(const C&) const { return std::nullopt; }
+    std::optional<std::string> Unfit(const RaiseCommand& c) const;
+    std::optional<std::string> Unfit(const ClickCommand& c) const;
+    std::optional<std::string> Unfit(const SelectCommand& c) const;
+    std::optional<std::string> Unfit(const ToggleCommand& c) const;
+    std::optional<std::string> Unfit(const SlideCommand& c) const;
+    std::optional<std::string> UnfitElement(const std::string& name, ElementKind kind,
+                                            std::string_view command) const;
+
+    // The named overlay element when command fits it and it is shown; else null after logging why.
+    template <typename C> SceneObject* Element(const C& command, int line);
     bool Fail(int line, const std::string& what);
 
     App& app_;

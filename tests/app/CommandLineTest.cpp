@@ -188,6 +188,70 @@ TEST_F(CommandLineTest, HeadlessRunsTheStoredSettingsAndRefusesBadOptions) {
     }
 }
 
+TEST_F(CommandLineTest, HeadlessRefusesRunsThatWouldNeverEndAndTimesThatDoNotExist) {
+    const std::string seconds =
+        "\" is not valid; expected simulated seconds above 0 and at most 31536000 (a year)";
+    const std::string frames = "\" is not valid; expected a whole number of frames from 1 to 2147483647";
+    const std::string fps = "\" is not valid; expected frames per second from 0.1 to 1000";
+    const std::string start =
+        "\" is not valid; expected 2026-12-23T10:00:00Z or Unix seconds from 0 to 922337203685";
+    const std::string exist = "\" is not valid; expected a date and time that exist (";
+    const std::string clock = "hours 0 to 23, minutes and seconds 0 to 59)";
+    struct Case {
+        const char* option;
+        const char* value;
+        std::string line; // after "stardrift: headless: OPTION \"VALUE"
+    };
+    const Case cases[] = {
+        {"--seconds", "NaN", seconds},
+        {"--seconds", "nan", seconds},
+        {"--seconds", "inf", seconds},
+        {"--seconds", "-inf", seconds},
+        {"--seconds", "1e300", seconds},
+        {"--seconds", "31536000.5", seconds},
+        {"--seconds", "0", seconds},
+        {"--seconds", "-1", seconds},
+        {"--seconds", "", seconds},
+        {"--seconds", "3s", seconds},
+        {"--frames", "99999999999999999999", frames},
+        {"--frames", "2147483648", frames},
+        {"--frames", "0", frames},
+        {"--frames", "-3", frames},
+        {"--frames", "1.5", frames},
+        {"--frames", "NaN", frames},
+        {"--fps", "NaN", fps},
+        {"--fps", "inf", fps},
+        {"--fps", "0.09", fps},
+        {"--fps", "1000.5", fps},
+        {"--start", "", start},
+        {"--start", "2026-13-01T00:00:00Z", start},
+        {"--start", "2026-02-30T00:00:00Z", exist + "2026-02 has days 1 to 28, " + clock},
+        {"--start", "2100-02-29T00:00:00Z", exist + "2100-02 has days 1 to 28, " + clock},
+        {"--start", "2024-04-31T00:00:00Z", exist + "2024-04 has days 1 to 30, " + clock},
+        {"--start", "2026-12-23T10:00:60Z", exist + "2026-12 has days 1 to 31, " + clock},
+    };
+    for (const Case& c : cases) {
+        const Result bad = Run({"headless", "--no-render", c.option, c.value});
+        EXPECT_EQ(bad.status, 2) << c.option << " " << c.value;
+        EXPECT_EQ(bad.log, std::vector<std::string>{std::string("stardrift: headless: ") + c.option + " \"" +
+                                                    c.value + c.line})
+            << "one line, before anything was assembled";
+    }
+
+    for (const std::vector<std::string>& good :
+         {std::vector<std::string>{"--frames", "2", "--seconds", "31536000"},
+          std::vector<std::string>{"--frames", "2147483647", "--seconds", "0.05"},
+          std::vector<std::string>{"--frames", "1", "--fps", "0.1"},
+          std::vector<std::string>{"--frames", "1", "--fps", "1000"},
+          std::vector<std::string>{"--frames", "1", "--start", "2024-02-29T23:59:59Z"},
+          std::vector<std::string>{"--frames", "1", "--start", "2000-02-29T00:00:00Z"}}) {
+        std::vector<std::string> args{"headless", "--no-render"};
+        args.insert(args.end(), good.begin(), good.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << good[2] << " " << good[3] << ": " << (r.log.empty() ? "" : r.log.back());
+    }
+}
+
 TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
     for (const auto& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},

@@ -1,6 +1,7 @@
 // The headless host end to end, logic only (no GL): scripts drive the assembled app through its
 // widgets and channels as a user would, and the log and the stored entries show the roads.
 #include "app/HeadlessHost.h"
+#include "app/HeadlessOptionValues.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace stardrift {
@@ -162,21 +164,147 @@ TEST_F(HeadlessTest, TheRateButtonAlternatesAndStoresTheCount) {
     EXPECT_EQ(StoredInt("RateCountint"), 3);
 }
 
-TEST_F(HeadlessTest, NamesThatDoNotExistOrAreHiddenStopTheRunWhenReached) {
-    EXPECT_EQ(Run("at 0.1 click noSuchButton\n"), 2);
-    EXPECT_EQ(log.lines.back(), "stardrift: script line 1: no element named \"noSuchButton\"");
-    EXPECT_EQ(Run("at 0.1 select fpsDropdown 3\n"), 2);
-    EXPECT_EQ(log.lines.back(), "stardrift: script line 1: \"fpsDropdown\" is hidden, so it cannot be used");
-    EXPECT_EQ(Run("at 0.1 raise nothing\n"), 2);
-    EXPECT_EQ(log.lines.back(), "stardrift: script line 1: no channel named \"nothing\"");
-    for (const char* index : {"11", "-1"}) {
-        EXPECT_EQ(Run(std::string("at 0 host activity true\nat 0.1 click openSettingsButton\n"
-                                  "at 0.2 select fpsDropdown ") +
-                      index + "\n"),
-                  2);
-        EXPECT_EQ(log.lines.back(),
-                  std::string("stardrift: script line 3: \"fpsDropdown\" has options 0..10, not ") + index);
+TEST_F(HeadlessTest, NamesTheAppDoesNotOfferStopTheRunBeforeTheFirstFrame) {
+    struct Case {
+        const char* command;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"click noSuchButton",
+         "no element named \"noSuchButton\"; expected a name that stardrift headless --list-names prints"},
+        {"raise nothing 1",
+         "no channel named \"nothing\"; expected a channel that stardrift headless --list-names prints"},
+        {"click fpsDropdown", "\"fpsDropdown\" is a drop-down; expected a button for click"},
+        {"click settingsPanel", "\"settingsPanel\" is an image; expected a button for click"},
+        {"select rateButton 1", "\"rateButton\" is a button; expected a drop-down for select"},
+        {"toggle gyroSpeedSlider on", "\"gyroSpeedSlider\" is a slider; expected a toggle for toggle"},
+        {"slide shakeToggle 1", "\"shakeToggle\" is a toggle; expected a slider for slide"},
+        {"slide backgroundPicker 1", "\"backgroundPicker\" is a group; expected a slider for slide"},
+        {"select fpsDropdown 11", "\"fpsDropdown\" has options 0..10, not 11"},
+        {"select fpsDropdown -1", "\"fpsDropdown\" has options 0..10, not -1"},
+        {"select starsDropdown 7", "\"starsDropdown\" has options 0..6, not 7"}, // the sets loaded
+        {"raise clockStop 1", "channel \"clockStop\" takes no value"},
+        {"raise starsTypeEvent 1.5", "channel \"starsTypeEvent\" takes a whole number"},
+    };
+    for (const Case& c : cases) {
+        bool made = false;
+        const FrameRendererFactory watched = [&made](int w, int h) {
+            made = true;
+            return FrameTimes()(w, h);
+        };
+        HeadlessOptions o;
+        o.outDir = dir.string();
+        EXPECT_EQ(
+            Run(std::string("at 0 host activity true\nat 0 click openSettingsButton\nat 0 shot first.png\n"
+                            "at 30 ") +
+                    c.command + "\n",
+                o, watched),
+            2)
+            << c.command;
+        EXPECT_EQ(log.lines.back(), std::string("stardrift: script line 4: ") + c.why);
+        EXPECT_FALSE(made) << c.command << ": no renderer was made, no frame ran";
+        EXPECT_EQ(Count("-----ACTIVITY:True"), 0u) << c.command << ": no command ran";
+        EXPECT_FALSE(std::filesystem::exists(dir / "first.png")) << c.command;
     }
+}
+
+TEST_F(HeadlessTest, AnElementHiddenWhenItsCommandIsReachedStopsTheRunThere) {
+    HeadlessOptions o;
+    o.outDir = dir.string();
+    EXPECT_EQ(Run("at 0 shot first.png\nat 0.5 select fpsDropdown 3\nat 1 shot later.png\n", o, FrameTimes()),
+              2);
+    EXPECT_EQ(log.lines.back(), "stardrift: script line 2: \"fpsDropdown\" is hidden, so it cannot be used")
+        << "outside the settings activity the panel cannot be opened";
+    EXPECT_TRUE(std::filesystem::exists(dir / "first.png")) << "the run went as far as that line";
+    EXPECT_FALSE(std::filesystem::exists(dir / "later.png"));
+}
+
+TEST_F(HeadlessTest, ListNamesPrintsEveryNameAtTheRunsSizeAndRunsNothing) {
+    // The fields of each printed line, by NAME (the second field).
+    const auto list = [this](int width, int height, bool activity) {
+        HeadlessOptions o;
+        o.listNames = true;
+        o.width = width;
+        o.height = height;
+        o.activity = activity;
+        o.prefs = (dir / "p.db").string();
+        o.script = (dir / "never-read.txt").string();
+        bool made = false;
+        std::ostringstream out;
+        log.Clear();
+        EXPECT_EQ(RunHeadless(o, out, log,
+                              [&made](int w, int h) {
+                                  made = true;
+                                  return FrameTimes()(w, h);
+                              }),
+                  0);
+        EXPECT_FALSE(made) << "no renderer";
+        std::map<std::string, std::vector<std::string>> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::istringstream f(line);
+            for (std::string field; std::getline(f, field, '\t');) {
+                fields.push_back(field);
+            }
+            EXPECT_GE(fields.size(), 3u) << line;
+            EXPECT_TRUE(fields[0] == "element" || fields[0] == "channel") << line;
+            EXPECT_TRUE(lines.emplace(fields[1], fields).second) << "listed twice: " << line;
+        }
+        return lines;
+    };
+
+    auto names = list(1080, 2340, true);
+    using Fields = std::vector<std::string>;
+    EXPECT_EQ(names["openSettingsButton"],
+              (Fields{"element", "openSettingsButton", "button", "shown", "880", "40", "160", "160"}))
+        << "the top-right corner, 40 pixels in";
+    EXPECT_EQ(names["closeSettingsButton"],
+              (Fields{"element", "closeSettingsButton", "button", "hidden", "900", "170", "120", "120"}))
+        << "the panel's top-right corner";
+    EXPECT_EQ(names["fpsLabel"], (Fields{"element", "fpsLabel", "group", "shown", "0", "0", "200", "40"}));
+    const Fields fps = names["fpsDropdown"];
+    ASSERT_EQ(fps.size(), 8u + 11u) << "the eleven frame rates follow the rectangle";
+    EXPECT_EQ((Fields(fps.begin(), fps.begin() + 4)),
+              (Fields{"element", "fpsDropdown", "drop-down", "hidden"}));
+    EXPECT_EQ(fps[8], "60 fps");
+    EXPECT_EQ(fps[18], "1 fps");
+    EXPECT_EQ(names["starsDropdown"].size(), 8u + 7u) << "one option per star set loaded";
+    EXPECT_EQ(names["backgroundPicker.r"][2], "slider");
+    EXPECT_EQ(names["randomToggle"][2], "toggle");
+    for (const auto& [name, fields] : names) {
+        if (fields[0] != "element") {
+            continue;
+        }
+        ASSERT_GE(fields.size(), 8u) << name;
+        const int x = std::stoi(fields[4]), y = std::stoi(fields[5]), w = std::stoi(fields[6]),
+                  h = std::stoi(fields[7]);
+        EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= 1080 && y + h <= 2340)
+            << name << " lies on the screen: " << x << " " << y << " " << w << " " << h;
+    }
+    struct Channel {
+        const char* name;
+        const char* takes;
+    };
+    for (const Channel& c :
+         {Channel{"clockStart", "a whole number"}, Channel{"clockStop", "no value"},
+          Channel{"clockAlarm", "no value"}, Channel{"clockTikTak", "a number"},
+          Channel{"starsTypeEvent", "a whole number"}, Channel{"shakePhoneEvent", "no value"},
+          Channel{"orientationChange", "a whole number"}, Channel{"zoomCamera", "no value"},
+          Channel{"updateColor", "no value"}, Channel{"interfaceQuality", "no value"},
+          Channel{"interfaceFps", "no value"}, Channel{"wallpaperQuality", "no value"},
+          Channel{"wallpaperFps", "no value"}}) {
+        EXPECT_EQ(names[c.name], (Fields{"channel", c.name, c.takes}));
+    }
+
+    // Half the size: the canvas fits at half scale. Outside the activity the button is hidden.
+    names = list(540, 1170, false);
+    EXPECT_EQ(names["openSettingsButton"],
+              (Fields{"element", "openSettingsButton", "button", "hidden", "440", "20", "80", "80"}));
+    // A square screen: the canvas is fitted by its height and centred.
+    names = list(2340, 2340, true);
+    EXPECT_EQ(names["canvas"], (Fields{"element", "canvas", "group", "shown", "630", "0", "1080", "2340"}));
+    EXPECT_EQ(names["openSettingsButton"][4], "1510");
 }
 
 TEST_F(HeadlessTest, ABadScriptLineStopsBeforeTheFirstFrame) {
@@ -393,6 +521,14 @@ TEST(ParseStartTime, TakesIsoTimesAndUnixSecondsThatTheTicksCanHold) {
         {"9223372036854775807", std::nullopt},
         {"31197-09-14T02:48:05Z", std::nullopt}, // a year past the last second
         {"2026-12-23T10:00:00", std::nullopt},
+        {"2024-02-29T12:00:00Z", 1'709'208'000 * kTicks}, // a leap day
+        {"2026-02-29T12:00:00Z", std::nullopt},           // not a leap year: timegm would say 1 March
+        {"2026-02-30T00:00:00Z", std::nullopt},
+        {"2026-06-31T00:00:00Z", std::nullopt},
+        {"2026-12-23T24:00:00Z", std::nullopt},
+        {"2026-12-23T10:60:00Z", std::nullopt},
+        {"2026-12-23T10:00:60Z", std::nullopt},
+        {"2026-00-10T10:00:00Z", std::nullopt},
         {"", std::nullopt},
         {"-1", std::nullopt},
         {"+5", std::nullopt},

@@ -2,12 +2,15 @@
 // drives (the host's reports and clock through ScriptHost, the sensors, the screen), and values
 // only the scene can judge are refused with one line naming the script line.
 #include "app/ScriptExecutor.h"
+#include "app/NameList.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/fake/FakePreferenceStore.h"
 #include "platform/fake/FakeRandom.h"
 #include "platform/fake/FakeWallClock.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace stardrift {
 namespace {
@@ -125,8 +128,11 @@ TEST_F(ScriptExecutorTest, AValueTheChannelCannotTakeIsRefusedWithItsLine) {
         {"at 0 raise starsTypeEvent 3e9\n",
          "stardrift: script line 1: channel \"starsTypeEvent\" takes a whole number"},
         {"at 0 raise clockTikTak\n", "stardrift: script line 1: channel \"clockTikTak\" takes a number"},
-        {"\n\nat 0 raise nothing 1\n", "stardrift: script line 3: no channel named \"nothing\""},
-        {"at 0 click nothing\n", "stardrift: script line 1: no element named \"nothing\""},
+        {"\n\nat 0 raise nothing 1\n", "stardrift: script line 3: no channel named \"nothing\"; expected a "
+                                       "channel that stardrift headless --list-names prints"},
+        {"at 0 click nothing\n",
+         "stardrift: script line 1: no element named \"nothing\"; expected a name that "
+         "stardrift headless --list-names prints"},
     };
     for (const Case& c : cases) {
         log.Clear();
@@ -134,6 +140,64 @@ TEST_F(ScriptExecutorTest, AValueTheChannelCannotTakeIsRefusedWithItsLine) {
         ASSERT_FALSE(log.lines.empty()) << c.script;
         EXPECT_EQ(log.lines.back(), c.line);
     }
+}
+
+TEST_F(ScriptExecutorTest, CheckJudgesTheWholeScriptAndRunsNothing) {
+    auto script = ParseScript("at 0 click rateButton\n"
+                              "at 0 raise clockStop\n"
+                              "at 1 select fpsDropdown 10\n"
+                              "at 2 select fpsDropdown 11\n"
+                              "at 3 click nothing\n");
+    ASSERT_TRUE(script.Ok()) << script.Error();
+    EXPECT_FALSE(executor.Check(*script));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"stardrift: script line 4: \"fpsDropdown\" has options "
+                                                  "0..10, not 11"})
+        << "the first line that fails, and nothing ran before it (no review, no clock stop)";
+
+    script->pop_back();
+    script->pop_back();
+    log.Clear();
+    EXPECT_TRUE(executor.Check(*script));
+    EXPECT_TRUE(log.lines.empty()) << "a hidden rateButton is fine until its command runs";
+}
+
+TEST_F(ScriptExecutorTest, EveryListedElementPassesTheCheckForItsKindAndNoOther) {
+    std::ostringstream listing;
+    ListNames(app, {1080, 2340}, listing);
+    const char* commands[][2] = {{"button", "click NAME"},
+                                 {"drop-down", "select NAME 0"},
+                                 {"toggle", "toggle NAME on"},
+                                 {"slider", "slide NAME 0.5"}};
+    int checked = 0;
+    std::istringstream lines(listing.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream f(line);
+        for (std::string field; std::getline(f, field, '\t');) {
+            fields.push_back(field);
+        }
+        ASSERT_GE(fields.size(), 3u) << line;
+        const std::string &type = fields[0], &name = fields[1], &kind = fields[2];
+        if (type != "element") {
+            const std::string raise = "at 0 raise " + name + (kind == "no value" ? "" : " 1") + "\n";
+            EXPECT_TRUE(executor.Check(*ParseScript(raise))) << raise;
+            continue;
+        }
+        for (const auto& [commandKind, form] : commands) {
+            std::string command = form;
+            command.replace(command.find("NAME"), 4, name);
+            // A drop-down without options (no star sets here) has nothing to select.
+            const bool fits = kind == commandKind && (kind != "drop-down" || fields.size() > 8);
+            EXPECT_EQ(executor.Check(*ParseScript("at 0 " + command + "\n")), fits)
+                << command << " on " << kind;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 4 * 50) << "the overlay's elements were listed";
+    log.Clear();
+    EXPECT_FALSE(executor.Check(*ParseScript("at 0 select starsDropdown 0\n")));
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "stardrift: script line 1: \"starsDropdown\" has no options to select"});
 }
 
 } // namespace

@@ -35,6 +35,8 @@ TEST(Script, EachCommandDecodesItsArguments) {
         {"swipe right", SwipeCommand{SwipeDirection::Right}},
         {"clock +300", ClockCommand{300.0}},
         {"clock -0.5", ClockCommand{-0.5}},
+        {"clock +31536000", ClockCommand{31536000.0}}, // a year, the longest jump
+        {"clock -31536000", ClockCommand{-31536000.0}},
         {"raise clockStop", RaiseCommand{"clockStop", std::nullopt}},
         {"raise clockStart 4", RaiseCommand{"clockStart", 4.0}},
         {"raise speed -2.5", RaiseCommand{"speed", -2.5}},
@@ -84,8 +86,9 @@ TEST(Script, CommandsSortByTimeAndEqualTimesKeepTheirOrder) {
 TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
     struct Case {
         const char* text;
-        const char* error; // the whole line
+        std::string error; // the whole line
     };
+    const std::string clockUsage = "clock +SECONDS or -SECONDS, at most 31536000 (a year)";
     const std::string hostUsage = "host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD, or host "
                                   "activity|preview|dark true|false";
     const Case cases[] = {
@@ -114,8 +117,13 @@ TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
         {"at 1 touch tap 1 2\n", "line 1: \"touch tap 1 2\"; expected touch down|move|up X Y"},
         {"at 1 touch down 1\n", "line 1: \"touch down 1\"; expected touch down|move|up X Y"},
         {"at 1 swipe up\n", "line 1: \"swipe up\"; expected swipe left|right"},
-        {"at 1 clock 300\n", "line 1: \"clock 300\"; expected clock +SECONDS"},
-        {"at 1 clock +1e12\n", "line 1: \"clock +1e12\"; expected clock +SECONDS"},
+        {"at 1 clock 300\n", "line 1: \"clock 300\"; expected " + clockUsage},
+        // Jumps beyond a year are refused: added up, they could carry the clock's ticks past their end.
+        {"at 1 clock +1e12\n", "line 1: \"clock +1e12\"; expected " + clockUsage},
+        {"at 1 clock +31536000.5\n", "line 1: \"clock +31536000.5\"; expected " + clockUsage},
+        {"at 1 clock -31536001\n", "line 1: \"clock -31536001\"; expected " + clockUsage},
+        {"at 1 clock +inf\n", "line 1: \"clock +inf\"; expected " + clockUsage},
+        {"at 1 clock +nan\n", "line 1: \"clock +nan\"; expected " + clockUsage},
         {"at 1 raise\n", "line 1: \"raise\"; expected raise CHANNEL [VALUE]"},
         {"at 1 raise speed fast\n", "line 1: \"raise speed fast\"; expected raise CHANNEL [VALUE]"},
         {"at 1 raise speed 1e39\n", "line 1: \"raise speed 1e39\"; expected raise CHANNEL [VALUE]"},
