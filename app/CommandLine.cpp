@@ -107,11 +107,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     run->add_option("--size", size, "Output size WxH")->capture_default_str();
     // Read as text and judged here, so NaN, infinities and overflowing counts get one clear line.
     const CLI::Option* framesOption =
-        run->add_option("--frames", frames, "Number of frames to run, 1 to 2147483647");
-    const CLI::Option* secondsOption = run->add_option(
-        "--seconds", seconds, "Simulated seconds to run, above 0 and at most 31536000 (a year)");
-    const CLI::Option* fpsOption = run->add_option(
-        "--fps", fps, "Frame clock rate, 0.1 to 1000 (default: the scene's target frame rate)");
+        run->add_option("--frames", frames, "Number of frames to run, 1 to 2147483647")->type_name("N");
+    const CLI::Option* secondsOption =
+        run->add_option("--seconds", seconds,
+                        "Simulated seconds to run, above 0 and at most 31536000 (a year)")
+            ->type_name("S");
+    const CLI::Option* fpsOption =
+        run->add_option("--fps", fps,
+                        "Frame clock rate, 0.1 to 1000 (default: the scene's target frame rate)")
+            ->type_name("F");
     run->add_option("--out", headlessOptions.outDir, "Where shot writes (created on demand)");
     run->add_option("--script", headlessOptions.script, "Script of timed commands");
     const CLI::Option* startOption = run->add_option(
