@@ -16,7 +16,6 @@ AppSettings* AppSettings::ins = nullptr;
 
 namespace {
 
-constexpr float kGradientAlpha = 0.8f;
 using R = AplicationSettings;
 
 template <typename T, typename V> void Write(SharedVariable<T>* variable, V value) {
@@ -166,14 +165,7 @@ void AppSettings::StoreColor(const std::string& key, const Color& value) {
 }
 
 SettingValue AppSettings::Default(const SettingDescriptor& setting) const {
-    if (HoldsInt(setting.kind)) {
-        return S->*setting.ints.def;
-    }
-    if (setting.kind == SettingKind::Boolean) {
-        return S->*setting.bools.def;
-    }
-    const ColorVariable* def = S->*setting.colors.def;
-    return def ? def->Value() : Color{};
+    return SettingDefault(setting, *S);
 }
 
 void AppSettings::WriteVariable(const SettingDescriptor& setting, const SettingValue& value) {

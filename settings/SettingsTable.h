@@ -27,8 +27,27 @@ enum class SettingKind {
     Integer,        // any whole number; "<key>int"
     Boolean,        // "<key>bool", the text "1" or "0"
     Colour,         // a colour document; "<key>Color"
-    GradientColour, // a colour document; its alpha is forced to 0.8 whenever it is saved
+    GradientColour, // a colour document; its alpha is forced to kGradientAlpha whenever it is saved
 };
+
+// The alpha every save of a GradientColour row stores, whatever alpha it was given.
+inline constexpr float kGradientAlpha = 0.8f;
+
+// The suffix of a row's entry name after its storage key: "int", "bool" or "Color".
+constexpr std::string_view EntrySuffix(SettingKind kind) {
+    switch (kind) {
+    case SettingKind::Boolean:
+        return "bool";
+    case SettingKind::Colour:
+    case SettingKind::GradientColour:
+        return "Color";
+    case SettingKind::Index:
+    case SettingKind::Count:
+    case SettingKind::Integer:
+        break;
+    }
+    return "int";
+}
 
 // A setting's value: the int32 for Index, Count and Integer, bool for Boolean, Color for both
 // colour kinds.
@@ -223,6 +242,24 @@ inline std::size_t TableSize(const SettingDescriptor& s, const AplicationSetting
         return (record.*s.table.templates)->Count();
     }
     return 0;
+}
+
+// The row's default in record, as its kind holds it: a colour's is its default variable's value
+// (black and clear while the record is not assembled).
+inline SettingValue SettingDefault(const SettingDescriptor& s, const AplicationSettings& record) {
+    switch (s.kind) {
+    case SettingKind::Index:
+    case SettingKind::Count:
+    case SettingKind::Integer:
+        return record.*s.ints.def;
+    case SettingKind::Boolean:
+        return record.*s.bools.def;
+    case SettingKind::Colour:
+    case SettingKind::GradientColour:
+        break;
+    }
+    const ColorVariable* def = record.*s.colors.def;
+    return def ? def->Value() : Color{};
 }
 
 inline void SettingsAssets::Assemble(AplicationSettings& record) {
