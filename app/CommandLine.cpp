@@ -1,13 +1,16 @@
-// The command line: CLI11 for parsing, then one command on an app assembled over the real
-// backends (SQLite store, system clock and random source). See CommandLine.h.
+// The command line: CLI11 for parsing, then one command over the real backends (SQLite store,
+// system clock and random source): a settings command on a settings session, quiet unless
+// --verbose; a headless run on the whole app. See CommandLine.h.
 #include "app/CommandLine.h"
 
 #include "app/App.h"
-#include "app/Content.h"
 #include "app/GlFrameRenderer.h"
 #include "app/HeadlessHost.h"
 #include "app/HeadlessOptionValues.h"
+#include "app/QuietLog.h"
 #include "app/SettingsCommands.h"
+#include "app/SettingsSession.h"
+#include "app/StarSetFiles.h"
 #include "platform/os/OsServices.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
@@ -24,19 +27,20 @@ namespace stardrift {
 
 namespace {
 
-constexpr ScreenSize kScreenUntilAHostSaysOtherwise{1080, 2340};
-
-// The outside world of one settings command, over the real backends.
+// The outside world of one settings command, over the real backends. Only the star sets' count
+// matters to it (StarsType's range), so their templates are loaded and never built.
 struct Runtime {
+    QuietLog log;
     SystemWallClock clock;
     SystemRandom random;
     SqlitePreferenceStore prefs;
-    App app;
+    SettingsSession session;
 
-    Runtime(const std::string& prefsPath, Log& log)
-        : prefs(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), log),
-          app(AppServices{&log, &clock, &random, &prefs}, kScreenUntilAHostSaysOtherwise,
-              LoadAppContent(log)) {}
+    Runtime(const std::string& prefsPath, Log& to, bool verbose)
+        : log(to, verbose),
+          prefs(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), log),
+          session(AppServices{&log, &clock, &random, &prefs},
+                  LoadStarSets(BuiltInAssetsDir() / "stars", UserStarSetsDir(), log)) {}
 };
 
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
@@ -80,24 +84,32 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     cli.add_option("--prefs", prefsPath,
                    "Preference store file (default: $XDG_CONFIG_HOME/stardrift/prefs.db)");
 
-    std::function<int(App&)> command;
+    std::function<int(SettingsSession&)> command;
+    bool verbose = false;
     bool headless = false;
     HeadlessOptions headlessOptions;
 
     CLI::App* settings = cli.add_subcommand("settings", "List, read, change or reset the stored settings");
     settings->require_subcommand(1);
-    settings->add_subcommand("list", "Print every stored entry as NAME<TAB>VALUE, sorted by name")
-        ->callback([&] { command = [&out](App& app) { return SettingsList(app, out); }; });
+    settings->add_flag("--verbose", verbose, "Also print what the system logs while it works");
+    bool raw = false;
+    CLI::App* list = settings->add_subcommand(
+        "list", "Print every setting as NAME<TAB>VALUE<TAB>DEFAULT<TAB>STORED under a header line");
+    list->add_flag("--raw", raw,
+                   "Print the stored entries as they are instead: NAME<TAB>VALUE, sorted by name");
+    list->callback([&] {
+        command = [&](SettingsSession& s) { return raw ? SettingsListRaw(s, out) : SettingsList(s, out); };
+    });
     std::string key, value;
     CLI::App* get = settings->add_subcommand("get", "Print one setting, decoded, by its storage key");
     get->add_option("KEY", key, SettingsKeyHelp())->required();
-    get->callback([&] { command = [&](App& app) { return SettingsGet(app, key, out); }; });
+    get->callback([&] { command = [&](SettingsSession& s) { return SettingsGet(s, key, out); }; });
     CLI::App* set = settings->add_subcommand("set", "Save one setting by its storage key");
     set->add_option("KEY", key, SettingsKeyHelp())->required();
     set->add_option("VALUE", value, SettingsValueHelp())->required();
-    set->callback([&] { command = [&](App& app) { return SettingsSet(app, key, value); }; });
-    settings->add_subcommand("reset", "Return every setting to its default")->callback([&] {
-        command = [](App& app) { return SettingsReset(app); };
+    set->callback([&] { command = [&](SettingsSession& s) { return SettingsSet(s, key, value); }; });
+    settings->add_subcommand("reset", SettingsResetHelp())->callback([&] {
+        command = [](SettingsSession& s) { return SettingsReset(s); };
     });
 
     CLI::App* run =
@@ -174,8 +186,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         headlessOptions.prefs = prefsPath;
         return RunHeadless(headlessOptions, out, log, GlFrameRenderers(log));
     }
-    Runtime runtime(prefsPath, log);
-    return command(runtime.app);
+    Runtime runtime(prefsPath, log, verbose);
+    return command(runtime.session);
 }
 
 } // namespace stardrift

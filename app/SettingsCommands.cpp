@@ -1,15 +1,18 @@
 // The settings commands over the settings table (settings/SettingsTable.h): a key finds its row,
 // the row's kind says how a value is read from text, checked, shown and named in error lines, and
-// the store's generic Load and Save do the rest. See SettingsCommands.h.
+// the store's generic Load and Save do the rest. What a reset leaves and what a save changes are
+// read from the rows too. See SettingsCommands.h.
 #include "app/SettingsCommands.h"
 
 #include "settings/SettingsTable.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace stardrift {
 
@@ -63,8 +66,8 @@ std::string KnownKeys(const AplicationSettings& record) {
     return keys;
 }
 
-bool Fail(App& app, const std::string& line) {
-    HostLine(app.Ctx().GetLog(), line);
+bool Fail(SettingsSession& session, const std::string& line) {
+    HostLine(session.GetLog(), line);
     return false;
 }
 
@@ -112,17 +115,18 @@ std::optional<Color> ParseColor(std::string_view text) {
 }
 
 // Reads the value for s from text, checking an integer against its table or range; logs why not.
-std::optional<SettingValue> ReadValue(App& app, const SettingDescriptor& s, const std::string& value) {
+std::optional<SettingValue> ReadValue(SettingsSession& session, const SettingDescriptor& s,
+                                      const std::string& value) {
     const std::string head =
-        "settings set " + app.Record().*s.key + ": \"" + value + "\" is not valid; expected ";
+        "settings set " + session.Record().*s.key + ": \"" + value + "\" is not valid; expected ";
     switch (s.kind) {
     case SettingKind::Index: {
         // An empty collection (no star sets loaded) bounds nothing: the stored index waits for them.
         const auto parsed = ParseInt(value);
-        const std::size_t n = TableSize(s, app.Record());
+        const std::size_t n = TableSize(s, session.Record());
         const std::string range = n == 0 ? "0 or more" : "0.." + std::to_string(n - 1);
         if (!parsed || *parsed < 0 || (n > 0 && static_cast<std::size_t>(*parsed) >= n)) {
-            Fail(app, head + Expected(s) + ", " + range);
+            Fail(session, head + Expected(s) + ", " + range);
             return std::nullopt;
         }
         return *parsed;
@@ -131,7 +135,7 @@ std::optional<SettingValue> ReadValue(App& app, const SettingDescriptor& s, cons
     case SettingKind::Integer: {
         const auto parsed = ParseInt(value);
         if (!parsed || (s.kind == SettingKind::Count && *parsed < 0)) {
-            Fail(app, head + Expected(s));
+            Fail(session, head + Expected(s));
             return std::nullopt;
         }
         return *parsed;
@@ -148,25 +152,65 @@ std::optional<SettingValue> ReadValue(App& app, const SettingDescriptor& s, cons
         }
         break;
     }
-    Fail(app, head + Expected(s));
+    Fail(session, head + Expected(s));
     return std::nullopt;
 }
 
-int DurableOrFail(App& app, const char* command) {
-    if (const Status written = app.Ctx().GetPrefs().WriteStatus(); !written) {
-        HostLine(app.Ctx().GetLog(), std::string(command) + ": not saved: " + written.Error());
+int DurableOrFail(SettingsSession& session, const char* command) {
+    if (const Status written = session.Prefs().WriteStatus(); !written) {
+        HostLine(session.GetLog(), std::string(command) + ": not saved: " + written.Error());
         return 1;
     }
     return 0;
 }
 
-const SettingDescriptor* SettingOrFail(App& app, const char* command, const std::string& key) {
-    const SettingDescriptor* s = FindSetting(app.Record(), key);
+// The row whose entry name (as list --raw shows it) is name, or null: "Fpsint" names Fps.
+const SettingDescriptor* RowOfEntryName(const AplicationSettings& record, std::string_view name) {
+    for (const SettingDescriptor& s : SettingsTable()) {
+        const std::string& key = record.*s.key;
+        if (name.size() > key.size() && name.starts_with(key) &&
+            name.substr(key.size()) == EntrySuffix(s.kind)) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+const SettingDescriptor* SettingOrFail(SettingsSession& session, const char* command,
+                                       const std::string& key) {
+    const AplicationSettings& record = session.Record();
+    const SettingDescriptor* s = FindSetting(record, key);
     if (!s) {
-        Fail(app, std::string(command) + ": unknown key \"" + key + "\"; expected one of " +
-                      KnownKeys(app.Record()));
+        const SettingDescriptor* entry = RowOfEntryName(record, key);
+        const std::string hint = entry ? "did you mean " + record.*entry->key + "? " : "";
+        Fail(session, std::string(command) + ": unknown key \"" + key + "\"; " + hint + "expected one of " +
+                          KnownKeys(record));
     }
     return s;
+}
+
+// A gradient colour is stored with the fixed alpha: one line when the given one differs.
+void SayWhenTheAlphaIsNotKept(SettingsSession& session, const std::string& key, const Color& given) {
+    if (given.a == kGradientAlpha) {
+        return;
+    }
+    HostLine(session.GetLog(), "settings set " + key + ": stored " +
+                                   FormatColor({given.r, given.g, given.b, kGradientAlpha}) +
+                                   ": the alpha is fixed at " + FormatFloat(kGradientAlpha) +
+                                   " for this setting (" + FormatFloat(given.a) + " was given)");
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        joined += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+        joined += names[i];
+    }
+    return joined;
+}
+
+bool IsStored(const std::vector<StoredEntry>& entries, const std::string& name) {
+    return std::any_of(entries.begin(), entries.end(), [&](const StoredEntry& e) { return e.name == name; });
 }
 
 } // namespace
@@ -191,39 +235,74 @@ std::string SettingsValueHelp() {
     return "Index, count, true|false|1|0, or a colour r,g,b,a";
 }
 
-int SettingsList(App& app, std::ostream& out) {
-    for (const StoredEntry& e : app.Ctx().GetPrefs().List()) {
+std::string SettingsResetHelp() {
+    const AplicationSettings record;
+    std::vector<std::string> leftAlone;
+    std::string entryOnly;
+    for (const SettingDescriptor& s : SettingsTable()) {
+        if (s.reset == SettingReset::LeftAlone) {
+            leftAlone.push_back(record.*s.key);
+        } else if (s.write == SettingWrite::EntryOnly) {
+            entryOnly += "; " + record.*s.key + "'s entry is stored as " + Format(SettingDefault(s, record)) +
+                         " without changing the running " +
+                         (s.kind == SettingKind::Count ? "count" : "value");
+        }
+    }
+    std::string help = "Return every setting to its default";
+    if (!leftAlone.empty()) {
+        help += ", except " + Join(leftAlone) + ", which are left as they are";
+    }
+    return help + entryOnly;
+}
+
+int SettingsList(SettingsSession& session, std::ostream& out) {
+    const std::vector<StoredEntry> entries = session.Prefs().List();
+    const AplicationSettings& record = session.Record();
+    out << "NAME\tVALUE\tDEFAULT\tSTORED\n";
+    for (const SettingDescriptor& s : SettingsTable()) {
+        const std::string& key = record.*s.key;
+        out << key << '\t' << Format(session.Store().Load(s)) << '\t' << Format(SettingDefault(s, record))
+            << '\t' << (IsStored(entries, key + std::string(EntrySuffix(s.kind))) ? "yes" : "no") << '\n';
+    }
+    return 0;
+}
+
+int SettingsListRaw(SettingsSession& session, std::ostream& out) {
+    for (const StoredEntry& e : session.Prefs().List()) {
         out << e.name << '\t' << e.rawValue << '\n';
     }
     return 0;
 }
 
-int SettingsGet(App& app, const std::string& key, std::ostream& out) {
-    const SettingDescriptor* s = SettingOrFail(app, "settings get", key);
+int SettingsGet(SettingsSession& session, const std::string& key, std::ostream& out) {
+    const SettingDescriptor* s = SettingOrFail(session, "settings get", key);
     if (!s) {
         return 2;
     }
-    out << Format(app.Store().Load(*s));
+    out << Format(session.Store().Load(*s));
     out << '\n';
     return 0;
 }
 
-int SettingsSet(App& app, const std::string& key, const std::string& value) {
-    const SettingDescriptor* s = SettingOrFail(app, "settings set", key);
+int SettingsSet(SettingsSession& session, const std::string& key, const std::string& value) {
+    const SettingDescriptor* s = SettingOrFail(session, "settings set", key);
     if (!s) {
         return 2;
     }
-    const auto v = ReadValue(app, *s, value);
+    const auto v = ReadValue(session, *s, value);
     if (!v) {
         return 2;
     }
-    app.Store().Save(*s, *v);
-    return DurableOrFail(app, "settings set");
+    session.Store().Save(*s, *v);
+    if (s->kind == SettingKind::GradientColour) {
+        SayWhenTheAlphaIsNotKept(session, key, std::get<Color>(*v));
+    }
+    return DurableOrFail(session, "settings set");
 }
 
-int SettingsReset(App& app) {
-    app.Store().ResetSettings();
-    return DurableOrFail(app, "settings reset");
+int SettingsReset(SettingsSession& session) {
+    session.Store().ResetSettings();
+    return DurableOrFail(session, "settings reset");
 }
 
 } // namespace stardrift

@@ -2,14 +2,18 @@
 // temporary directory, checking output, exit status, log lines and what was stored.
 #include "app/CommandLine.h"
 #include "platform/fake/FakeLog.h"
+#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace stardrift {
 namespace {
@@ -44,7 +48,7 @@ protected:
         return {status, out.str(), log.lines};
     }
     std::string Entry(const std::string& name) {
-        std::istringstream lines(Run({"settings", "list"}).out);
+        std::istringstream lines(Run({"settings", "list", "--raw"}).out);
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind(name + "\t", 0) == 0) {
                 return line.substr(name.size() + 1);
@@ -57,15 +61,65 @@ protected:
     std::string prefs;
 };
 
-TEST_F(CommandLineTest, SetThenListShowsTheRawEntries) {
+// The lines of text, each split at its tabs.
+std::vector<std::vector<std::string>> Rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) {
+            fields.push_back(cell);
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+TEST_F(CommandLineTest, SetThenListRawShowsTheStoredEntries) {
     EXPECT_EQ(Run({"settings", "set", "Fps", "3"}).status, 0);
     EXPECT_EQ(Run({"settings", "set", "Color1", "0.2,0.4,0.6,1"}).status, 0);
     EXPECT_EQ(Run({"settings", "set", "Gyroscope", "false"}).status, 0);
 
-    const Result list = Run({"settings", "list"});
+    const Result list = Run({"settings", "list", "--raw"});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, "Color1Color\t" + kColor1Document + "\nFpsint\t3\nGyroscopebool\t0\n");
     EXPECT_TRUE(list.log.empty()) << "list runs no frame and logs nothing";
+}
+
+TEST_F(CommandLineTest, ListShowsEverySettingByTheNameGetTakes) {
+    const AplicationSettings record;
+    for (const bool fresh : {true, false}) {
+        if (!fresh) {
+            Run({"settings", "set", "Fps", "3"});
+            Run({"settings", "set", "Gyroscope", "false"});
+            Run({"settings", "set", "Color1", "0.2,0.4,0.6,1"});
+        }
+        const Result list = Run({"settings", "list"});
+        EXPECT_EQ(list.status, 0);
+        EXPECT_TRUE(list.log.empty());
+        const auto rows = Rows(list.out);
+        ASSERT_EQ(rows.size(), SettingsTable().size() + 1) << list.out;
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"NAME", "VALUE", "DEFAULT", "STORED"}));
+        for (std::size_t i = 0; i < SettingsTable().size(); ++i) {
+            const std::vector<std::string>& row = rows[i + 1];
+            ASSERT_EQ(row.size(), 4u) << list.out;
+            EXPECT_EQ(row[0], record.*SettingsTable()[i].key) << "table order";
+            EXPECT_EQ(Run({"settings", "get", row[0]}).out, row[1] + "\n")
+                << "list and get agree on " << row[0];
+            if (fresh) {
+                EXPECT_EQ(row[1], row[2]) << row[0] << " is at its default";
+                EXPECT_EQ(row[3], "no") << row[0];
+            }
+        }
+        if (!fresh) {
+            EXPECT_EQ(rows[1], (std::vector<std::string>{"Fps", "3", "0", "yes"}));
+            EXPECT_EQ(rows[2], (std::vector<std::string>{"GraphicQuality", "4", "4", "no"}));
+            EXPECT_EQ(rows[3], (std::vector<std::string>{"Gyroscope", "false", "true", "yes"}));
+            EXPECT_EQ(rows[13],
+                      (std::vector<std::string>{"Color1", "0.2,0.4,0.6,0.8", "0.35,0.16,0.55,0.8", "yes"}));
+        }
+    }
 }
 
 TEST_F(CommandLineTest, GetDecodesThroughTheLoadRule) {
@@ -96,7 +150,15 @@ TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
          "settings set: unknown key \"Fsp\"; expected one of Fps, GraphicQuality, Gyroscope, GyroscopeSpeed, "
          "RandomTimer, RateCount, RandomStarsType, ShakePhone, BackgroundColor, UseInRandom, StarsType, "
          "SpeedCamera, Color1, Color2"},
-        {{"settings", "get", "fps"}, "unknown key \"fps\""},
+        {{"settings", "get", "fps"}, "unknown key \"fps\"; expected one of Fps, "},
+        // The entry names list --raw shows: the key is the name without its kind's suffix.
+        {{"settings", "get", "Fpsint"},
+         "settings get: unknown key \"Fpsint\"; did you mean Fps? expected one of Fps, GraphicQuality, "},
+        {{"settings", "set", "Gyroscopebool", "1"},
+         "unknown key \"Gyroscopebool\"; did you mean Gyroscope? "},
+        {{"settings", "get", "BackgroundColorColor"}, "did you mean BackgroundColor? expected one of"},
+        {{"settings", "set", "Color2Color", "1,0,0,1"}, "did you mean Color2? expected one of"},
+        {{"settings", "get", "Fpsbool"}, "unknown key \"Fpsbool\"; expected one of"},
         {{"settings", "set", "Fps", "11"}, "expected an index into the frame-rate table, 0..10"},
         {{"settings", "set", "Fps", "-1"}, "0..10"},
         {{"settings", "set", "Fps", "3x"}, "\"3x\" is not valid"},
@@ -118,7 +180,8 @@ TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
         EXPECT_NE(r.log[0].find(c.error), std::string::npos) << r.log[0];
         EXPECT_TRUE(r.out.empty());
     }
-    EXPECT_EQ(Run({"settings", "list"}).out, "Fpsint\t4\n") << "nothing was written by a refused command";
+    EXPECT_EQ(Run({"settings", "list", "--raw"}).out, "Fpsint\t4\n")
+        << "nothing was written by a refused command";
 }
 
 TEST_F(CommandLineTest, ResetRestoresDefaultsButLeavesTheGradientColours) {
@@ -131,12 +194,107 @@ TEST_F(CommandLineTest, ResetRestoresDefaultsButLeavesTheGradientColours) {
     const Result reset = Run({"settings", "reset"});
 
     EXPECT_EQ(reset.status, 0);
-    EXPECT_EQ(reset.log, std::vector<std::string>{"CAMERA ||||"}) << "the scene controller reapplied";
+    EXPECT_TRUE(reset.log.empty()) << "no scene to reapply: " << reset.log.front();
     EXPECT_EQ(Entry("RateCountint"), "0");
     EXPECT_EQ(Entry("Fpsint"), "0");
     EXPECT_EQ(Entry("SpeedCameraint"), "3");
     EXPECT_EQ(Entry("Color1Color"), kColor1Document);
     EXPECT_EQ(Entry("Color2Color"), color2);
+}
+
+TEST_F(CommandLineTest, SettingsCommandsPrintTheSystemsLinesOnlyWhenVerbose) {
+    {
+        FakeLog storeLog;
+        SqlitePreferenceStore store(prefs, storeLog);
+        ASSERT_TRUE(store.SetString("BackgroundColorColor", "not a colour document"));
+    }
+    const Result quiet = Run({"settings", "get", "BackgroundColor"});
+    EXPECT_EQ(quiet.out, "0,0,0,0\n") << "the store's load rule for a broken colour entry";
+    EXPECT_TRUE(quiet.log.empty()) << quiet.log.front();
+    const Result verbose = Run({"settings", "get", "BackgroundColor", "--verbose"});
+    EXPECT_EQ(verbose.out, quiet.out);
+    ASSERT_EQ(verbose.log.size(), 1u);
+    EXPECT_EQ(verbose.log[0].rfind("Error while loading: Read ERRORS-file.\n", 0), 0u) << verbose.log[0];
+
+    for (const char* flag : {"", "--verbose"}) {
+        std::vector<std::string> args{"settings", "get", "Fsp"};
+        if (*flag) {
+            args.push_back(flag);
+        }
+        const Result bad = Run(args);
+        EXPECT_EQ(bad.status, 2);
+        ASSERT_EQ(bad.log.size(), 1u) << flag;
+        EXPECT_EQ(bad.log[0].rfind("stardrift: settings get: unknown key \"Fsp\"", 0), 0u) << bad.log[0];
+    }
+    EXPECT_TRUE(Run({"settings", "get", "Fps"}).log.empty());
+    EXPECT_TRUE(Run({"settings", "reset"}).log.empty());
+
+    std::ofstream(prefs, std::ios::trunc) << "not a database, and long enough to be read as one's header";
+    const Result moved = Run({"settings", "get", "Fps"});
+    EXPECT_EQ(moved.out, "0\n");
+    ASSERT_EQ(moved.log.size(), 1u) << "the store's own problem is said without --verbose";
+    EXPECT_NE(moved.log[0].find("moved it to"), std::string::npos) << moved.log[0];
+}
+
+TEST_F(CommandLineTest, AGradientColoursFixedAlphaIsSaidWhenItDiffers) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* shown; // by get afterwards
+        const char* line;  // the one host line, or empty
+    };
+    for (const Case& c :
+         {Case{"Color1", "0.1,0.2,0.3,0.4", "0.1,0.2,0.3,0.8",
+               "stardrift: settings set Color1: stored 0.1,0.2,0.3,0.8: the alpha is fixed at 0.8 for this "
+               "setting (0.4 was given)"},
+          Case{"Color2", "1,0,0,1", "1,0,0,0.8",
+               "stardrift: settings set Color2: stored 1,0,0,0.8: the alpha is fixed at 0.8 for this setting "
+               "(1 "
+               "was given)"},
+          Case{"Color2", "0.5,0.5,0.5,0.8", "0.5,0.5,0.5,0.8", ""},
+          Case{"BackgroundColor", "0.1,0.2,0.3,0.4", "0.1,0.2,0.3,0.4", ""}}) {
+        const Result set = Run({"settings", "set", c.key, c.value});
+        EXPECT_EQ(set.status, 0) << c.value;
+        EXPECT_EQ(set.log, *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
+            << c.value;
+        EXPECT_EQ(Run({"settings", "get", c.key}).out, std::string(c.shown) + "\n");
+    }
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(CommandLineTest, StarsTypeRangesOverTheStarSetFilesThatLoad) {
+    // One built-in set, one of the user's and one broken file: two sets, whose stars are never made.
+    for (const auto& file :
+         {dir / "assets" / "stars" / "one.json", dir / "data" / "stardrift" / "stars" / "two.json"}) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << R"({"layers": [{"shape": "shell", "count": 10}]})";
+    }
+    std::ofstream(dir / "data" / "stardrift" / "stars" / "three.json") << "{";
+    const ScopedEnv assets("STARDRIFT_ASSETS", (dir / "assets").string());
+    const ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
+
+    const Result refused = Run({"settings", "set", "StarsType", "2"});
+    EXPECT_EQ(refused.status, 2);
+    ASSERT_EQ(refused.log.size(), 2u);
+    EXPECT_NE(refused.log[0].find("three.json skipped: "), std::string::npos) << refused.log[0];
+    EXPECT_NE(refused.log[1].find("expected an index into the star-set collection, 0..1"), std::string::npos)
+        << refused.log[1];
+    EXPECT_EQ(Run({"settings", "set", "StarsType", "1"}).status, 0);
 }
 
 TEST_F(CommandLineTest, ASaveThatCannotBeMadeDurableExits1) {
@@ -263,6 +421,13 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
     const std::string set = Run({"settings", "set", "--help"}).out;
     EXPECT_NE(set.find("Storage key, e.g. Fps or Color1\n"), std::string::npos) << set;
     EXPECT_NE(set.find("Index, count, true|false|1|0, or a colour r,g,b,a\n"), std::string::npos) << set;
+    const std::string settings = Run({"settings", "--help"}).out;
+    EXPECT_NE(settings.find("--verbose"), std::string::npos) << settings;
+    EXPECT_NE(
+        settings.find("except Color1 and Color2, which are left as they are; RateCount's entry is stored "
+                      "as 0 without changing the running count"),
+        std::string::npos)
+        << settings;
 }
 
 } // namespace
