@@ -1,12 +1,16 @@
-# make run, make test, make test-sanitize, make bench. Each first installs what is missing.
+# make run, make test, make test-sanitize, make bench, make install. Each first installs what is
+# missing. make install puts the program, its assets and the examples under PREFIX (staged below
+# DESTDIR when set, for packaging).
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
 WERROR     ?= 0
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 CMAKE_WERROR := $(if $(filter 1,$(WERROR)),ON,OFF)
 
-.PHONY: deps build run test test-sanitize bench bench-run clean
+.PHONY: deps build run install test test-sanitize bench bench-run clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +21,9 @@ build: deps
 
 run: build
 	$(BUILD)/app/stardrift
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

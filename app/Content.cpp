@@ -1,6 +1,7 @@
 // LoadAppContent: see Content.h.
 #include "app/Content.h"
 
+#include "app/AssetsDir.h"
 #include "app/StarSetFiles.h"
 #include "platform/SmoothPath.h"
 

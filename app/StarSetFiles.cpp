@@ -20,10 +20,6 @@
 #include <system_error>
 #include <tuple>
 
-#ifndef STARDRIFT_ASSETS_DIR
-#define STARDRIFT_ASSETS_DIR "assets"
-#endif
-
 namespace stardrift {
 namespace {
 
@@ -664,14 +660,6 @@ Result<std::vector<Vec3>> ParseCameraPath(std::string_view text) {
     } catch (const json::exception& e) {
         return Failure(std::string("not a camera path: ") + e.what());
     }
-}
-
-fs::path BuiltInAssetsDir() {
-    const char* env = std::getenv("STARDRIFT_ASSETS");
-    if (env != nullptr && *env != '\0') {
-        return env;
-    }
-    return STARDRIFT_ASSETS_DIR;
 }
 
 fs::path UserStarSetsDir() {

@@ -1,6 +1,6 @@
 // Star-set and camera-path files: reading the JSON files users and we write by hand into star-set
-// templates and looped camera paths, and where those files live (the built-in assets, then the
-// user's own under $XDG_DATA_HOME/stardrift/).
+// templates and looped camera paths, and where the user's own live ($XDG_DATA_HOME/stardrift/;
+// the built-in folder is AssetsDir.h's).
 // Not here: generating stars (scene/StarSet.h) or choosing a set or path (the scene controller).
 // Invariant: a bad file costs exactly one log line naming it and the problem; nothing throws out
 // of here and the other files still load.
@@ -35,9 +35,6 @@ Result<StarSetDescription> ParseStarSet(std::string_view text, std::string_view 
 // is wrong, as for a star set.
 Result<std::vector<Vec3>> ParseCameraPath(std::string_view text);
 
-// The built-in assets: $STARDRIFT_ASSETS when set and not empty, else the source tree's assets/
-// the build was configured from.
-std::filesystem::path BuiltInAssetsDir();
 // The user's own files: <XDG data home>/stardrift/stars and .../paths.
 std::filesystem::path UserStarSetsDir();
 std::filesystem::path UserCameraPathsDir();

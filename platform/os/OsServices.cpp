@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <pwd.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace stardrift {
@@ -86,6 +87,15 @@ std::filesystem::path XdgCacheHome() {
 
 std::filesystem::path DefaultPrefsPath() {
     return XdgConfigHome() / "stardrift" / "prefs.db";
+}
+
+Result<std::filesystem::path> ExecutablePath() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return Failure("the program's own file is unknown: /proc/self/exe cannot be read: " + ec.message());
+    }
+    return exe;
 }
 
 } // namespace stardrift

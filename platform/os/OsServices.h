@@ -1,10 +1,12 @@
 // The operating system's side of the context: the log on standard error, the system wall clock,
-// the monotonic frame clock, a seeded random source and the XDG base directories. Small
-// backends; nothing here is used by the portable core directly, only handed to it by app/.
+// the monotonic frame clock, a seeded random source, the XDG base directories and the running
+// program's own file. Small backends; nothing here is used by the portable core directly, only
+// handed to it by app/.
 #pragma once
 
 #include "platform/Log.h"
 #include "platform/MonotonicClock.h"
+#include "platform/Result.h"
 #include "platform/Services.h"
 
 #include <filesystem>
@@ -49,5 +51,10 @@ std::filesystem::path XdgDataHome();
 std::filesystem::path XdgCacheHome();
 // Where the preference store lives by default: <config home>/stardrift/prefs.db.
 std::filesystem::path DefaultPrefsPath();
+
+// The running program's file with every symbolic link resolved (/proc/self/exe), so a program
+// started through a link on the PATH still finds the files installed beside it; or why the
+// system cannot say.
+Result<std::filesystem::path> ExecutablePath();
 
 } // namespace stardrift

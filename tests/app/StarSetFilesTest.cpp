@@ -3,6 +3,7 @@
 // collection is ordered built-ins first, each folder by file name.
 #include "app/StarSetFiles.h"
 
+#include "app/AssetsDir.h"
 #include "platform/Scene.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/fake/FakeServices.h"

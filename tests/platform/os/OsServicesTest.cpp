@@ -1,11 +1,12 @@
-// The OS backends: XDG directory resolution (with its fallbacks), the random source's ranges and
-// the wall clock's two readings.
+// The OS backends: XDG directory resolution (with its fallbacks), the random source's ranges, the
+// wall clock's two readings and the program's own file.
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -77,6 +78,15 @@ TEST(SystemWallClock, LocalDiffersFromUtcByTheZoneOffset) {
                 kTicksPerSecond);
     // 2020-01-01T00:00:00Z in ticks; any clock this runs on is later.
     EXPECT_GT(utc, 15778368000000000LL);
+}
+
+TEST(ExecutablePath, IsThisTestProgramsOwnFileWithLinksResolved) {
+    const Result<std::filesystem::path> exe = ExecutablePath();
+    ASSERT_TRUE(exe) << exe.Error();
+    EXPECT_TRUE(exe->is_absolute()) << *exe;
+    EXPECT_EQ(exe->filename(), "stardrift_platform_os_tests") << "not the link /proc/self/exe itself";
+    EXPECT_FALSE(std::filesystem::is_symlink(*exe)) << *exe;
+    EXPECT_TRUE(std::filesystem::is_regular_file(*exe)) << *exe;
 }
 
 } // namespace
