@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 
 #include "app/App.h"
+#include "app/AssetsDir.h"
 #include "app/GlFrameRenderer.h"
 #include "app/HeadlessHost.h"
 #include "app/HeadlessOptionValues.h"
