@@ -176,10 +176,13 @@ void App::BindChannels() {
         channels_.orientationChange.AddListener([&controller](int o) { controller.OnOrientationChange(o); }));
     bind(channels_.zoomCamera.AddListener([&zoom] { zoom.ZoomStart(); }));
     bind(channels_.updateColor.AddListener([&controller] { controller.SetBackgroundColor(); }));
-    bind(channels_.updateColor.AddListener([&store] {
+    bind(channels_.updateColor.AddListener([this, &store] {
+        // The three colours are one choice: saved together or not at all.
+        PreferenceStore::Transaction colours = context_.GetPrefs().Begin();
         store.SaveBackgroundColor();
         store.SaveColor1();
         store.SaveColor2();
+        (void)colours.Commit(); // a failure is the store's WriteStatus, as for every save
     }));
     bind(channels_.interfaceQuality.AddListener([&controller] { controller.SetGUIquality(); }));
     bind(channels_.interfaceFps.AddListener([&controller] { controller.SetGUIFps(); }));

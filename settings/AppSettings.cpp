@@ -141,11 +141,14 @@ void AppSettings::Init() {
 }
 
 void AppSettings::ResetSettings() {
+    // All of it or none: a reset cut short must not leave some settings at their defaults.
+    PreferenceStore::Transaction reset = Ctx().GetPrefs().Begin();
     for (const SettingDescriptor& setting : SettingsTable()) {
         if (setting.reset == SettingReset::ToDefault) {
             Save(setting, Default(setting));
         }
     }
+    (void)reset.Commit(); // a failure is the store's WriteStatus, as for every save
     InitSceneController();
 }
 

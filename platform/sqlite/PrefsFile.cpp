@@ -36,35 +36,56 @@ OpenOutcome Fail(OpenOutcome::Kind kind, std::string reason) {
     return OpenOutcome{kind, Failure(std::move(reason))};
 }
 
-// Creates the missing trailing directories of dir, top down. Empty on success.
-std::string EnsureDirectory(const fs::path& dir) {
-    if (dir.empty()) {
-        return {};
-    }
+// The directory path sits in: its parent, or the current directory for a bare file name.
+fs::path DirectoryOf(const fs::path& path) {
+    fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+// Creates the missing trailing directories of dir, top down. A relative dir is walked up to the
+// current directory, so every message names a real path.
+Status EnsureDirectory(const fs::path& dir) {
     std::vector<fs::path> missing;
     fs::path existing = dir;
     std::error_code ec;
     fs::file_status status = fs::status(existing, ec);
-    while (status.type() == fs::file_type::not_found && existing != existing.parent_path()) {
+    while (status.type() == fs::file_type::not_found) {
+        const fs::path up = DirectoryOf(existing);
+        if (up == existing) {
+            break;
+        }
         missing.push_back(existing);
-        existing = existing.parent_path();
+        existing = up;
         status = fs::status(existing, ec);
     }
-    if (status.type() == fs::file_type::none) {
-        return "cannot read " + existing.string() + ": " + ec.message();
+    if (status.type() == fs::file_type::none || status.type() == fs::file_type::not_found) {
+        return Failure("cannot read " + existing.string() + ": " + ec.message());
     }
     if (status.type() != fs::file_type::directory) {
-        return existing.string() + " is not a directory";
+        return Failure(existing.string() + " is not a directory");
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
         if (::mkdir(level->c_str(), 0700) != 0) {
             const int error = errno;
             if (error != EEXIST || !fs::is_directory(*level, ec)) {
-                return "cannot create directory " + level->string() + ": " + ErrnoText(error);
+                return Failure("cannot create directory " + level->string() + ": " + ErrnoText(error));
             }
         }
     }
     return {};
+}
+
+// Why nothing can be written at path now, as far as the permissions tell (for this process's
+// effective user, so root passes wherever the file system is writable); nothing when they allow it.
+std::optional<std::string> WriteBlocker(const fs::path& path) {
+    const fs::path dir = DirectoryOf(path);
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) != 0) {
+        return "cannot write to directory " + dir.string() + ": " + ErrnoText(errno);
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        return "cannot write to " + path.string() + ": " + ErrnoText(errno);
+    }
+    return std::nullopt;
 }
 
 enum class Header { Missing, NotRegular, Empty, Sqlite, Foreign };
@@ -229,12 +250,109 @@ std::string BrokenStamp(std::chrono::system_clock::time_point now) {
     return std::string(text.data(), size);
 }
 
+// What the checks of an open connection found: Opened, or the kind and reason of a failure.
+struct Verdict {
+    OpenOutcome::Kind kind;
+    std::string reason;
+};
+
+// quick_check, then the prefs table and its shape. A missing table is created when mayCreate
+// (else the verdict is Unavailable: nothing to read); cannotRead is the kind of a failure that
+// proves no damage.
+Verdict Vet(const sqlite::Connection& db, OpenOutcome::Kind cannotRead, bool mayCreate) {
+    using Kind = OpenOutcome::Kind;
+    std::string error;
+    std::vector<std::vector<std::string>> rows;
+    const int checked = Query(db, "PRAGMA quick_check", &rows, error);
+    // Its own report names the damage better than the error code that may follow it.
+    if (!rows.empty() && !rows[0].empty() && rows[0][0] != "ok") {
+        return {Kind::Unusable, "quick_check failed: " + QuickCheckLine(rows[0][0])};
+    }
+    if (checked != SQLITE_DONE) {
+        return {IsDamage(checked) ? Kind::Unusable : cannotRead, error};
+    }
+    const auto prefsType = [&](std::string& type) {
+        rows.clear();
+        const int rc =
+            Query(db, "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE", &rows, error);
+        type = rows.empty() ? "" : rows[0][0];
+        return rc;
+    };
+    std::string type;
+    if (const int rc = prefsType(type); rc != SQLITE_DONE) {
+        return {IsDamage(rc) ? Kind::Unusable : cannotRead, error};
+    }
+    if (type.empty() && !mayCreate) {
+        return {Kind::Unavailable, "no prefs table"};
+    }
+    if (type.empty()) {
+        // Another process may be creating it at the same moment: IF NOT EXISTS under a write lock.
+        const bool created =
+            Query(db, "BEGIN IMMEDIATE", nullptr, error) == SQLITE_DONE &&
+            Query(db, "CREATE TABLE IF NOT EXISTS prefs(name TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
+                  nullptr, error) == SQLITE_DONE &&
+            Query(db, "COMMIT", nullptr, error) == SQLITE_DONE;
+        if (!created) {
+            if (!db.InAutocommit()) {
+                std::string ignored;
+                Query(db, "ROLLBACK", nullptr, ignored);
+            }
+            return {Kind::Unavailable, error};
+        }
+        if (const int rc = prefsType(type); rc != SQLITE_DONE) {
+            return {cannotRead, error};
+        }
+    }
+    if (type != "table") {
+        return {Kind::Unusable, "prefs is a " + type + ", expected a table"};
+    }
+
+    rows.clear();
+    if (const int rc =
+            Query(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid", &rows, error);
+        rc != SQLITE_DONE) {
+        return {IsDamage(rc) ? Kind::Unusable : cannotRead, error};
+    }
+    std::vector<Column> columns;
+    for (const auto& row : rows) {
+        columns.push_back(Column{row[0], row[1], std::atoi(row[2].c_str())});
+    }
+    if (std::string shape = CheckShape(columns); !shape.empty()) {
+        return {Kind::Unusable, shape};
+    }
+    return {Kind::Opened, {}};
+}
+
+// Opens a database that cannot be written now for reading only: first as SQLite normally reads
+// (locks, -wal and all), then, where that needs files that cannot be created, the main file
+// alone. readOnly is why writing is impossible; cannotRead the reason to give if reading fails
+// too (empty: the first reading attempt's own).
+OpenOutcome OpenForReading(const fs::path& path, const std::string& readOnly, std::string cannotRead) {
+    using Kind = OpenOutcome::Kind;
+    for (const bool immutable : {false, true}) {
+        Result<sqlite::Connection> opened = sqlite::Connection::OpenForReading(path.string(), immutable);
+        Verdict verdict =
+            opened ? Vet(*opened, Kind::Unreadable, false) : Verdict{Kind::Unreadable, opened.Error()};
+        if (verdict.kind == Kind::Opened) {
+            opened->SetBusyTimeout(kBusyTimeoutMs);
+            return OpenOutcome{Kind::Opened, std::move(opened), readOnly};
+        }
+        if (verdict.kind == Kind::Unavailable) { // a database without prefs: nothing to read or lose
+            return Fail(Kind::Unavailable, readOnly);
+        }
+        if (cannotRead.empty()) {
+            cannotRead = verdict.reason;
+        }
+    }
+    return Fail(Kind::Unreadable, cannotRead);
+}
+
 } // namespace
 
 OpenOutcome OpenPrefsFile(const fs::path& path) {
     using Kind = OpenOutcome::Kind;
-    if (std::string error = EnsureDirectory(path.parent_path()); !error.empty()) {
-        return Fail(Kind::Unavailable, error);
+    if (Status directory = EnsureDirectory(DirectoryOf(path)); !directory) {
+        return Fail(Kind::Unavailable, directory.Error());
     }
     std::string error;
     const Header header = ReadHeader(path, error);
@@ -250,70 +368,35 @@ OpenOutcome OpenPrefsFile(const fs::path& path) {
     // Losing an unreadable file's entries silently is worse than a line; an absent or empty
     // file has nothing to lose.
     const Kind cannotRead = header == Header::Sqlite ? Kind::Unreadable : Kind::Unavailable;
+    if (header == Header::Sqlite) {
+        // Opening for writing would fail before reading a byte (SQLite creates the -shm first).
+        if (const std::optional<std::string> blocker = WriteBlocker(path)) {
+            return OpenForReading(path, *blocker, {});
+        }
+    }
 
     Result<sqlite::Connection> opened = sqlite::Connection::Open(path.string());
     if (!opened) {
-        return Fail(cannotRead, opened.Error());
+        return header == Header::Sqlite ? OpenForReading(path, opened.Error(), opened.Error())
+                                        : Fail(cannotRead, opened.Error());
     }
     const sqlite::Connection& db = *opened;
     db.SetBusyTimeout(kBusyTimeoutMs);
     // Until the file proves ours, closing must not fold a -wal into it or delete the -wal.
     db.SetCheckpointOnClose(false);
 
-    std::vector<std::vector<std::string>> rows;
-    const int checked = Query(db, "PRAGMA quick_check", &rows, error);
-    // Its own report names the damage better than the error code that may follow it.
-    if (!rows.empty() && !rows[0].empty() && rows[0][0] != "ok") {
-        return Fail(Kind::Unusable, "quick_check failed: " + QuickCheckLine(rows[0][0]));
+    const Verdict verdict = Vet(db, cannotRead, true);
+    if (verdict.kind == Kind::Unreadable) {
+        // A full disk, say: what cannot be written may still be read.
+        opened = Failure(verdict.reason); // closed first, so the reading connection is alone
+        return OpenForReading(path, verdict.reason, verdict.reason);
     }
-    if (checked != SQLITE_DONE) {
-        return Fail(IsDamage(checked) ? Kind::Unusable : cannotRead, error);
+    if (verdict.kind != Kind::Opened) {
+        return Fail(verdict.kind, verdict.reason);
     }
-    const auto prefsType = [&](std::string& type) {
-        rows.clear();
-        const int rc =
-            Query(db, "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE", &rows, error);
-        type = rows.empty() ? "" : rows[0][0];
-        return rc;
-    };
-    std::string type;
-    if (const int rc = prefsType(type); rc != SQLITE_DONE) {
-        return Fail(IsDamage(rc) ? Kind::Unusable : cannotRead, error);
-    }
-    if (type.empty()) {
-        // Another process may be creating it at the same moment: IF NOT EXISTS under a write lock.
-        const bool created =
-            Query(db, "BEGIN IMMEDIATE", nullptr, error) == SQLITE_DONE &&
-            Query(db, "CREATE TABLE IF NOT EXISTS prefs(name TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
-                  nullptr, error) == SQLITE_DONE &&
-            Query(db, "COMMIT", nullptr, error) == SQLITE_DONE;
-        if (!created) {
-            if (!db.InAutocommit()) {
-                std::string ignored;
-                Query(db, "ROLLBACK", nullptr, ignored);
-            }
-            return Fail(Kind::Unavailable, error);
-        }
-        if (const int rc = prefsType(type); rc != SQLITE_DONE) {
-            return Fail(cannotRead, error);
-        }
-    }
-    if (type != "table") {
-        return Fail(Kind::Unusable, "prefs is a " + type + ", expected a table");
-    }
-
-    rows.clear();
-    if (const int rc =
-            Query(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid", &rows, error);
-        rc != SQLITE_DONE) {
-        return Fail(IsDamage(rc) ? Kind::Unusable : cannotRead, error);
-    }
-    std::vector<Column> columns;
-    for (const auto& row : rows) {
-        columns.push_back(Column{row[0], row[1], std::atoi(row[2].c_str())});
-    }
-    if (std::string shape = CheckShape(columns); !shape.empty()) {
-        return Fail(Kind::Unusable, shape);
+    if (db.IsReadOnly()) {
+        // SQLite fell back to reading a file it may not write; no journal mode can change.
+        return OpenOutcome{Kind::Opened, std::move(opened), path.string() + " can only be read"};
     }
     // Only now is the file known to be ours to change. Best effort: a read-only location
     // keeps its journal mode and can still be read.

@@ -1,14 +1,17 @@
 // Opening the preferences file and deciding whether it can be trusted: the parent
-// directories, the SQLite header, quick_check, WAL, the prefs table and its shape; and moving
-// an unusable file aside with its companions. It does not read or write entries.
-// Invariant: only a file proven damaged or foreign is reported Unusable; a file that merely
-// cannot be read or written right now is never moved.
+// directories, the SQLite header, quick_check, WAL, the prefs table and its shape, opening for
+// reading only where writing is impossible; and moving an unusable file aside with its
+// companions. It does not read or write entries.
+// Invariant: only a file proven damaged or foreign is reported Unusable (never by a read-only
+// open, which may not see the -wal); a file that merely cannot be read or written right now is
+// never moved.
 #pragma once
 
 #include "platform/sqlite/SqliteHandle.h"
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace stardrift {
@@ -24,9 +27,15 @@ struct OpenOutcome {
     };
     Kind kind;
     Result<sqlite::Connection> db; // Ok exactly when kind is Opened; else closed, so files may move
+    // Set when db was opened for reading only, because nothing can be written here now (a
+    // folder or file that is write-protected, a full disk): why, as one line. Writes must not
+    // be tried on such a db.
+    std::optional<std::string> readOnly = std::nullopt;
 };
 
-// Creates the missing parent directories (mode 0700) and the file, then checks it.
+// Creates the missing parent directories (mode 0700; a relative path's from the current
+// directory) and the file, then checks it. A database that can be read but not written is
+// opened for reading only (readOnly says why) rather than reported unreadable.
 OpenOutcome OpenPrefsFile(const std::filesystem::path& path);
 
 // Renames path and its -wal, -shm and -journal files to "<path>.broken-YYYYMMDDTHHMMSSZ"

@@ -92,6 +92,35 @@ Result<Connection> Connection::Open(const std::string& path) {
     return connection;
 }
 
+Result<Connection> Connection::OpenForReading(const std::string& path, bool immutable) {
+    // As a URI, so that immutable can be asked for; the characters a URI reserves are escaped.
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        switch (c) {
+        case '%':
+            uri += "%25";
+            break;
+        case '?':
+            uri += "%3f";
+            break;
+        case '#':
+            uri += "%23";
+            break;
+        default:
+            uri += c;
+        }
+    }
+    uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection connection(db);
+    if (rc != SQLITE_OK) {
+        return Failure(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    }
+    return connection;
+}
+
 Result<Statement> Connection::Prepare(std::string_view sql, bool persistent) const {
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
@@ -125,6 +154,10 @@ void Connection::SetCheckpointOnClose(bool enabled) const {
 
 bool Connection::InAutocommit() const {
     return sqlite3_get_autocommit(db_) != 0;
+}
+
+bool Connection::IsReadOnly() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 std::string Connection::ErrorMessage() const {

@@ -73,6 +73,11 @@ public:
 
     // Opens path for reading and writing, creating the file when missing; or SQLite's reason.
     static Result<Connection> Open(const std::string& path);
+    // Opens an existing path for reading only; or SQLite's reason. Immutable tells SQLite the
+    // file cannot change while open: it then takes no locks and reads the main file alone,
+    // never its -wal or -shm (so it works where those cannot be created, and misses what a
+    // -wal holds that was not checkpointed).
+    static Result<Connection> OpenForReading(const std::string& path, bool immutable);
 
     explicit operator bool() const { return db_ != nullptr; }
 
@@ -85,6 +90,8 @@ public:
     void SetCheckpointOnClose(bool enabled) const;
     // True when no transaction is open.
     bool InAutocommit() const;
+    // True when the main database can only be read (opened so, or SQLite fell back to it).
+    bool IsReadOnly() const;
     // The latest error's message and primary result code.
     std::string ErrorMessage() const;
     int ErrorCode() const;

@@ -1,7 +1,8 @@
 // The SQLite preference store: opening and checking the file, moving an unusable file aside,
-// the cached statements for get/upsert/list, and the in-memory overlay after a failed write.
-// Raw handles stay behind the wrappers of SqliteHandle.h. Invariant: every statement use is
-// reset before the call returns, so this process never holds a lock between calls.
+// the cached statements for get/upsert/list, transactions, and the in-memory overlay after a
+// failed write. Raw handles stay behind the wrappers of SqliteHandle.h. Invariant: every
+// statement use is reset before the call returns, so this process holds no lock between calls
+// except the write lock of a transaction that has written, from its first write to its end.
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include "platform/sqlite/PrefsFile.h"
@@ -11,6 +12,7 @@
 
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -63,6 +65,28 @@ std::string RawColumn(const sqlite::StatementUse& use, int column) {
     }
 }
 
+// A stored text as a log line quotes it: at most 40 bytes, control bytes and quotes escaped,
+// so another tool's value can neither flood the log nor break the line.
+std::string QuotedText(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const unsigned char c : text.substr(0, kShown)) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 0xf];
+        } else {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+            }
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    return text.size() > kShown ? out + "..." : out;
+}
+
 } // namespace
 
 class SqlitePreferenceStore::Impl {
@@ -82,6 +106,7 @@ public:
         switch (outcome.kind) {
         case OpenOutcome::Kind::Opened: {
             db_ = std::move(*outcome.db);
+            readOnly_ = outcome.readOnly;
             if (const Status prepared = PrepareStatements(); !prepared) {
                 for (sqlite::Statement* statement :
                      {&get_, &upsert_, &list_, &begin_, &commit_, &rollback_}) {
@@ -89,6 +114,7 @@ public:
                 }
                 db_ = sqlite::Connection();
                 unavailable_ = prepared.Error();
+                readOnly_.reset();
             }
             break;
         }
@@ -104,6 +130,21 @@ public:
             break;
         }
     }
+
+    ~Impl() {
+        if (inTransaction_) {
+            RollBack();
+        }
+        if (db_ && !readOnly_) {
+            // Best effort: a checkpoint that another process's reader blocks is left to the next.
+            if (Result<sqlite::Statement> checkpoint =
+                    db_.Prepare("PRAGMA wal_checkpoint(TRUNCATE)", false)) {
+                (void)db_.Run(*checkpoint);
+            }
+        }
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     std::optional<Value> Get(std::string_view name) {
         if (const auto found = overlay_.find(name); found != overlay_.end()) {
@@ -141,24 +182,76 @@ public:
         }
     }
 
+    // The integer a TEXT entry holds, or nothing, with one line per entry that holds other text.
+    std::optional<std::int32_t> TextAsInt(std::string_view name, const std::string& text) {
+        const std::optional<std::int32_t> number = DecimalInt(text);
+        if (!number && reportedText_.insert(std::string(name)).second) {
+            HostLine(log_, "preferences entry " + std::string(name) + " in " + path_.string() + " holds " +
+                               QuotedText(text) +
+                               ", expected a whole number from -2147483648 to 2147483647; using the default");
+        }
+        return number;
+    }
+
     template <typename T> Status Set(std::string_view name, const T& value) {
+        if (const auto reported = reportedText_.find(name); reported != reportedText_.end()) {
+            reportedText_.erase(reported); // a later foreign text is news again
+        }
         if (!written_) {
             overlay_.insert_or_assign(std::string(name), ToValue(value));
+            MarkTransactionLost(written_);
             return written_;
         }
-        const Status upserted =
-            db_ ? Upsert(name, value) : Failure(unavailable_.value_or("the preferences file is not open"));
+        Status upserted =
+            Failure(readOnly_.value_or(unavailable_.value_or("the preferences file is not open")));
+        if (db_ && !readOnly_) {
+            upserted = inTransaction_ ? UpsertInTransaction(name, value) : Upsert(name, value);
+        }
         if (upserted) {
+            if (inTransaction_) {
+                pending_.insert_or_assign(std::string(name), ToValue(value));
+            }
             return {};
         }
-        if (db_ && !db_.InAutocommit()) {
-            (void)db_.Run(rollback_); // a failed rollback leaves nothing the failure does not say
-        }
+        WriteFailed(upserted);
         overlay_.insert_or_assign(std::string(name), ToValue(value));
-        written_ = upserted;
-        LogOnce("cannot save preferences to " + path_.string() + " (" + upserted.Error() +
-                "); changes are kept only until exit");
         return written_;
+    }
+
+    void Begin() {
+        inTransaction_ = true;
+        begun_ = false;
+        transaction_ = Status();
+        pending_.clear();
+        overlayAtBegin_ = overlay_;
+    }
+
+    Status Commit() {
+        inTransaction_ = false;
+        overlayAtBegin_.clear();
+        if (!transaction_) {
+            return transaction_; // its writes are already kept in memory, as the failure said
+        }
+        if (begun_) {
+            if (Status committed = db_.Run(commit_); !committed) {
+                WriteFailed(committed);
+                return committed;
+            }
+            begun_ = false;
+        }
+        pending_.clear();
+        return {};
+    }
+
+    void RollBack() {
+        inTransaction_ = false;
+        if (begun_) {
+            begun_ = false;
+            (void)db_.Run(rollback_); // a failed rollback leaves the file as SQLite recovers it: old
+        }
+        pending_.clear();
+        overlay_ = std::move(overlayAtBegin_);
+        overlayAtBegin_.clear();
     }
 
     std::vector<StoredEntry> List() {
@@ -214,19 +307,61 @@ private:
         if (Status begun = db_.Run(begin_); !begun) {
             return begun;
         }
-        {
-            sqlite::StatementUse use(upsert_);
-            bool bound = use.BindText(1, name);
-            if constexpr (std::is_same_v<T, std::int32_t>) {
-                bound = bound && use.BindInt64(2, value);
-            } else {
-                bound = bound && use.BindText(2, value);
-            }
-            if (!bound || use.Step() != SQLITE_DONE) {
-                return Failure(db_.ErrorMessage());
-            }
+        if (Status row = UpsertRow(name, value); !row) {
+            return row;
         }
         return db_.Run(commit_);
+    }
+
+    // The transaction's first write takes the write lock, so a transaction that writes nothing
+    // costs nothing and never waits for another process.
+    template <typename T> Status UpsertInTransaction(std::string_view name, const T& value) {
+        if (!begun_) {
+            if (Status begun = db_.Run(begin_); !begun) {
+                return begun;
+            }
+            begun_ = true;
+        }
+        return UpsertRow(name, value);
+    }
+
+    template <typename T> Status UpsertRow(std::string_view name, const T& value) {
+        sqlite::StatementUse use(upsert_);
+        bool bound = use.BindText(1, name);
+        if constexpr (std::is_same_v<T, std::int32_t>) {
+            bound = bound && use.BindInt64(2, value);
+        } else {
+            bound = bound && use.BindText(2, value);
+        }
+        if (!bound || use.Step() != SQLITE_DONE) {
+            return Failure(db_.ErrorMessage());
+        }
+        return {};
+    }
+
+    // From the first failed write or commit on, the run goes on in memory: the open transaction
+    // is rolled back on disk and what it wrote so far is kept in the overlay.
+    void WriteFailed(const Status& failure) {
+        if (db_ && !db_.InAutocommit()) {
+            (void)db_.Run(rollback_); // a failed rollback leaves nothing the failure does not say
+        }
+        if (begun_) {
+            begun_ = false;
+            for (auto& [name, value] : pending_) {
+                overlay_.insert_or_assign(name, std::move(value));
+            }
+            pending_.clear();
+        }
+        written_ = failure;
+        MarkTransactionLost(failure);
+        LogOnce("cannot save preferences to " + path_.string() + " (" + failure.Error() +
+                "); changes are kept only until exit");
+    }
+
+    void MarkTransactionLost(const Status& failure) {
+        if (inTransaction_ && transaction_) {
+            transaction_ = failure;
+        }
     }
 
     // True when the file and its companions were moved and a fresh file may be created.
@@ -263,13 +398,24 @@ private:
     sqlite::Connection db_;
     // Declared after db_, so they are finalized before it closes.
     sqlite::Statement get_, upsert_, list_, begin_, commit_, rollback_;
-    // Why db_ could not be opened; the first write reports it.
+    // Why db_ could not be opened, or was opened for reading only; the first write reports it.
     std::optional<std::string> unavailable_;
+    std::optional<std::string> readOnly_;
     Status written_; // a failure from the first failed write on
     // Values that could not be written, for the rest of the run; they shadow the file.
     std::map<std::string, Value, std::less<>> overlay_;
     bool failureLogged_ = false;
     bool readFailureLogged_ = false;
+    // Entries whose text was reported as no integer, so each is reported once.
+    std::set<std::string, std::less<>> reportedText_;
+
+    // The open transaction: whether it has begun on disk, the values it wrote there (kept in the
+    // overlay should it fail), how it stands, and the overlay as it found it (for a rollback).
+    bool inTransaction_ = false;
+    bool begun_ = false;
+    std::map<std::string, Value, std::less<>> pending_;
+    Status transaction_;
+    std::map<std::string, Value, std::less<>> overlayAtBegin_;
 };
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, Log& log, Clock now)
@@ -279,10 +425,13 @@ SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
 std::optional<std::int32_t> SqlitePreferenceStore::GetInt(std::string_view name) {
     const std::optional<Value> value = impl_->Get(name);
-    if (const auto* number = value ? std::get_if<std::int32_t>(&*value) : nullptr) {
+    if (!value) {
+        return std::nullopt;
+    }
+    if (const auto* number = std::get_if<std::int32_t>(&*value)) {
         return *number;
     }
-    return std::nullopt;
+    return impl_->TextAsInt(name, std::get<std::string>(*value));
 }
 
 std::optional<std::string> SqlitePreferenceStore::GetString(std::string_view name) {
@@ -311,6 +460,18 @@ Status SqlitePreferenceStore::WriteStatus() const {
 
 const std::filesystem::path& SqlitePreferenceStore::Path() const {
     return impl_->Path();
+}
+
+void SqlitePreferenceStore::BeginWrites() {
+    impl_->Begin();
+}
+
+Status SqlitePreferenceStore::CommitWrites() {
+    return impl_->Commit();
+}
+
+void SqlitePreferenceStore::RollBackWrites() {
+    impl_->RollBack();
 }
 
 } // namespace stardrift

@@ -1,9 +1,11 @@
 // The preference store on one SQLite file, shared by every stardrift process of a user.
 // Owns the file's schema (table prefs(name TEXT PRIMARY KEY NOT NULL, value NOT NULL), WAL
-// journal), moving an unusable file aside, and the in-memory fallback when the file cannot be
-// written. It does not choose the default path (the caller does) or know what a setting means.
-// Invariant: a Set that returns Ok has been committed; nothing already on disk is ever
-// overwritten or dropped without a log line.
+// journal), moving an unusable file aside, reading a file that cannot be written, transactions,
+// and the in-memory fallback when the file cannot be written. It does not choose the default
+// path (the caller does) or know what a setting means.
+// Invariant: a Set that returns Ok outside a transaction has been committed, and a transaction
+// whose Commit returns Ok has been committed whole; nothing already on disk is ever overwritten
+// or dropped without a log line.
 #pragma once
 
 #include "platform/Log.h"
@@ -20,27 +22,37 @@ class SqlitePreferenceStore final : public PreferenceStore {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    // Opens the store at path, creating the missing parent directories (mode 0700) and the
-    // file. Never fails: a file that is not SQLite, fails quick_check or holds a prefs table
-    // of another shape is renamed to "<path>.broken-YYYYMMDDTHHMMSSZ" (with its -wal, -shm
-    // and -journal files; the time from now, UTC) with one log line, and the store starts
-    // empty; a location that cannot be opened leaves the store in memory only (see
-    // WriteStatus). log must outlive the store. now defaults to the system clock.
-    // One store per thread: the store is not synchronised; other processes may share the file.
+    // Opens the store at path, creating the missing parent directories (mode 0700; a relative
+    // path's from the current directory) and the file. Never fails: a file that is not SQLite,
+    // fails quick_check or holds a prefs table of another shape is renamed to
+    // "<path>.broken-YYYYMMDDTHHMMSSZ" (with its -wal, -shm and -journal files; the time from
+    // now, UTC) with one log line, and the store starts empty; a database that can be read but
+    // not written now (a write-protected folder or file, a full disk) is opened for reading, and
+    // every write is refused with the reason; a location that cannot be opened leaves the store
+    // in memory only (see WriteStatus). log must outlive the store. now defaults to the system
+    // clock. One store per thread: the store is not synchronised; other processes may share
+    // the file.
     SqlitePreferenceStore(std::filesystem::path path, Log& log, Clock now = {});
+    // Rolls back a transaction still open, then folds the -wal into the file
+    // (wal_checkpoint(TRUNCATE), best effort), so that a reader that can only see the main
+    // file (one in a folder it cannot write) misses nothing.
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
-    // An INTEGER that fits in 32 bits, else nothing.
+    // An INTEGER that fits in 32 bits, or TEXT that DecimalInt reads, else nothing. Other TEXT
+    // writes one log line naming the entry, once per entry while the store is open (until the
+    // entry is written again).
     std::optional<std::int32_t> GetInt(std::string_view name) override;
     // A TEXT value, else nothing.
     std::optional<std::string> GetString(std::string_view name) override;
 
     // One committed transaction per call (BEGIN IMMEDIATE, waiting up to a few seconds for
-    // another process's write). After the first failed write every later write of the run is
-    // kept in memory only and fails with the same reason; reads see those values first. Only the
-    // first failure writes a log line.
+    // another process's write); inside a Transaction, part of its one (begun at its first write,
+    // which holds the file's write lock until the transaction ends). After the first failed write
+    // (or commit) every later write of the run is kept in memory only and fails with the same
+    // reason, and so are the failed transaction's earlier writes; reads see those values first.
+    // Only the first failure writes a log line.
     Status SetInt(std::string_view name, std::int32_t value) override;
     Status SetString(std::string_view name, std::string_view value) override;
 
@@ -51,6 +63,11 @@ public:
     Status WriteStatus() const override;
 
     const std::filesystem::path& Path() const;
+
+protected:
+    void BeginWrites() override;
+    Status CommitWrites() override;
+    void RollBackWrites() override;
 
 private:
     class Impl;

@@ -145,6 +145,58 @@ TEST(App, UpdateColorSavesTheColoursAndRepaintsTheBackground) {
     EXPECT_TRUE(f.prefs.GetString("Color2Color").has_value());
 }
 
+// The colours and the overlay's reset are each one choice: whichever of their writes fails, the
+// stored entries are all as before or all new.
+TEST(App, TheColoursAndTheResetButtonAreSavedWholeOrNotAtAll) {
+    struct Case {
+        const char* label;
+        void (*act)(App& app);
+    };
+    const Case cases[] = {
+        {"updateColor",
+         [](App& app) {
+             app.Assets().backgroundColor.SetValue({0.1f, 0.2f, 0.3f, 1.0f});
+             app.Assets().color1.SetValue({0.4f, 0.5f, 0.6f, 0.3f});
+             app.Assets().color2.SetValue({0.7f, 0.8f, 0.9f, 0.3f});
+             app.Channels().updateColor.Raise();
+         }},
+        {"resetButton",
+         [](App& app) { app.GetOverlay().Find("resetButton")->GetComponent<UiButton>()->Click(); }},
+    };
+    for (const Case& c : cases) {
+        const auto start = [](Fakes& f) {
+            f.prefs.entries["Fpsint"] = 7;
+            f.prefs.entries["Gyroscopebool"] = std::string("0");
+            f.prefs.entries["BackgroundColorColor"] = WriteColorDocument({0.5f, 0.25f, 0.0f, 1.0f});
+            f.prefs.entries["Color1Color"] = WriteColorDocument({0.9f, 0.1f, 0.1f, 0.8f});
+        };
+        FakePreferenceStore::Entries before, after;
+        int writes = 0;
+        {
+            Fakes f;
+            start(f);
+            before = f.prefs.entries;
+            App app(f.Services(), {1080, 2340});
+            app.Step(1.0f / 60);
+            c.act(app);
+            writes = f.prefs.writes;
+            after = f.prefs.entries;
+        }
+        ASSERT_GT(writes, 1) << c.label;
+        ASSERT_NE(before, after) << c.label;
+        for (int k = 0; k <= writes; ++k) {
+            SCOPED_TRACE(std::string(c.label) + ", writes that succeed: " + std::to_string(k));
+            Fakes f;
+            start(f);
+            f.prefs.failAfterWrites = k;
+            App app(f.Services(), {1080, 2340});
+            app.Step(1.0f / 60);
+            c.act(app);
+            EXPECT_EQ(f.prefs.entries, k == writes ? after : before);
+        }
+    }
+}
+
 TEST(App, OrientationAndShakeChannelsReachTheController) {
     Fakes f;
     App app(f.Services(), {1080, 2340});

@@ -430,5 +430,51 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
         << settings;
 }
 
+TEST_F(CommandLineTest, ARelativePrefsPathGetsItsFoldersMade) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const Result set = Run({"settings", "set", "Fps", "3"}, "newdir/prefs.db");
+    EXPECT_EQ(set.status, 0);
+    EXPECT_TRUE(set.log.empty()) << set.log.front();
+    EXPECT_EQ(Run({"settings", "get", "Fps"}, "newdir/prefs.db").out, "3\n");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "newdir" / "prefs.db"));
+}
+
+// An integer entry that another tool stored as text: get and the wallpaper read decimal text as
+// its number, and any other text as absent, with one line naming the entry.
+TEST_F(CommandLineTest, IntegersStoredAsTextReadAsTheirNumberOrTheDefault) {
+    struct Case {
+        const char* text;
+        const char* printed;
+        bool logged;
+    };
+    for (const Case& c : {Case{"7", "7\n", false}, Case{"-2", "-2\n", false}, Case{"3x", "0\n", true},
+                          Case{" 3", "0\n", true}, Case{"99999999999", "0\n", true}}) {
+        SCOPED_TRACE(c.text);
+        {
+            FakeLog quiet;
+            SqlitePreferenceStore other(prefs, quiet);
+            ASSERT_TRUE(other.SetString("Fpsint", c.text));
+        }
+        const Result get = Run({"settings", "get", "Fps"});
+        EXPECT_EQ(get.status, 0);
+        EXPECT_EQ(get.out, c.printed);
+        const std::vector<std::string> line = {"stardrift: preferences entry Fpsint in " + prefs +
+                                               " holds \"" + c.text +
+                                               "\", expected a whole number from -2147483648 to "
+                                               "2147483647; using the default"};
+        EXPECT_EQ(get.log, c.logged ? line : std::vector<std::string>{});
+        EXPECT_EQ(Entry("Fpsint"), c.text) << "listed as stored";
+    }
+    {
+        FakeLog quiet;
+        SqlitePreferenceStore other(prefs, quiet);
+        ASSERT_TRUE(other.SetString("Fpsint", "7"));
+    }
+    const Result r = Run({"headless", "--no-render", "--seconds", "0.5", "--stats"});
+    EXPECT_EQ(r.out.rfind("stats frames=11 ", 0), 0u) << "the stored 20 frames per second: " << r.out;
+}
+
 } // namespace
 } // namespace stardrift

@@ -169,7 +169,7 @@ TEST(AppSettings, StoredEntriesDecodeByTheirKind) {
     using V = FakePreferenceStore::Value;
     w.prefs.entries = {
         {"Fpsint", V{3}},
-        {"GraphicQualityint", V{std::string("7")}}, // wrong kind: absent, default 4
+        {"GraphicQualityint", V{std::string("7")}}, // decimal text: the integer it holds
         {"Gyroscopebool", V{std::string("true")}},  // only "1" is true
         {"ShakePhonebool", V{std::string("0")}},
         {"RandomStarsTypebool", V{std::string("1")}},
@@ -181,7 +181,7 @@ TEST(AppSettings, StoredEntriesDecodeByTheirKind) {
     w.store->Init();
 
     EXPECT_EQ(w.assets.fps.Value(), 3);
-    EXPECT_EQ(w.assets.graphicQuality.Value(), 4);
+    EXPECT_EQ(w.assets.graphicQuality.Value(), 7);
     EXPECT_FALSE(w.assets.gyroscope.Value());
     EXPECT_FALSE(w.assets.shakePhone.Value());
     EXPECT_TRUE(w.assets.randomStarsType.Value());
@@ -343,6 +343,49 @@ TEST(AppSettings, ResetSavesDefaultsInOrderButLeavesTheCountAndGradientsAlone) {
     EXPECT_EQ(w.assets.backgroundColor.Value(), kBackgroundColorDefault);
     EXPECT_EQ(w.prefs.GetInt("StarsTypeint"), 0);
     EXPECT_EQ(w.log.lines, Trace{"CAMERA ||||"}) << "then the controller reapplies";
+}
+
+// Cut short at any write, a reset leaves the stored entries all as they were or all reset,
+// never a mix; the run itself goes on with the defaults, which the failure says are not saved.
+TEST(AppSettings, ResetIsSavedWholeOrNotAtAllWhicheverWriteFails) {
+    const auto saveChoices = [](TestWorld& w) {
+        w.store->SaveFPS(5);
+        w.store->SaveGyroscope(false);
+        w.store->SaveRateCount(7);
+        w.store->SaveBackgroundColor(Color{1, 1, 1, 1});
+        w.store->SaveSpeedCamera(1);
+    };
+    FakePreferenceStore::Entries before, after;
+    int resetWrites = 0;
+    {
+        TestWorld w;
+        saveChoices(w);
+        before = w.prefs.entries;
+        const int writes = w.prefs.writes;
+        w.store->ResetSettings();
+        resetWrites = w.prefs.writes - writes;
+        after = w.prefs.entries;
+    }
+    ASSERT_GT(resetWrites, 1);
+    ASSERT_NE(before, after);
+
+    for (int k = 0; k <= resetWrites; ++k) {
+        SCOPED_TRACE("writes that succeed: " + std::to_string(k));
+        TestWorld w;
+        saveChoices(w);
+        w.prefs.failAfterWrites = w.prefs.writes + k;
+
+        w.store->ResetSettings();
+
+        const bool whole = k == resetWrites;
+        EXPECT_EQ(w.prefs.entries, whole ? after : before);
+        EXPECT_EQ(w.prefs.WriteStatus().Ok(), whole);
+        EXPECT_EQ(w.assets.fps.Value(), 0) << "the run shows the defaults either way";
+        EXPECT_TRUE(w.assets.gyroscope.Value());
+        EXPECT_EQ(w.assets.backgroundColor.Value(), kBackgroundColorDefault);
+        EXPECT_EQ(w.prefs.GetInt("Fpsint"), 0) << "and reads them back for the rest of the run";
+        EXPECT_EQ(w.prefs.GetInt("RateCountint"), 0);
+    }
 }
 
 TEST(AppSettings, InitWithoutAControllerStillLoadsEverything) {

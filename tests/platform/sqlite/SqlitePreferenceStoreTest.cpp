@@ -39,7 +39,7 @@ TEST(SqlitePreferenceStore, ReopenedStoreSeesEveryCommittedWrite) {
         EXPECT_TRUE(store.SetString("B", "second"));
         EXPECT_TRUE(store.SetString("empty", ""));
         EXPECT_TRUE(store.SetString("\xc3\xa9t\xc3\xa9", "caf\xc3\xa9 'quoted' \"x\""));
-        EXPECT_TRUE(store.SetString("a.z", "42")); // a string that looks like a number stays a string
+        EXPECT_TRUE(store.SetString("a.z", "42")); // stored as text, read as text or as its number
         EXPECT_TRUE(store.WriteStatus());
     }
     SqlitePreferenceStore store(path, log);
@@ -50,7 +50,7 @@ TEST(SqlitePreferenceStore, ReopenedStoreSeesEveryCommittedWrite) {
     EXPECT_EQ(store.GetString("empty"), "");
     EXPECT_EQ(store.GetString("\xc3\xa9t\xc3\xa9"), "caf\xc3\xa9 'quoted' \"x\"");
     EXPECT_EQ(store.GetString("a.z"), "42");
-    EXPECT_EQ(store.GetInt("a.z"), std::nullopt);
+    EXPECT_EQ(store.GetInt("a.z"), 42);
     EXPECT_EQ(store.GetString("b"), std::nullopt);
     EXPECT_EQ(store.GetInt("missing"), std::nullopt);
     EXPECT_EQ(store.GetString("missing"), std::nullopt);
@@ -112,7 +112,7 @@ TEST(SqlitePreferenceStore, ForeignTypedEntriesAreAbsentForGetButListed) {
         {"int too big", "1099511627776", std::nullopt, std::nullopt, "1099511627776"},
         {"int too small", "-2147483649", std::nullopt, std::nullopt, "-2147483649"},
         {"int", "-7", -7, std::nullopt, "-7"},
-        {"text", "'42'", std::nullopt, "42", "42"},
+        {"text", "'42'", 42, "42", "42"},
     };
     TempDir dir;
     const auto path = dir.path() / "prefs.db";
@@ -236,6 +236,106 @@ TEST(SqlitePreferenceStore, WriteRefusedAfterOpenRollsBackAndKeepsTheRunInMemory
     SqlitePreferenceStore reopened(path, log);
     EXPECT_EQ(reopened.GetInt("volume"), 1);
     EXPECT_EQ(reopened.GetString("theme"), std::nullopt);
+}
+
+// Numbers another tool (or an older version) stored as text: decimal text is the number it
+// holds; any other text is absent, with one line naming the entry however often it is read.
+TEST(SqlitePreferenceStore, TextEntriesReadAsIntegersOnlyWhenDecimal) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<std::int32_t> asInt;
+    };
+    const Case cases[] = {
+        {"three", "3", 3},
+        {"minus two", "-2", -2},
+        {"max", "2147483647", 2147483647},
+        {"space first", " 3", std::nullopt},
+        {"trailing letter", "3x", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"beyond int32", "99999999999", std::nullopt},
+        {"control bytes", "4\n\"5\"", std::nullopt},
+    };
+    TempDir dir;
+    const auto path = dir.path() / "prefs.db";
+    RecordingLog log;
+    { SqlitePreferenceStore create(path, log); }
+    {
+        RawDb raw(path);
+        for (const Case& c : cases) {
+            raw.Run("INSERT INTO prefs(name, value) VALUES(?1, ?2)", {c.name, c.text});
+        }
+    }
+    SqlitePreferenceStore store(path, log);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(store.GetInt(c.name), c.asInt) << c.name;
+            EXPECT_EQ(store.GetString(c.name), c.text) << c.name << ": the text itself is kept";
+        }
+    }
+    const auto line = [&](const std::string& name, const std::string& quoted) {
+        return "stardrift: preferences entry " + name + " in " + path.string() + " holds " + quoted +
+               ", expected a whole number from -2147483648 to 2147483647; using the default";
+    };
+    EXPECT_THAT(log.lines, ElementsAre(line("space first", "\" 3\""), line("trailing letter", "\"3x\""),
+                                       line("empty", "\"\""), line("beyond int32", "\"99999999999\""),
+                                       line("control bytes", "\"4\\x0a\\\"5\\\"\"")));
+    EXPECT_EQ(store.List().size(), std::size(cases)) << "listed raw, as before";
+
+    // Written again by this store, then spoiled again by the other tool: news again.
+    log.lines.clear();
+    EXPECT_TRUE(store.SetInt("trailing letter", 4));
+    EXPECT_EQ(store.GetInt("trailing letter"), 4);
+    {
+        RawDb raw(path);
+        raw.Run("UPDATE prefs SET value = '4x' WHERE name = 'trailing letter'");
+    }
+    EXPECT_EQ(store.GetInt("trailing letter"), std::nullopt);
+    EXPECT_THAT(log.lines, ElementsAre(line("trailing letter", "\"4x\"")));
+}
+
+// A path relative to the current directory is walked up to it: its missing folders are made, and
+// a message names the real path, never an empty one.
+TEST(SqlitePreferenceStore, RelativePathsCreateTheirFoldersFromTheCurrentDirectory) {
+    TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    test::WriteFile("file", "x");
+    struct Case {
+        const char* path;
+        const char* reason; // of a refused write, or nullptr when it is saved
+    };
+    const Case cases[] = {
+        {"newdir/prefs.db", nullptr},
+        {"a/b/prefs.db", nullptr},
+        {"prefs.db", nullptr},
+        {"./dotted/prefs.db", nullptr},
+        {"file/prefs.db", "file is not a directory"},
+        {"file/deeper/prefs.db", "file is not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecordingLog log;
+        {
+            SqlitePreferenceStore store(c.path, log);
+            const Status written = store.SetInt("Fpsint", 3);
+            EXPECT_EQ(written.Ok(), c.reason == nullptr);
+            if (c.reason != nullptr) {
+                EXPECT_EQ(written.Error(), c.reason);
+                EXPECT_THAT(log.lines,
+                            ElementsAre("stardrift: cannot save preferences to " + std::string(c.path) +
+                                        " (" + c.reason + "); changes are kept only until exit"));
+                continue;
+            }
+        }
+        SqlitePreferenceStore reopened(dir.path() / c.path, log);
+        EXPECT_EQ(reopened.GetInt("Fpsint"), 3);
+        EXPECT_THAT(log.lines, IsEmpty());
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat((dir.path() / "a").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "made as the default path's folders are";
+    std::filesystem::current_path(before);
 }
 
 } // namespace
