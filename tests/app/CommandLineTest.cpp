@@ -6,6 +6,10 @@
 #include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -474,6 +478,54 @@ TEST_F(CommandLineTest, IntegersStoredAsTextReadAsTheirNumberOrTheDefault) {
     }
     const Result r = Run({"headless", "--no-render", "--seconds", "0.5", "--stats"});
     EXPECT_EQ(r.out.rfind("stats frames=11 ", 0), 0u) << "the stored 20 frames per second: " << r.out;
+}
+
+// A disk that takes no more bytes (a lowered file-size limit, which stops root too): get and list
+// show what is stored, set is refused with the reason and exits 1. In a child, so the limit
+// never reaches the test runner.
+TEST_F(CommandLineTest, AStoreThatCannotBeWrittenIsStillReadAndRefusesSets) {
+    Run({"settings", "set", "Fps", "4"});
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        std::string report = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "cannot lower the limit\n";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"settings", "get", "Fps"},
+              std::vector<std::string>{"settings", "list", "--raw"},
+              std::vector<std::string>{"settings", "set", "Fps", "2"}}) {
+            const Result r = Run(args);
+            report += std::to_string(r.status) + " " + r.out;
+            for (const std::string& line : r.log) {
+                report += line + "\n";
+            }
+        }
+        const ssize_t sent = ::write(pipe[1], report.data(), report.size());
+        ::_exit(sent == static_cast<ssize_t>(report.size()) ? 0 : 2);
+    }
+    ::close(pipe[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(report, "0 4\n"
+                      "0 Fpsint\t4\n"
+                      "1 stardrift: cannot save preferences to " +
+                          prefs +
+                          " (disk I/O error); changes are kept only until exit\n"
+                          "stardrift: settings set: not saved: disk I/O error\n");
+    EXPECT_EQ(Entry("Fpsint"), "4");
 }
 
 } // namespace
