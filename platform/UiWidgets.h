@@ -77,9 +77,18 @@ public:
     void SetValueWithoutNotify(std::int32_t index) { Set(index, false); }
     UiEvent<std::int32_t>& OnValueChanged() { return onValueChanged_; }
 
+    // Whether its list of options is open. Opened and closed by the pointer router (which says
+    // where the list is); hiding the drop-down closes it, so it never comes back by itself.
+    bool ListOpen() const { return listOpen_; }
+    void SetListOpen(bool open) { listOpen_ = open; }
+
+protected:
+    void OnDisable() override { listOpen_ = false; }
+
 private:
     void Set(std::int32_t index, bool notify);
     std::int32_t value_ = 0;
+    bool listOpen_ = false;
     UiEvent<std::int32_t> onValueChanged_;
 };
 
