@@ -87,6 +87,7 @@ App::App(const AppServices& services, ScreenSize screen, AppContent content)
 
     BuildController();
     overlay_ = std::make_unique<Overlay>(scene_, record_, assets_, channels_, clockPercent_);
+    pointer_ = std::make_unique<PointerRouter>(overlay_->Root(), context_.screen, touch_);
     store_ = &scene_.CreateObject("appSettings").AddComponent<AppSettings>();
     store_->S = &record_;
     BuildRig();

@@ -1,7 +1,8 @@
 // App: the assembled wallpaper. Builds the settings record on its shared-variable assets, every
 // channel, the camera rig (path → base → dolly cart → pivot → camera), the scene's components,
 // the overlay as a UI model, and binds each channel and widget notification to the handlers the
-// components offer. Renders nothing itself: a host reads RenderView() and draws it.
+// components offer. Renders nothing itself: a host reads RenderView() and draws it, and feeds its
+// pointer events to Pointer(), the overlay's one router.
 //
 // Creation order is start-up order (first-frame runs in creation order):
 //   appManager (its ins must exist before the store's first frame) → canvas (the overlay; its
@@ -17,6 +18,7 @@
 #include "platform/EventChannel.h"
 #include "platform/ManualSensors.h"
 #include "platform/Material.h"
+#include "platform/PointerRouter.h"
 #include "platform/RenderView.h"
 #include "platform/Scene.h"
 #include "platform/TouchInput.h"
@@ -83,6 +85,9 @@ public:
     Material& Background() { return background_; }
     Overlay& GetOverlay() { return *overlay_; }
     TouchTracker& Touch() { return touch_; }
+    // The overlay's pointer input: hit-tests the overlay at the scene's screen size and hands
+    // presses on nothing to Touch() as fingers. Hosts call it between frames.
+    PointerRouter& Pointer() { return *pointer_; }
     AppSettings& Store() { return *store_; }
     AppManager& Controller() { return *controller_; }
     VirtualCamera& Camera() { return *camera_; }
@@ -116,6 +121,7 @@ private:
     Connection tweensFacility_;
     Connection touchFacility_;
     std::unique_ptr<Overlay> overlay_;
+    std::unique_ptr<PointerRouter> pointer_; // reads the overlay's tree, the screen and the touch
     AppManager* controller_ = nullptr;
     AppSettings* store_ = nullptr;
     DollyCart* dolly_ = nullptr;

@@ -256,6 +256,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     std::int64_t turns = 0; // the frames of --frames and of the stats: the loop's turns
     while (turns < frames && !run.Executor().Quitting()) {
         std::vector<std::string> due;
+        run.Executor().BeginFrame(time.now);
         for (; next < script.size() && script[next].at <= time.now + 1e-9; ++next) {
             const TimedCommand& c = script[next];
             if (const auto* shot = std::get_if<ShotCommand>(&c.command)) {
@@ -288,7 +289,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
             wait.kind == FrameWait::Kind::Deadline ? wait.deadline : time.now + loop.Period();
         run.Clock().Advance(until - time.now);
         time.now = until;
-        if (time.now >= seconds - 1e-9 && next >= script.size()) {
+        if (time.now >= seconds - 1e-9 && next >= script.size() && !run.Executor().Dragging()) {
             break;
         }
     }

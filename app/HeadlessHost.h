@@ -2,10 +2,11 @@
 // driven by a script, optionally rendering offscreen and writing PNG frames. The host's own
 // wallpaper-host reports come from the script; the device utility's calls are written to the log
 // as "utility: " lines instead of being carried out.
-// Frame order: commands due at the frame's time run (shots wait), the frame loop turns (FrameLoop.h:
-// it steps and draws while the wallpaper can be seen), then the shots due are written from the
-// frame last drawn. Simulated time replaces the loop's waiting: each turn moves it, and the wall
-// clock with it, to the next deadline, or by one frame period while nothing can be seen
+// Frame order: drags under way move (ScriptExecutor::BeginFrame), commands due at the frame's
+// time run (shots wait), the frame loop turns (FrameLoop.h: it steps and draws while the
+// wallpaper can be seen), then the shots due are written from the frame last drawn. Simulated time replaces
+// the loop's waiting: each turn moves it, and the wall clock with it, to the next deadline, or by one frame
+// period while nothing can be seen
 // (`host screen LockedAndOff` or `LockedAndAOD`), so the script goes on.
 #pragma once
 

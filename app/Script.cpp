@@ -130,6 +130,28 @@ Decoded Touch(Words w) {
     return phase && x && y ? Decoded(TouchCommand{*phase, *x, *y}) : std::nullopt;
 }
 
+// A screen position for the router: 0 or more.
+std::optional<float> Pixel(std::string_view word) {
+    const auto v = Float(word);
+    return v && *v >= 0.0f ? v : std::nullopt;
+}
+
+Decoded Tap(Words w) {
+    const auto x = w.size() == 2 ? Pixel(w[0]) : std::nullopt;
+    const auto y = w.size() == 2 ? Pixel(w[1]) : std::nullopt;
+    return x && y ? Decoded(TapCommand{*x, *y}) : std::nullopt;
+}
+
+Decoded Drag(Words w) {
+    if (w.size() != 5) {
+        return std::nullopt;
+    }
+    const auto x1 = Pixel(w[0]), y1 = Pixel(w[1]), x2 = Pixel(w[2]), y2 = Pixel(w[3]);
+    const auto seconds = Number(w[4]);
+    const bool timed = seconds && *seconds >= 0.0 && *seconds <= kLongestDragSeconds;
+    return x1 && y1 && x2 && y2 && timed ? Decoded(DragCommand{*x1, *y1, *x2, *y2, *seconds}) : std::nullopt;
+}
+
 Decoded Swipe(Words w) {
     const auto direction = w.size() == 1 ? OneOf(w[0], kDirections) : std::nullopt;
     return direction ? Decoded(SwipeCommand{*direction}) : std::nullopt;
@@ -197,6 +219,8 @@ constexpr CommandForm kCommands[] = {
     {"accel", "accel X Y Z", Accel},
     {"shake", "shake", Shake},
     {"touch", "touch down|move|up X Y", Touch},
+    {"tap", "tap X Y, pixels from the top left (0 or more)", Tap},
+    {"drag", "drag X1 Y1 X2 Y2 SECONDS, pixels from the top left (0 or more), SECONDS from 0 to 60", Drag},
     {"swipe", "swipe left|right", Swipe},
     {"clock", "clock +SECONDS or -SECONDS, at most 31536000 (a year)", Clock},
     {"raise", "raise CHANNEL [VALUE]", Raise},

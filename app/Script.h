@@ -65,6 +65,30 @@ struct TouchCommand {
     bool operator==(const TouchCommand&) const = default;
 };
 
+// tap X Y: a pointer goes down and up at X Y through the overlay's pointer router, as a user's
+// tap: on a widget it does what the widget does, on nothing it is a finger. Pixels with the
+// origin at the top left (as --list-names prints), 0 or more.
+struct TapCommand {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const TapCommand&) const = default;
+};
+
+// drag X1 Y1 X2 Y2 SECONDS: a pointer of the router goes down at X1 Y1 when the line runs; at
+// each later frame it moves to where a steady drag is due at that frame's time, and at the first
+// frame at or after SECONDS it moves to X2 Y2 and goes up: a down, a move per frame that passes,
+// an up, which comes at least one frame after the down (also for SECONDS 0). Pixels as for tap;
+// SECONDS from 0 to kLongestDragSeconds.
+inline constexpr double kLongestDragSeconds = 60.0;
+struct DragCommand {
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float x2 = 0.0f;
+    float y2 = 0.0f;
+    double seconds = 0.0;
+    bool operator==(const DragCommand&) const = default;
+};
+
 // swipe left|right: the camera moves to the neighbouring path.
 enum class SwipeDirection { Left, Right };
 struct SwipeCommand {
@@ -126,8 +150,8 @@ struct QuitCommand {
 
 using ScriptCommand =
     std::variant<ScreenCommand, HostScreenCommand, HostFlagCommand, GyroCommand, AccelCommand, ShakeCommand,
-                 TouchCommand, SwipeCommand, ClockCommand, RaiseCommand, ClickCommand, SelectCommand,
-                 ToggleCommand, SlideCommand, ShotCommand, QuitCommand>;
+                 TouchCommand, TapCommand, DragCommand, SwipeCommand, ClockCommand, RaiseCommand,
+                 ClickCommand, SelectCommand, ToggleCommand, SlideCommand, ShotCommand, QuitCommand>;
 
 struct TimedCommand {
     double at = 0.0; // seconds of simulated time since the start

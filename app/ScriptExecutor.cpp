@@ -5,6 +5,7 @@
 #include "platform/UiWidgets.h"
 #include "scene/MoveCamera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,6 +16,38 @@ ScriptExecutor::ScriptExecutor(App& app, ScriptHost& host, Log& log) : app_(app)
 
 bool ScriptExecutor::Execute(const TimedCommand& command) {
     return std::visit([&](const auto& c) { return Run(c, command.line); }, command.command);
+}
+
+void ScriptExecutor::BeginFrame(double now) {
+    now_ = now;
+    for (Drag& d : drags_) {
+        if (!d.active) {
+            continue;
+        }
+        const DragCommand& c = d.command;
+        const double elapsed = now - d.start;
+        if (elapsed >= c.seconds - 1e-9) {
+            d.active = false;
+            app_.Pointer().Up(d.pointer, c.x2, c.y2);
+            continue;
+        }
+        const auto t = static_cast<float>(elapsed / c.seconds);
+        app_.Pointer().Move(d.pointer, c.x1 + t * (c.x2 - c.x1), c.y1 + t * (c.y2 - c.y1));
+    }
+}
+
+bool ScriptExecutor::Dragging() const {
+    return std::any_of(drags_.begin(), drags_.end(), [](const Drag& d) { return d.active; });
+}
+
+std::optional<int> ScriptExecutor::FreePointer() const {
+    for (int pointer = 1; pointer <= static_cast<int>(drags_.size()); ++pointer) {
+        if (std::none_of(drags_.begin(), drags_.end(),
+                         [pointer](const Drag& d) { return d.active && d.pointer == pointer; })) {
+            return pointer;
+        }
+    }
+    return std::nullopt;
 }
 
 void ScriptExecutor::EndFrame() {
@@ -152,6 +185,26 @@ bool ScriptExecutor::Run(const TouchCommand& c, int) {
     if (c.phase == TouchPhase::Up) {
         app_.Touch().Release(0);
     }
+    return true;
+}
+
+bool ScriptExecutor::Run(const TapCommand& c, int) {
+    // With every drag pointer held, the one past them: a tap is over before a drag could want it.
+    const int pointer = FreePointer().value_or(static_cast<int>(drags_.size()) + 1);
+    app_.Pointer().Down(pointer, c.x, c.y);
+    app_.Pointer().Up(pointer, c.x, c.y);
+    return true;
+}
+
+bool ScriptExecutor::Run(const DragCommand& c, int line) {
+    const std::optional<int> pointer = FreePointer();
+    if (!pointer) {
+        return Fail(line, "more than " + std::to_string(drags_.size()) +
+                              " drags at once; expected each to end before one more starts");
+    }
+    Drag& d = *std::find_if(drags_.begin(), drags_.end(), [](const Drag& s) { return !s.active; });
+    d = Drag{true, *pointer, c, now_};
+    app_.Pointer().Down(*pointer, c.x1, c.y1);
     return true;
 }
 

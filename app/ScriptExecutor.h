@@ -4,7 +4,9 @@
 // checks only what needs the scene: element and channel names, the kind of element a command
 // needs, and ranges the scene sets. Check does that for the whole script before the first frame;
 // whether an element is shown can only be known when its command runs.
-// Shots are not taken here: the host writes them after the frame they are due in.
+// Taps and drags go through the app's pointer router, as a user's would; a drag spans frames, so
+// the host calls BeginFrame each turn. Shots are not taken here: the host writes them after the
+// frame they are due in.
 #pragma once
 
 #include "app/App.h"
@@ -12,6 +14,7 @@
 #include "app/Script.h"
 #include "platform/Log.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,8 +48,14 @@ public:
     // scene cannot take it (what Check refuses, or an element hidden at this moment): the run
     // should stop there.
     bool Execute(const TimedCommand& command);
+    // At the start of every turn of the host, before the commands due at now run: each drag under
+    // way moves to where it is due at now, or, when its time is up, to its end and up. now is the
+    // simulated seconds since the start; drags the commands then start begin at now.
+    void BeginFrame(double now);
     // After every frame: a scripted shake lasts one frame.
     void EndFrame();
+    // A drag is still under way: the run should not end before its up.
+    bool Dragging() const;
     // A quit has run: the host draws no further frame.
     bool Quitting() const { return quit_; }
 
@@ -58,6 +67,8 @@ private:
     bool Run(const AccelCommand& c, int line);
     bool Run(const ShakeCommand& c, int line);
     bool Run(const TouchCommand& c, int line);
+    bool Run(const TapCommand& c, int line);
+    bool Run(const DragCommand& c, int line);
     bool Run(const SwipeCommand& c, int line);
     bool Run(const ClockCommand& c, int line);
     bool Run(const RaiseCommand& c, int line);
@@ -85,6 +96,18 @@ private:
     App& app_;
     ScriptHost& host_;
     Log& log_;
+    // A drag under way, on the router's pointer pointer (1 on: the touch command's finger is 0).
+    struct Drag {
+        bool active = false;
+        int pointer = 0;
+        DragCommand command;
+        double start = 0.0;
+    };
+    // The lowest router pointer that no drag holds, or none.
+    std::optional<int> FreePointer() const;
+
+    std::array<Drag, PointerRouter::kMaxPointers - 1> drags_{};
+    double now_ = 0.0; // of the current turn
     bool quit_ = false;
     int shakeFrames_ = 0; // frames left of a scripted shake
     Vec3 accelerationBeforeShake_{0.0f, -1.0f, 0.0f};

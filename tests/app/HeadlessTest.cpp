@@ -2,6 +2,7 @@
 // widgets and channels as a user would, and the log and the stored entries show the roads.
 #include "app/HeadlessHost.h"
 #include "app/HeadlessOptionValues.h"
+#include "platform/UiLayout.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
@@ -51,6 +52,19 @@ private:
     double time_ = 0.0;
 };
 
+// Draws nothing; writes, as each "PNG", the sideways position of the camera in the frame last drawn.
+class CameraRenderer final : public FrameRenderer {
+public:
+    void Draw(const RenderView& view) override { x_ = view.camera.pose.position.x; }
+    Status WritePng(const std::string& path) override {
+        std::ofstream(path) << x_;
+        return {};
+    }
+
+private:
+    float x_ = 0.0f;
+};
+
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,6 +101,44 @@ protected:
         FakeLog quiet;
         SqlitePreferenceStore prefs(dir / "p.db", quiet);
         return prefs.GetInt(name);
+    }
+    std::optional<std::string> StoredString(const std::string& name) {
+        FakeLog quiet;
+        SqlitePreferenceStore prefs(dir / "p.db", quiet);
+        return prefs.GetString(name);
+    }
+    // Each element's rectangle on the screen, as --list-names prints it inside the activity.
+    std::map<std::string, ScreenRect> Layout() {
+        HeadlessOptions o;
+        o.listNames = true;
+        o.activity = true;
+        o.prefs = (dir / "p.db").string();
+        std::ostringstream out;
+        EXPECT_EQ(RunHeadless(o, out, log, {}), 0);
+        std::map<std::string, ScreenRect> rects;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream f(line);
+            std::string type, name, kind, shown;
+            ScreenRect r;
+            if (std::getline(f, type, '\t') && type == "element" && std::getline(f, name, '\t') &&
+                std::getline(f, kind, '\t') && std::getline(f, shown, '\t') &&
+                f >> r.x >> r.y >> r.width >> r.height) {
+                rects[name] = r;
+            }
+        }
+        return rects;
+    }
+    // The numbers as script words.
+    static std::string Numbers(std::initializer_list<float> numbers) {
+        std::string words;
+        for (float n : numbers) {
+            words += (words.empty() ? "" : " ") + std::to_string(n);
+        }
+        return words;
+    }
+    static std::string Centre(const ScreenRect& r) {
+        return Numbers({r.x + r.width / 2, r.y + r.height / 2});
     }
     std::size_t Count(std::string_view line) const { return log.Count(line); }
     // The figure after " NAME=" in the stats line.
@@ -132,6 +184,48 @@ TEST_F(HeadlessTest, ASettingChangedInTheOverlayIsStoredAndApplied) {
         << log.lines.back();
     EXPECT_EQ(StoredInt("Fpsint"), 3);
     EXPECT_EQ(Count("-----ACTIVITY:True"), 1u);
+}
+
+TEST_F(HeadlessTest, TapsAndDragsUseTheOverlayAsAUserDoesAndSwipesOutsideThePanelStillMoveTheCamera) {
+    std::map<std::string, ScreenRect> at = Layout();
+    const ScreenRect fps = at["fpsDropdown"], slider = at["gyroSpeedSlider"], panel = at["settingsPanel"];
+    ASSERT_GT(fps.height, 0.0f);
+    // The frame-rate list opens below its drop-down (it fits there), each option as high as it.
+    const std::string option3 = Numbers({fps.x + fps.width / 2, fps.y + fps.height * 4.5f});
+    // From the track's left end three quarters along: 0..4 there is 3.
+    const float sliderY = slider.y + slider.height / 2;
+    const std::string alongSlider =
+        Numbers({slider.x + 1, sliderY, slider.x + slider.width * 0.75f, sliderY}) + " 0.3";
+    const std::string settings = "at 0.1 tap " + Centre(at["openSettingsButton"]) + "\n" + "at 0.2 tap " +
+                                 Centre(fps) + "\n" + "at 0.3 tap " + option3 + "\n" + "at 0.4 drag " +
+                                 alongSlider + "\n" + "at 0.8 tap " + Centre(at["shakeToggle"]) + "\n";
+    // Right to left, most of the screen's width: on the panel's empty lower band, and below it.
+    const float band = panel.y + panel.height - 30, below = panel.y + panel.height + 60;
+    auto swipe = [&](float y) {
+        return "at 0.9 drag " + Numbers({panel.x + panel.width - 50, y, panel.x + 50, y}) + " 0.3\n";
+    };
+    const FrameRendererFactory camera = [](int, int) -> Result<std::unique_ptr<FrameRenderer>> {
+        return std::unique_ptr<FrameRenderer>(std::make_unique<CameraRenderer>());
+    };
+    HeadlessOptions activity;
+    activity.activity = true;
+    activity.outDir = dir.string();
+    auto cameraX = [&](const std::string& extra) {
+        std::filesystem::remove(dir / "p.db");
+        EXPECT_EQ(Run(settings + extra + "at 3.5 shot end.png\nat 3.6 quit\n", activity, camera), 0)
+            << (log.lines.empty() ? "" : log.lines.back());
+        return std::stof(Shot("end.png"));
+    };
+
+    const float still = cameraX("");
+    EXPECT_EQ(StoredInt("Fpsint"), 3) << "the option tapped in the open list";
+    EXPECT_EQ(StoredInt("GyroscopeSpeedint"), 3) << "the slider dragged three quarters along";
+    EXPECT_EQ(StoredString("ShakePhonebool"), "0") << "the toggle tapped, from its default on";
+    EXPECT_EQ(Count("-----ACTIVITY:True"), 1u);
+
+    EXPECT_FLOAT_EQ(cameraX(swipe(band)), still) << "the open panel stops a swipe on its background";
+    EXPECT_GT(cameraX(swipe(below)) - still, 0.1f) << "outside the panel the swipe moves the camera left";
+    EXPECT_EQ(StoredInt("Fpsint"), 3) << "and the settings went in as before";
 }
 
 TEST_F(HeadlessTest, ARandomThemeChangeHappensOnceWhenTheIntervalIsUp) {
@@ -309,11 +403,12 @@ TEST_F(HeadlessTest, ListNamesPrintsEveryNameAtTheRunsSizeAndRunsNothing) {
 
 TEST_F(HeadlessTest, ABadScriptLineStopsBeforeTheFirstFrame) {
     EXPECT_EQ(Run("at 0 quit\nat 1 fly away\n"), 2);
-    EXPECT_EQ(log.lines,
-              std::vector<std::string>{"stardrift: script " + (dir / "script.txt").string() +
-                                       ": line 2: unknown command \"fly\"; expected one of screen, "
-                                       "host, gyro, accel, shake, touch, swipe, clock, raise, click, "
-                                       "select, toggle, slide, shot, quit"})
+    EXPECT_EQ(
+        log.lines,
+        std::vector<std::string>{"stardrift: script " + (dir / "script.txt").string() +
+                                 ": line 2: unknown command \"fly\"; expected one of screen, "
+                                 "host, gyro, accel, shake, touch, tap, drag, swipe, clock, raise, click, "
+                                 "select, toggle, slide, shot, quit"})
         << "nothing ran";
 }
 

@@ -114,6 +114,52 @@ TEST_F(ScriptExecutorTest, SensorsScreenAndQuitTakeTheDecodedValues) {
     EXPECT_TRUE(executor.Quitting());
 }
 
+TEST_F(ScriptExecutorTest, ADragIsADownAMoveAtEachFrameAndAnUpAtItsEnd) {
+    // Outside the activity nothing of the overlay is shown: the router hands the pointer on as a
+    // finger, its y turned to grow upwards.
+    std::vector<std::string> seen;
+    auto line = [&seen](const char* what, const Finger& f) {
+        seen.push_back(std::string(what) + " " + std::to_string(f.index) + " at " +
+                       std::to_string(static_cast<int>(f.screenX)) + "," +
+                       std::to_string(static_cast<int>(f.screenY)));
+    };
+    const Connection updates = app.Touch().OnFingerUpdate([&](const Finger& f) { line("finger", f); });
+    const Connection lifts = app.Touch().OnFingerUp([&](const Finger& f) { line("lift", f); });
+    auto frame = [&](double now) {
+        executor.BeginFrame(now);
+        app.Step(0.25f);
+    };
+    auto drag = ParseScript("at 0 drag 100 340 500 140 1\nat 0 drag 10 10 10 10 0\n");
+    ASSERT_TRUE(drag.Ok()) << drag.Error();
+    executor.BeginFrame(0.0);
+    ASSERT_TRUE(executor.Execute((*drag)[0]));
+    ASSERT_TRUE(executor.Execute((*drag)[1]));
+    app.Step(0.25f);
+    frame(0.25);
+    EXPECT_TRUE(executor.Dragging());
+    frame(1.0);
+    EXPECT_FALSE(executor.Dragging());
+    frame(1.25);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "finger 1 at 100,2000",
+                        "finger 2 at 10,2330", // both down at 0
+                        "finger 1 at 200,2050",
+                        "finger 2 at 10,2330", // the drag of 0 s lifts a frame later
+                        "lift 2 at 10,2330",
+                        "finger 1 at 500,2200",
+                        "lift 1 at 500,2200",
+                    }));
+
+    log.Clear();
+    std::string ten;
+    for (int i = 0; i < 10; ++i) {
+        ten += "at 0 drag 1 1 2 2 5\n";
+    }
+    EXPECT_FALSE(Run(ten));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"stardrift: script line 10: more than 9 drags at once; "
+                                                  "expected each to end before one more starts"});
+}
+
 TEST_F(ScriptExecutorTest, AValueTheChannelCannotTakeIsRefusedWithItsLine) {
     struct Case {
         const char* script;

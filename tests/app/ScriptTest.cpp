@@ -31,6 +31,11 @@ TEST(Script, EachCommandDecodesItsArguments) {
         {"touch down 10 20", TouchCommand{TouchPhase::Down, 10.0f, 20.0f}},
         {"touch move 10.5 -3", TouchCommand{TouchPhase::Move, 10.5f, -3.0f}},
         {"touch up 0 2340", TouchCommand{TouchPhase::Up, 0.0f, 2340.0f}},
+        {"tap 880 40", TapCommand{880.0f, 40.0f}},
+        {"tap 0 10.5", TapCommand{0.0f, 10.5f}},
+        {"drag 100 1200 900 1250.5 0.4", DragCommand{100.0f, 1200.0f, 900.0f, 1250.5f, 0.4}},
+        {"drag 5 5 5 5 0", DragCommand{5.0f, 5.0f, 5.0f, 5.0f, 0.0}}, // down now, up at the next frame
+        {"drag 0 0 1 1 60", DragCommand{0.0f, 0.0f, 1.0f, 1.0f, 60.0}},
         {"swipe left", SwipeCommand{SwipeDirection::Left}},
         {"swipe right", SwipeCommand{SwipeDirection::Right}},
         {"clock +300", ClockCommand{300.0}},
@@ -89,6 +94,9 @@ TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
         std::string error; // the whole line
     };
     const std::string clockUsage = "clock +SECONDS or -SECONDS, at most 31536000 (a year)";
+    const std::string tapUsage = "tap X Y, pixels from the top left (0 or more)";
+    const std::string dragUsage =
+        "drag X1 Y1 X2 Y2 SECONDS, pixels from the top left (0 or more), SECONDS from 0 to 60";
     const std::string hostUsage = "host screen Unlocked|LockedAndOn|LockedAndOff|LockedAndAOD, or host "
                                   "activity|preview|dark true|false";
     const Case cases[] = {
@@ -100,7 +108,7 @@ TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
         {"at 1\n", "line 1: no command after \"at 1\"; expected a command such as shot FILE.png"},
         {"at 1 dance\n",
          "line 1: unknown command \"dance\"; expected one of screen, host, gyro, accel, shake, "
-         "touch, swipe, clock, raise, click, select, toggle, slide, shot, quit"},
+         "touch, tap, drag, swipe, clock, raise, click, select, toggle, slide, shot, quit"},
         {"at 1 screen 1080\n", "line 1: \"screen 1080\"; expected screen W H"},
         {"at 1 screen 0 100\n", "line 1: \"screen 0 100\"; expected screen W H"},
         {"at 1 screen 16385 100\n", "line 1: \"screen 16385 100\"; expected screen W H"},
@@ -116,6 +124,14 @@ TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
         {"at 1 shake hard\n", "line 1: \"shake hard\"; expected shake"},
         {"at 1 touch tap 1 2\n", "line 1: \"touch tap 1 2\"; expected touch down|move|up X Y"},
         {"at 1 touch down 1\n", "line 1: \"touch down 1\"; expected touch down|move|up X Y"},
+        {"at 1 tap 10\n", "line 1: \"tap 10\"; expected " + tapUsage},
+        {"at 1 tap -1 10\n", "line 1: \"tap -1 10\"; expected " + tapUsage},
+        {"at 1 tap 10 nan\n", "line 1: \"tap 10 nan\"; expected " + tapUsage},
+        {"at 1 drag 1 2 3 4\n", "line 1: \"drag 1 2 3 4\"; expected " + dragUsage},
+        {"at 1 drag 1 2 3 -4 1\n", "line 1: \"drag 1 2 3 -4 1\"; expected " + dragUsage},
+        {"at 1 drag 1 2 3 4 -0.5\n", "line 1: \"drag 1 2 3 4 -0.5\"; expected " + dragUsage},
+        {"at 1 drag 1 2 3 4 60.5\n", "line 1: \"drag 1 2 3 4 60.5\"; expected " + dragUsage},
+        {"at 1 drag 1 2 3 4 soon\n", "line 1: \"drag 1 2 3 4 soon\"; expected " + dragUsage},
         {"at 1 swipe up\n", "line 1: \"swipe up\"; expected swipe left|right"},
         {"at 1 clock 300\n", "line 1: \"clock 300\"; expected " + clockUsage},
         // Jumps beyond a year are refused: added up, they could carry the clock's ticks past their end.
