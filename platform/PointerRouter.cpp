@@ -104,6 +104,13 @@ std::size_t PointerRouter::PointersDown() const {
         std::count_if(presses_.begin(), presses_.end(), [](const Press& p) { return p.role != Role::Free; }));
 }
 
+bool PointerRouter::IsPressed(const SceneObject& element) const {
+    return std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) {
+        const bool taps = p.role == Role::Button || p.role == Role::Toggle || p.role == Role::Dropdown;
+        return taps && p.target.Get() == &element && ReleasedOn(p, p.lastX, p.lastY);
+    });
+}
+
 PointerRouter::Press* PointerRouter::Find(int pointer) {
     for (Press& p : presses_) {
         if (p.role != Role::Free && p.pointer == pointer) {

@@ -20,7 +20,8 @@ namespace stardrift {
 // The open drop-down's list as a drawer shows it, in screen pixels (origin top left, y down).
 // Read-only: a copy made by PointerRouter::OpenList, valid for the frame it was read in.
 // The options lie one under the other from the top of the list, each optionHeight tall, moved up
-// by scroll; only what falls inside area is shown (the drawer clips to it).
+// by scroll; only what falls inside area is shown (the drawer clips to it). The list is in front
+// of the whole overlay: it takes presses before any element, so it is drawn after all of them.
 struct DropdownListView {
     const SceneObject* dropdown = nullptr; // the open drop-down; null: no list is open
     // The list on the screen, as wide as the drop-down: below it when the options fit there,
@@ -54,8 +55,8 @@ struct DropdownListView {
 // | slider not interactable          | nothing (the press is held by it)                        |
 // | drop-down                        | nothing                    | opens its list if on it     |
 // | image without a widget (a panel, | nothing: the press stops there, as on a phone's settings |
-// | a window, the dial, a swatch)    | sheet, so the wallpaper behind an open panel never swipes|
-// | text label, group, canvas        | transparent: the press goes on to what lies behind        |
+// | a window, the dial, a swatch)    | sheet: the wallpaper behind an open panel never swipes   |
+// | text label, group, canvas        | transparent: the press goes on to what lies behind       |
 // | nothing                          | a finger: TouchTracker::Press (y turned to grow upwards) |
 // |                                  | on down and every move; Press and Release on up, as the  |
 // |                                  | script's touch does; the swipe and the glow follow it    |
@@ -103,6 +104,9 @@ public:
     DropdownListView OpenList() const;
     // Pointers down now.
     std::size_t PointersDown() const;
+    // A pointer holds a press on element (a button, toggle or drop-down) and is over it now: a
+    // drawer shows it pressed; released there, it acts.
+    bool IsPressed(const SceneObject& element) const;
 
 private:
     enum class Role { Free, Finger, Button, Toggle, Slider, Dropdown, List, Held };

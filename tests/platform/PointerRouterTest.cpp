@@ -218,7 +218,14 @@ TEST_F(PointerRouterTest, AHiddenElementIsNotHitAndLosesTheClickItWasPressedFor)
     EXPECT_EQ(effects, (Effects{"click ok"})) << "shown again before the release: the release is on it";
     effects.clear();
     Down(0, {20, 20});
+    EXPECT_TRUE(router.IsPressed(ok));
+    Move(0, {90, 20});
+    EXPECT_FALSE(router.IsPressed(ok)) << "dragged off: not pressed-looking, released here no click";
+    Move(0, {20, 20});
+    EXPECT_TRUE(router.IsPressed(ok));
+    EXPECT_FALSE(router.IsPressed(front));
     ok.SetActive(false);
+    EXPECT_FALSE(router.IsPressed(ok));
     Up(0, {20, 20});
     EXPECT_TRUE(effects.empty()) << "hidden at the release: no click, and no finger either";
 }
