@@ -241,6 +241,10 @@ const RenderView& App::BuildRenderView(int width, int height) {
     view_.background.glowBottom = background_.GetColor("_Color3").value_or(Color{});
     view_.background.revision = background_.Revision();
     view_.stars = starDraws_;
+    // The labels are placed again for every frame drawn (the frame-time label's text moves).
+    overlay_->Layer().Draw();
+    view_.ui = &overlay_->Root();
+    view_.labels = &overlay_->Layer();
     return view_;
 }
 

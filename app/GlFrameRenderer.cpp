@@ -1,6 +1,7 @@
 // GlFrameRenderers: see GlFrameRenderer.h. The frame is read back only when a shot asks for it.
 #include "app/GlFrameRenderer.h"
 
+#include "platform/gl/OverlayRenderer.h"
 #include "platform/gl/Renderer.h"
 #include "platform/headless/EglContext.h"
 #include "platform/headless/Image.h"
@@ -13,15 +14,17 @@ namespace {
 
 class GlFrameRenderer final : public FrameRenderer {
 public:
-    // Members are destroyed in reverse: the renderer and target before the context.
+    // Members are destroyed in reverse: the renderers and target before the context.
     std::unique_ptr<EglContext> context;
     std::unique_ptr<OffscreenTarget> target;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<OverlayRenderer> overlay;
     Image image;
 
     void Draw(const RenderView& view) override {
         target->Bind();
         renderer->Draw(view);
+        overlay->Draw(view);
         target->Finish();
     }
 
@@ -51,6 +54,11 @@ FrameRendererFactory GlFrameRenderers(Log& log) {
             return Failure(renderer.Error());
         }
         r->renderer = std::move(*renderer);
+        auto overlay = OverlayRenderer::Create(log);
+        if (!overlay) {
+            return Failure(overlay.Error());
+        }
+        r->overlay = std::move(*overlay);
         HostLine(log, "rendering with " + r->context->Description());
         return std::unique_ptr<FrameRenderer>(std::move(r));
     };

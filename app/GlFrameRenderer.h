@@ -1,5 +1,5 @@
-// The headless host's frame renderer over EGL and the GL renderer: an offscreen context, a
-// target of the output size, and PNG frames read back from it.
+// The headless host's frame renderer over EGL: an offscreen context, a target of the output size,
+// the GL renderer with the overlay drawn on top, and PNG frames read back from it.
 #pragma once
 
 #include "app/FrameRenderer.h"

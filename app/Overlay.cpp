@@ -27,7 +27,26 @@ namespace stardrift {
 namespace {
 
 constexpr float kRowHeight = 120.0f;
-constexpr float kWidth = 960.0f;
+constexpr float kWidth = 900.0f;
+
+// The sheet's palette: a dark translucent panel over the live wallpaper, light type.
+constexpr Color kSheet{0.07f, 0.08f, 0.13f, 0.84f};
+constexpr Color kWindow{0.10f, 0.11f, 0.17f, 1.0f};
+constexpr Color kTile{1.0f, 1.0f, 1.0f, 0.10f};
+constexpr Color kRound{0.07f, 0.08f, 0.13f, 0.70f};
+constexpr Color kAccent{0.36f, 0.62f, 1.0f, 1.0f};
+constexpr Color kLabel{0.93f, 0.94f, 1.0f, 1.0f};
+constexpr Color kTitle{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kLabelSize = 40.0f;
+
+UiText& Text(SceneObject& o, std::string_view text, float size, TextAnchor alignment, Color color = kLabel) {
+    UiText& t = o.AddComponent<UiText>();
+    t.SetText(text);
+    t.fontSize = size;
+    t.alignment = alignment;
+    t.color = color;
+    return t;
+}
 
 SceneObject& Element(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position) {
     SceneObject& o = parent.AddChild(name);
@@ -35,15 +54,25 @@ SceneObject& Element(SceneObject& parent, const char* name, UiVec2 size, UiVec2 
     return o;
 }
 
-SceneObject& Row(SceneObject& parent, const char* name, int row) {
-    return Element(parent, name, {kWidth, kRowHeight * 0.8f},
-                   {0.0f, 900.0f - kRowHeight * static_cast<float>(row)});
+// A settings row: its label on the left, its widget on the right.
+SceneObject& Row(SceneObject& parent, const char* name, int row, std::string_view label) {
+    SceneObject& o = Element(parent, name, {kWidth, kRowHeight * 0.8f},
+                             {0.0f, 900.0f - kRowHeight * static_cast<float>(row)});
+    Text(o, label, kLabelSize, TextAnchor::MiddleLeft);
+    return o;
 }
 
-SceneObject& Button(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position) {
+SceneObject& Button(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position, Color face = kTile) {
     SceneObject& o = Element(parent, name, size, position);
-    o.AddComponent<UiImage>();
+    o.AddComponent<UiImage>().SetColor(face);
     o.AddComponent<UiButton>();
+    return o;
+}
+
+SceneObject& LabelledButton(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position,
+                            std::string_view label, float textSize = kLabelSize) {
+    SceneObject& o = Button(parent, name, size, position);
+    Text(o, label, textSize, TextAnchor::MiddleCenter);
     return o;
 }
 
@@ -69,7 +98,8 @@ Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets&
     // the moment it is created.
     Template tree{"canvas", {}, {}, [&](SceneObject& root) {
                       root.AddComponent<UiElement>(UiVec2{1080.0f, 2340.0f}, UiVec2{0.5f, 0.5f}, UiVec2{});
-                      SceneObject& open = Button(root, "openSettingsButton", {160, 160}, {420, 1050});
+                      SceneObject& open = Button(root, "openSettingsButton", {160, 160}, {420, 1050}, kRound);
+                      Text(open, "\u2699", 96.0f, TextAnchor::MiddleCenter);
                       SceneObject& panel = Element(root, "settingsPanel", {1000, 2000}, {0, 0});
                       panel.SetActive(false);
                       BuildPanel(panel);
@@ -92,91 +122,110 @@ Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets&
 }
 
 void Overlay::BuildPanel(SceneObject& panel) {
-    panel.AddComponent<UiImage>();
+    panel.AddComponent<UiImage>().SetColor(kSheet);
     panel.AddComponent<UiMask>();
     panel.AddComponent<AutoMask>();
     MonoEvent& relay = panel.AddComponent<MonoEvent>();
     relay.enable = {&channels_.interfaceQuality, &channels_.interfaceFps};
     relay.disable = {&channels_.wallpaperQuality, &channels_.wallpaperFps};
 
-    Button(panel, "closeSettingsButton", {120, 120}, {420, 940});
+    Text(Element(panel, "settingsTitle", {760, 120}, {-70, 940}), "Settings", 64.0f, TextAnchor::MiddleLeft,
+         kTitle);
+    LabelledButton(panel, "closeSettingsButton", {120, 120}, {420, 940}, "\u00D7", 72.0f);
     std::vector<std::string> starNames;
     if (record_.starsDATA) {
         for (std::size_t i = 0; i < record_.starsDATA->Count(); ++i) {
             starNames.push_back(record_.starsDATA->At(i).name);
         }
     }
-    Dropdown(Row(panel, "starsRow", 1), "starsDropdown", assets_.starsType, starNames);
-    Dropdown(Row(panel, "fpsRow", 2), "fpsDropdown", assets_.fps, Labels(record_.fpsDATA, " fps"));
-    Dropdown(Row(panel, "qualityRow", 3), "qualityDropdown", assets_.graphicQuality,
+    Dropdown(Row(panel, "starsRow", 1, "Stars"), "starsDropdown", assets_.starsType, starNames);
+    Dropdown(Row(panel, "fpsRow", 2, "Frame rate"), "fpsDropdown", assets_.fps,
+             Labels(record_.fpsDATA, " fps"));
+    Dropdown(Row(panel, "qualityRow", 3, "Quality"), "qualityDropdown", assets_.graphicQuality,
              Labels(record_.graphicQualityDATA, " %"));
     std::vector<std::string> speeds;
     for (float s : record_.speedCameraDATA) {
         speeds.push_back(std::to_string(static_cast<int>(s * 1000.0f + 0.5f)));
     }
-    Dropdown(Row(panel, "speedRow", 4), "speedDropdown", assets_.speedCamera, speeds);
+    Dropdown(Row(panel, "speedRow", 4, "Drift speed"), "speedDropdown", assets_.speedCamera, speeds);
     std::vector<std::string> periods;
     for (std::int32_t s : record_.randomTimerDATA) {
         periods.push_back(PeriodLabel(s));
     }
-    Dropdown(Row(panel, "randomTimerRow", 5), "randomTimerDropdown", assets_.randomTimer, periods);
+    Dropdown(Row(panel, "randomTimerRow", 5, "Change every"), "randomTimerDropdown", assets_.randomTimer,
+             periods);
 
-    SceneObject& slider = Element(Row(panel, "gyroSpeedRow", 6), "gyroSpeedSlider", {600, 60}, {120, 0});
+    SceneObject& slider =
+        Element(Row(panel, "gyroSpeedRow", 6, "Tilt strength"), "gyroSpeedSlider", {540, 60}, {150, 0});
     slider.AddComponent<UiSlider>().SetRange(0.0f, static_cast<float>(record_.gyroscopeSpeedDATA.size() - 1),
                                              true);
     slider.AddComponent<InitSlider>().value = &assets_.gyroscopeSpeed;
 
-    Toggle(Row(panel, "gyroscopeRow", 7), "gyroscopeToggle", assets_.gyroscope);
-    Toggle(Row(panel, "shakeRow", 8), "shakeToggle", assets_.shakePhone);
-    Toggle(Row(panel, "randomRow", 9), "randomToggle", assets_.randomStarsType);
+    Toggle(Row(panel, "gyroscopeRow", 7, "Follow the gyroscope"), "gyroscopeToggle", assets_.gyroscope);
+    Toggle(Row(panel, "shakeRow", 8, "Shake to change stars"), "shakeToggle", assets_.shakePhone);
+    Toggle(Row(panel, "randomRow", 9, "Change stars by themselves"), "randomToggle", assets_.randomStarsType);
 
-    SceneObject& dial = Element(Row(panel, "clockRow", 10), "clockDial", {100, 100}, {380, 0});
+    SceneObject& dial =
+        Element(Row(panel, "clockRow", 10, "Until the next change"), "clockDial", {90, 90}, {375, 0});
     UiImage& dialImage = dial.AddComponent<UiImage>();
+    dialImage.SetColor(kAccent);
+    dialImage.fillMethod = UiFillMethod::Radial;
     dial_ = &dial.AddComponent<ClockShape>();
     dial_->tiktak = &dialImage;
     dial_->percent = &clockPercent_;
 
-    const char* buttons[] = {"rateButton",       "moreAppsButton", "facebookButton",     "twitterButton",
-                             "webButton",        "shareButton",    "setWallpaperButton", "resetButton",
-                             "openColorsButton", "openAboutButton"};
+    struct Labelled {
+        const char* name;
+        const char* label;
+    };
+    const Labelled buttons[] = {{"setWallpaperButton", "Set wallpaper"}, {"openColorsButton", "Colours"},
+                                {"rateButton", "Rate the app"},          {"shareButton", "Share"},
+                                {"moreAppsButton", "More apps"},         {"webButton", "Web site"},
+                                {"facebookButton", "Facebook"},          {"twitterButton", "Twitter"},
+                                {"resetButton", "Reset settings"},       {"openAboutButton", "About"}};
     for (int i = 0; i < 10; ++i) {
-        Button(panel, buttons[i], {180, 100},
-               {-380.0f + 190.0f * static_cast<float>(i % 5), -560.0f - 120.0f * (i / 5)});
+        LabelledButton(panel, buttons[i].name, {430, 96},
+                       {i % 2 == 0 ? -225.0f : 225.0f, -430.0f - 112.0f * static_cast<float>(i / 2)},
+                       buttons[i].label);
     }
 }
 
 void Overlay::BuildWindows(SceneObject& windows) {
     SceneObject& colors = Element(windows, "colorsWindow", {1000, 1200}, {0, 0});
     colors.SetActive(false);
-    colors.AddComponent<UiImage>();
-    BuildPicker(colors, "backgroundPicker", assets_.backgroundColor);
-    BuildPicker(colors, "color1Picker", assets_.color1);
-    BuildPicker(colors, "color2Picker", assets_.color2);
-    Button(colors, "closeColorsButton", {120, 120}, {420, 520});
+    colors.AddComponent<UiImage>().SetColor(kWindow);
+    BuildPicker(colors, "backgroundPicker", "Background", assets_.backgroundColor);
+    BuildPicker(colors, "color1Picker", "Top glow", assets_.color1);
+    BuildPicker(colors, "color2Picker", "Bottom glow", assets_.color2);
+    Text(Element(colors, "colorsTitle", {760, 120}, {-70, 520}), "Colours", 64.0f, TextAnchor::MiddleLeft,
+         kTitle);
+    LabelledButton(colors, "closeColorsButton", {120, 120}, {420, 520}, "\u00D7", 72.0f);
 
     SceneObject& about = Element(windows, "aboutWindow", {1000, 1200}, {0, 0});
     about.SetActive(false);
-    about.AddComponent<UiImage>();
+    about.AddComponent<UiImage>().SetColor(kWindow);
     // A rectangle of its own, so the text has somewhere to be drawn and listed.
-    Element(about, "aboutText", {900, 1000}, {0, -60})
-        .AddComponent<UiText>()
-        .SetText("stardrift: an animated 3D live wallpaper");
-    Button(about, "closeAboutButton", {120, 120}, {420, 520});
+    Text(Element(about, "aboutText", {900, 1000}, {0, -60}), "stardrift: an animated 3D live wallpaper",
+         kLabelSize, TextAnchor::UpperLeft);
+    LabelledButton(about, "closeAboutButton", {120, 120}, {420, 520}, "\u00D7", 72.0f);
 }
 
-void Overlay::BuildPicker(SceneObject& parent, const char* name, ColorVariable& variable) {
-    const float y = 360.0f - 320.0f * static_cast<float>(parent.ChildCount());
-    SceneObject& picker = Element(parent, name, {900, 280}, {0, y});
+void Overlay::BuildPicker(SceneObject& parent, const char* name, const char* label, ColorVariable& variable) {
+    // Each picker: its label on top, the three channel sliders, the live swatch on the right.
+    const float y = 290.0f - 330.0f * static_cast<float>(parent.ChildCount());
+    SceneObject& picker = Element(parent, name, {900, 320}, {0, y});
+    Text(Element(picker, (std::string(name) + ".label").c_str(), {900, 60}, {0, 130}), label, kLabelSize,
+         TextAnchor::MiddleLeft);
     UIColorRGB& rgb = picker.AddComponent<UIColorRGB>();
     UiSlider* sliders[3] = {};
     const char* channelNames[] = {".r", ".g", ".b"};
     for (int i = 0; i < 3; ++i) {
         const std::string childName = std::string(name) + channelNames[i];
         SceneObject& s =
-            Element(picker, childName.c_str(), {700, 60}, {-60, 80.0f - 80.0f * static_cast<float>(i)});
+            Element(picker, childName.c_str(), {700, 60}, {-100, 50.0f - 80.0f * static_cast<float>(i)});
         sliders[i] = &s.AddComponent<UiSlider>();
     }
-    rgb.colorActual = &Element(picker, (std::string(name) + ".swatch").c_str(), {120, 120}, {380, 0})
+    rgb.colorActual = &Element(picker, (std::string(name) + ".swatch").c_str(), {140, 140}, {370, -30})
                            .AddComponent<UiImage>();
     rgb.R = sliders[0];
     rgb.G = sliders[1];
@@ -187,7 +236,7 @@ void Overlay::BuildPicker(SceneObject& parent, const char* name, ColorVariable& 
 
 SceneObject& Overlay::Dropdown(SceneObject& parent, const char* name, IntVariable& value,
                                std::vector<std::string> options) {
-    SceneObject& o = Element(parent, name, {600, 80}, {120, 0});
+    SceneObject& o = Element(parent, name, {540, 80}, {150, 0});
     o.AddComponent<UiDropdown>().options = std::move(options);
     o.AddComponent<InitDropDown>().value = &value;
     return o;

@@ -52,7 +52,7 @@ public:
 private:
     void BuildPanel(SceneObject& panel);
     void BuildWindows(SceneObject& windows);
-    void BuildPicker(SceneObject& parent, const char* name, ColorVariable& variable);
+    void BuildPicker(SceneObject& parent, const char* name, const char* label, ColorVariable& variable);
     SceneObject& Dropdown(SceneObject& parent, const char* name, IntVariable& value,
                           std::vector<std::string> options);
     SceneObject& Toggle(SceneObject& parent, const char* name, BoolVariable& value);

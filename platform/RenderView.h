@@ -13,6 +13,9 @@
 
 namespace stardrift {
 
+class OverlayLayer;
+class SceneObject;
+
 // Where an object sits in the world.
 struct Pose {
     Vec3 position;
@@ -47,6 +50,11 @@ struct RenderView {
     CameraView camera;
     BackgroundView background;
     std::span<const StarDraw> stars;
+    // The overlay drawn on top at full size: the UI tree's canvas and this frame's immediate-mode
+    // labels. Null: no overlay (a host that shows the bare wallpaper). Drawing may rebuild the
+    // tree's graphics' meshes, hence not const.
+    SceneObject* ui = nullptr;
+    const OverlayLayer* labels = nullptr;
 };
 
 } // namespace stardrift

@@ -17,6 +17,7 @@
 #include "platform/Component.h"
 #include "platform/Notification.h"
 #include "platform/UiMesh.h"
+#include "platform/UiOverlay.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -146,10 +147,19 @@ private:
     UiEvent<> onClick_;
 };
 
-// An image: a quad over its element's rectangle in the tint colour, filled from the left by
-// fillAmount. Its first child object is what panels show and hide as a marker.
+// How an image shows a fill amount below 1.
+enum class UiFillMethod {
+    Horizontal, // from the left edge
+    Radial,     // a pie clockwise from twelve o'clock, as a dial shows progress
+};
+
+// An image: a quad over its element's rectangle in the tint colour, filled by fillAmount (from
+// the left unless fillMethod says otherwise). Its first child object is what panels show and
+// hide as a marker.
 class UiImage : public UiGraphic {
 public:
+    UiFillMethod fillMethod = UiFillMethod::Horizontal; // for drawing; the mesh is the quad either way
+
     float FillAmount() const { return fillAmount_; }
     // Clamped to [0, 1]; NaN is refused.
     void SetFillAmount(float amount);
@@ -163,8 +173,14 @@ private:
     float fillAmount_ = 1.0f;
 };
 
+// A text label drawn in its element's rectangle. fontSize is in canvas units, so the type scales
+// with the overlay.
 class UiText : public Component {
 public:
+    float fontSize = 40.0f;
+    TextAnchor alignment = TextAnchor::MiddleLeft;
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+
     const std::string& Text() const { return text_; }
     void SetText(std::string_view text) { text_.assign(text); }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,11 +53,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Runs the host with the settings the script sets first, and returns the frame shot at 3 s.
-    std::optional<Image> Frame(const std::string& setup, const std::string& name) {
+    std::optional<Image> Frame(const std::string& setup, const std::string& name, int width = 180,
+                               int height = 390) {
         std::ofstream(dir / (name + ".txt")) << setup << "at 3 shot " << name << ".png\n";
         HeadlessOptions o;
-        o.width = 180;
-        o.height = 390;
+        o.width = width;
+        o.height = height;
         o.script = (dir / (name + ".txt")).string();
         o.prefs = (dir / (name + ".db")).string();
         o.outDir = dir.string();
@@ -116,6 +118,58 @@ TEST_F(HeadlessRenderTest, StarSetsShowAndDifferAndALowRenderScaleStillFillsTheF
     const auto interface = Frame("at 0 host activity true\nat 0.1 click openSettingsButton\n", "interface");
     ASSERT_TRUE(interface);
     EXPECT_EQ(Measure(*interface).darkRows, 0) << "the 30 % interface scale still fills the whole frame";
+}
+
+// Mean absolute difference of two frames over the rows [y0, y1) and columns [x0, x1), 0..255.
+double Difference(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                sum += std::abs(a.Pixel(x, y)[c] - b.Pixel(x, y)[c]);
+            }
+        }
+    }
+    return sum / (3.0 * (x1 - x0) * (y1 - y0));
+}
+
+// Share of the rows [y0, y1) whose pixels stand well above the rows' mean: stars on the sky.
+double StarShare(const Image& image, int y0, int y1) {
+    double mean = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.Pixel(x, y);
+            mean += p[0] + p[1] + p[2];
+        }
+    }
+    mean /= static_cast<double>(image.width) * (y1 - y0);
+    std::size_t stars = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.Pixel(x, y);
+            stars += p[0] + p[1] + p[2] > mean + 120 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(stars) / (static_cast<double>(image.width) * (y1 - y0));
+}
+
+TEST_F(HeadlessRenderTest, TheOpenSettingsPanelIsDrawnOverTheStarsWhichStillShowAroundIt) {
+    const std::string activity = "at 0 host activity true\n";
+    const auto closed = Frame(activity, "closed", 360, 780);
+    if (!closed) {
+        GTEST_SKIP() << "no offscreen GL here: " << (log.lines.empty() ? "" : log.lines.back());
+    }
+    const auto open = Frame(activity + "at 0.5 click openSettingsButton\n", "open", 360, 780);
+    ASSERT_TRUE(open);
+    const int w = open->width, h = open->height;
+    // The panel is 1000 x 2000 of the 1080 x 2340 canvas, centred.
+    EXPECT_GT(Difference(*open, *closed, w / 10, w * 9 / 10, h / 5, h * 4 / 5), 8.0)
+        << "the panel, its type and its widgets cover the middle of the frame";
+    const int below = h * 2200 / 2340;
+    // Interface mode paces frames otherwise, so the stars are not quite where they were.
+    EXPECT_LT(Difference(*open, *closed, 0, w, below, h), 4.0)
+        << "below the panel the scene is much as it was";
+    EXPECT_GT(StarShare(*open, below, h), 0.0) << "and stars show there";
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+// The overlay's drawing walk and painter without GL: which shapes a small UI tree gives, in which
+// order, with masks as clip rectangles, hidden subtrees giving nothing, the open list and the
+// labels on top, toggles' knobs moving over time; and that a repeated frame allocates nothing.
+#include "platform/gl/UiShapes.h"
+#include "platform/gl/UiPainter.h"
+
+#include "platform/Scene.h"
+#include "platform/fake/FakeServices.h"
+#include "tests/support/AllocationHook.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace stardrift {
+namespace {
+
+// One triangle in its own colours, so the painter's copy can be traced.
+class TriangleGraphic : public UiGraphic {
+protected:
+    void OnPopulateMesh(UiMesh& mesh) override {
+        mesh.Clear();
+        mesh.AddVert({0, 0, 0}, {255, 0, 0, 255}, {});
+        mesh.AddVert({10, 0, 0}, {0, 255, 0, 255}, {});
+        mesh.AddVert({0, 10, 0}, {0, 0, 255, 255}, {});
+        mesh.AddTriangle(0, 1, 2);
+    }
+};
+
+using K = UiShapeKind;
+
+class UiShapesTest : public ::testing::Test {
+protected:
+    // A 200 x 100 canvas on a 400 x 200 screen: two pixels per unit.
+    UiShapesTest() : scene(context) {
+        canvas.AddComponent<UiElement>(UiVec2{200, 100});
+        back.AddComponent<UiElement>(UiVec2{200, 100});
+        back.AddComponent<UiImage>().SetColor({0, 0, 0, 0.5f});
+        panel.AddComponent<UiElement>(UiVec2{100, 60});
+        panel.AddComponent<UiImage>();
+        panel.AddComponent<UiMask>();
+        slider.AddComponent<UiElement>(UiVec2{80, 10}, UiVec2{0.5f, 0.5f}, UiVec2{0, 20});
+        slider.AddComponent<UiSlider>().SetRange(0, 4, true);
+        slider.GetComponent<UiSlider>()->SetValueWithoutNotify(1);
+        toggle.AddComponent<UiElement>(UiVec2{20, 10});
+        toggle.AddComponent<UiToggle>();
+        toggle.AddComponent<UiAnimator>();
+        dropdown.AddComponent<UiElement>(UiVec2{60, 10}, UiVec2{0.5f, 0.5f}, UiVec2{0, -20});
+        auto& d = dropdown.AddComponent<UiDropdown>();
+        d.options = {"first", "second", "third"};
+        d.SetValueWithoutNotify(1);
+        hidden.AddComponent<UiElement>(UiVec2{10, 10});
+        hidden.AddComponent<UiText>().SetText("not shown");
+        hiddenChild.AddComponent<UiElement>(UiVec2{10, 10});
+        hiddenChild.AddComponent<UiImage>();
+        hidden.SetActive(false);
+        button.AddComponent<UiElement>(UiVec2{300, 10}); // wider than the panel: the clip cuts it
+        button.AddComponent<UiImage>();
+        button.AddComponent<UiButton>();
+        button.AddComponent<UiText>().SetText("press");
+        mesh.AddComponent<UiElement>(UiVec2{10, 10}, UiVec2{0, 0}, UiVec2{-50, -30});
+        mesh.AddComponent<TriangleGraphic>();
+        frameTime = layer.AddDrawer([](OverlayLayer& l) {
+            OverlayStyle style;
+            style.fontSize = 20;
+            l.Label({0, 60, 400, 20}, "16.7 ms", style);
+        });
+    }
+
+    std::vector<K> Kinds() const {
+        std::vector<K> kinds;
+        for (const UiShape& s : shapes.Shapes()) {
+            kinds.push_back(s.kind);
+        }
+        return kinds;
+    }
+    const UiShape& First(K kind) const {
+        for (const UiShape& s : shapes.Shapes()) {
+            if (s.kind == kind) {
+                return s;
+            }
+        }
+        ADD_FAILURE() << "no shape of that kind";
+        return shapes.Shapes().front();
+    }
+    void Walk(double time, const UiOpenList& open = {}) {
+        layer.Draw();
+        shapes.Walk(canvas, &layer, screen, time, open);
+    }
+
+    FakeServices fakes;
+    Context context{fakes.All()};
+    Scene scene;
+    SceneObject& canvas = scene.CreateObject("canvas");
+    SceneObject& back = canvas.AddChild("back");
+    SceneObject& panel = canvas.AddChild("panel");
+    SceneObject& slider = panel.AddChild("slider");
+    SceneObject& toggle = panel.AddChild("toggle");
+    SceneObject& dropdown = panel.AddChild("dropdown");
+    SceneObject& hidden = panel.AddChild("hidden");
+    SceneObject& hiddenChild = hidden.AddChild("hiddenChild");
+    SceneObject& button = panel.AddChild("button");
+    SceneObject& mesh = panel.AddChild("mesh");
+    OverlayLayer layer;
+    Connection frameTime;
+    ScreenSize screen{400, 200};
+    UiShapes shapes;
+};
+
+TEST_F(UiShapesTest, ElementsGiveTheirShapesInTreeOrderWithMasksAsClipsAndLabelsOnTop) {
+    Walk(0.0);
+    EXPECT_EQ(Kinds(), (std::vector<K>{K::Image, K::Image, K::PushClip, K::Slider, K::Toggle, K::Dropdown,
+                                       K::Button, K::Text, K::Mesh, K::PopClip, K::Text}));
+    const auto& s = shapes.Shapes();
+    EXPECT_EQ(s[0].rect, (ScreenRect{0, 0, 400, 200}));
+    EXPECT_FLOAT_EQ(s[0].color.a, 0.5f) << "an image carries its tint";
+    EXPECT_EQ(s[2].rect, (ScreenRect{100, 40, 200, 120})) << "the mask clips to the panel's rectangle";
+    EXPECT_EQ(s[2].object, &panel);
+    EXPECT_EQ(s[3].rect, (ScreenRect{120, 50, 160, 20})) << "y grows downwards on the screen";
+    EXPECT_FLOAT_EQ(s[3].value, 0.25f);
+    EXPECT_EQ(s[3].steps, 4);
+    ASSERT_NE(s[5].text, nullptr);
+    EXPECT_EQ(*s[5].text, "second") << "the closed box shows the chosen option";
+    EXPECT_EQ(s[6].rect.width, 600.0f) << "clipping is left to the clip, the rectangle stays whole";
+    EXPECT_EQ(*s[7].text, "press");
+    EXPECT_FLOAT_EQ(s[7].textSize, 80.0f) << "a text's size is in canvas units";
+    EXPECT_EQ(s[8].meshX, 100.0f) << "the mesh's origin is its element's pivot on the screen";
+    EXPECT_EQ(s[8].meshY, 160.0f);
+    EXPECT_EQ(s[9].rect, (ScreenRect{0, 0, 400, 200})) << "a pop gives back the enclosing clip";
+    EXPECT_EQ(s[10].object, nullptr);
+    EXPECT_EQ(*s[10].text, "16.7 ms");
+    EXPECT_FLOAT_EQ(s[10].textSize, 20.0f) << "a label's size is already in pixels";
+    for (const UiShape& shape : s) {
+        EXPECT_NE(shape.object, &hidden);
+        EXPECT_NE(shape.object, &hiddenChild) << "a hidden element's subtree gives nothing";
+    }
+}
+
+TEST_F(UiShapesTest, ASwitchedOffMaskOrAHiddenPanelChangesWhatIsEmitted) {
+    panel.GetComponent<UiMask>()->SetMaskEnabled(false);
+    Walk(0.0);
+    for (const UiShape& s : shapes.Shapes()) {
+        EXPECT_NE(s.kind, K::PushClip);
+        EXPECT_NE(s.kind, K::PopClip);
+    }
+    panel.SetActive(false);
+    Walk(0.0);
+    EXPECT_EQ(Kinds(), (std::vector<K>{K::Image, K::Text})) << "the backdrop and the label are left";
+}
+
+TEST_F(UiShapesTest, TheOpenListComesAfterTheTreeWhereTheRouterPutItAndBeforeTheLabels) {
+    const UiOpenList open{&dropdown, {140, 150, 120, 40}, 20.0f, 10.0f};
+    Walk(0.0, open);
+    const auto& s = shapes.Shapes();
+    ASSERT_GE(s.size(), 2u);
+    const UiShape& list = s[s.size() - 2];
+    ASSERT_EQ(list.kind, K::DropdownList);
+    EXPECT_EQ(list.rect, open.area);
+    EXPECT_EQ(list.dropdown, dropdown.GetComponent<UiDropdown>());
+    EXPECT_FLOAT_EQ(list.optionHeight, 20.0f);
+    EXPECT_FLOAT_EQ(list.scroll, 10.0f);
+
+    hidden.SetActive(true);
+    Walk(0.0, {&hiddenChild, {0, 0, 10, 10}, 10.0f, 0.0f});
+    EXPECT_EQ(Kinds().back(), K::Text) << "an element without a drop-down opens no list";
+    panel.SetActive(false);
+    Walk(0.0, open);
+    EXPECT_EQ(Kinds(), (std::vector<K>{K::Image, K::Text})) << "a hidden drop-down shows no list";
+}
+
+TEST_F(UiShapesTest, AToggleKnobFollowsItsTriggersOverTime) {
+    Walk(1.0);
+    EXPECT_FLOAT_EQ(First(K::Toggle).value, 0.0f) << "first seen at rest where the toggle is";
+    toggle.GetComponent<UiAnimator>()->SetTrigger("On");
+    Walk(1.0 + UiShapes::kToggleSeconds / 2);
+    EXPECT_NEAR(First(K::Toggle).value, 0.5f, 1e-3f);
+    Walk(2.0);
+    EXPECT_FLOAT_EQ(First(K::Toggle).value, 1.0f);
+    toggle.GetComponent<UiAnimator>()->SetTrigger("Off");
+    Walk(2.0);
+    EXPECT_FLOAT_EQ(First(K::Toggle).value, 1.0f) << "no time passed, no movement";
+    Walk(3.0);
+    EXPECT_FLOAT_EQ(First(K::Toggle).value, 0.0f);
+}
+
+class UiPainterTest : public UiShapesTest {
+protected:
+    void SetUp() override {
+        auto baked = fonts.Prepare(2.0f);
+        if (!baked) {
+            GTEST_SKIP() << baked.Error();
+        }
+    }
+    UiFonts fonts;
+    UiPainter painter{fonts};
+};
+
+TEST_F(UiPainterTest, TheMaskBecomesTheClipOfItsChildrensCommandsAndMeshesKeepTheirColours) {
+    Walk(0.0);
+    painter.Paint(shapes.Shapes(), screen);
+    const ImDrawList& list = painter.List();
+    bool clipped = false;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        clipped = clipped || (cmd.ClipRect.x == 100 && cmd.ClipRect.y == 40 && cmd.ClipRect.z == 300 &&
+                              cmd.ClipRect.w == 160);
+    }
+    EXPECT_TRUE(clipped);
+    bool red = false, green = false;
+    for (const ImDrawVert& v : list.VtxBuffer) {
+        red = red || (v.col == IM_COL32(255, 0, 0, 255) && v.pos.x == 100 && v.pos.y == 160);
+        green = green || (v.col == IM_COL32(0, 255, 0, 255) && v.pos.x == 120 && v.pos.y == 160);
+    }
+    EXPECT_TRUE(red && green) << "the triangle's corners, in screen pixels, in its own colours";
+}
+
+TEST_F(UiPainterTest, ARepeatedFrameAllocatesNothing) {
+    toggle.GetComponent<UiAnimator>()->SetTrigger("On");
+    for (int i = 0; i < 3; ++i) {
+        Walk(0.05 * i, {&dropdown, {140, 150, 120, 40}, 20.0f, 5.0f});
+        painter.Paint(shapes.Shapes(), screen);
+    }
+    testing::AllocationHook hook;
+    Walk(0.2, {&dropdown, {140, 150, 120, 40}, 20.0f, 5.0f});
+    painter.Paint(shapes.Shapes(), screen);
+    EXPECT_EQ(hook.Count(), 0);
+}
+
+TEST(UiFontsTest, AMissingFontIsOneLineNamingThePathAndThePackage) {
+    UiFonts fonts("/nonexistent/DejaVuSans.ttf");
+    auto baked = fonts.Prepare(1.0f);
+    ASSERT_FALSE(baked);
+    EXPECT_EQ(baked.Error(), "overlay: no font at /nonexistent/DejaVuSans.ttf; expected DejaVu Sans there "
+                             "(Debian's fonts-dejavu-core)");
+}
+
+} // namespace
+} // namespace stardrift
