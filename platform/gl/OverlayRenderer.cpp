@@ -7,6 +7,8 @@
 #include <epoxy/gl.h>
 #include <imgui_impl_opengl3.h>
 
+#include <cstdint>
+
 namespace stardrift {
 
 Result<std::unique_ptr<OverlayRenderer>> OverlayRenderer::Create(Log& log, std::string fontPath) {
@@ -34,6 +36,15 @@ Status OverlayRenderer::Init() {
     if (!backend_ || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         return Failure("overlay: the ImGui OpenGL 3 backend did not start on this context");
     }
+    // A large translucent panel is most of the overlay's cost on a software rasteriser, and a
+    // nearest sample of one texel is the cheapest texture read there is.
+    solid_ = GlTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, solid_.Get());
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    painter_.SetSolidTexture(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(solid_.Get())));
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/RenderView.h"
 #include "platform/Result.h"
+#include "platform/gl/GlHandle.h"
 #include "platform/gl/UiPainter.h"
 #include "platform/gl/UiShapes.h"
 
@@ -47,6 +48,7 @@ private:
     UiPainter painter_;
     UiShapes shapes_;
     ImGuiContext* context_ = nullptr;
+    GlTexture solid_; // 1 x 1 white, sampled nearest: solid shapes cost no filtering
     bool backend_ = false;
     bool reportedFonts_ = false;
 };

@@ -98,7 +98,7 @@ void UiPainter::Paint(std::span<const UiShape> shapes, ScreenSize screen) {
         ImVec4(0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height));
     list_._ResetForNewFrame();
     list_.PushClipRectFullScreen();
-    list_.PushTextureID(atlas.TexID);
+    list_.PushTextureID(solid_ != nullptr ? solid_ : atlas.TexID);
     for (const UiShape& s : shapes) {
         switch (s.kind) {
         case UiShapeKind::Image:
@@ -198,7 +198,9 @@ void UiPainter::Text(const UiShape& s) {
         x += s.rect.width - extent.x;
     }
     const float y = upper ? s.rect.y : s.rect.y + (s.rect.height - extent.y) * 0.5f;
+    list_.PushTextureID(fonts_.Atlas().TexID);
     list_.AddText(font, size, ImVec2(std::round(x), std::round(y)), ToU32(s.color), begin, end, wrap);
+    list_.PopTextureID();
 }
 
 void UiPainter::Slider(const UiShape& s) {

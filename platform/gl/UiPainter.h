@@ -59,6 +59,10 @@ public:
 
     // Refills the draw list with shapes for a screen of that size, in their order.
     void Paint(std::span<const UiShape> shapes, ScreenSize screen);
+    // The texture solid shapes are drawn with: any texture that is white at the atlas's white
+    // pixel's coordinates (a 1 x 1 white one sampled nearest is the cheapest on a software
+    // rasteriser). Null, the default: the atlas itself.
+    void SetSolidTexture(ImTextureID texture) { solid_ = texture; }
     ImDrawList& List() { return list_; }
 
 private:
@@ -74,6 +78,7 @@ private:
     void Chevron(ImVec2 centre, float size, ImU32 colour);
 
     UiFonts& fonts_;
+    ImTextureID solid_ = nullptr;
     ImDrawListSharedData shared_;
     ImDrawList list_;
 };
