@@ -2,7 +2,7 @@
 // OpenGL ES 3.0, whichever the current context is. It owns every GL object it makes and keeps
 // them between frames: the background is drawn once per colour set and target size and copied
 // afterwards; each star field is uploaded once per revision. It does not make contexts or
-// windows, and draws nothing but the 3D scene (the overlay comes later, on top).
+// windows, and draws nothing but the 3D scene (OverlayRenderer draws the overlay on top).
 // Invariant: every call, the destructor included, happens with the creating context current.
 #pragma once
 

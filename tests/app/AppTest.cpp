@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace stardrift {
 namespace {
 
@@ -232,6 +234,44 @@ TEST(App, TheSettingsPanelSwitchesToInterfaceModeAndBack) {
     EXPECT_FALSE(app.GetOverlay().Find("settingsPanel")->ActiveInHierarchy());
     EXPECT_FLOAT_EQ(mode().scale, 0.9f) << "wallpaper mode: the user's choices";
     EXPECT_EQ(mode().fps, 20);
+}
+
+TEST(App, EveryRowButtonAndPickerOfTheOverlayIsLabelledAndTheViewCarriesTheOverlay) {
+    Fakes f;
+    App app(f.Services(), {1080, 2340});
+    app.Step(1.0f / 60);
+    const auto labelOf = [](const SceneObject& o) {
+        const UiText* t = o.GetComponent<UiText>();
+        return t != nullptr ? t->Text() : std::string();
+    };
+    int rows = 0, buttons = 0, pickers = 0;
+    const std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+            visit(o.Child(i));
+        }
+        const std::string& name = o.Name();
+        if (name.ends_with("Row")) {
+            ++rows;
+            EXPECT_FALSE(labelOf(o).empty()) << name;
+        } else if (o.GetComponent<UiButton>()) {
+            ++buttons;
+            EXPECT_FALSE(labelOf(o).empty()) << name;
+        } else if (name.ends_with("Picker")) {
+            ++pickers;
+            SceneObject* label = app.GetOverlay().Find(name + ".label");
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_FALSE(labelOf(*label).empty()) << name;
+        }
+    };
+    visit(app.GetOverlay().Root());
+    EXPECT_EQ(rows, 10);
+    EXPECT_EQ(buttons, 14);
+    EXPECT_EQ(pickers, 3);
+
+    const RenderView& view = app.BuildRenderView(1080, 2340);
+    EXPECT_EQ(view.ui, &app.GetOverlay().Root());
+    ASSERT_NE(view.labels, nullptr);
+    EXPECT_EQ(view.labels->LabelCount(), 1u) << "the frame-time label, placed for this frame";
 }
 
 TEST(App, GradientColoursReachTheBackgroundMaterial) {
