@@ -48,6 +48,25 @@ void main() {
 }
 )";
 
+// A quad over u_rect (target pixels, y up) from the vertex index alone, reading the texel under
+// each pixel: the cached overlay is the target's size, so no filtering and no coordinates.
+constexpr const char* kOverlayVs = R"(
+uniform vec4 u_rect;
+uniform vec2 u_invTargetSize;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    gl_Position = vec4(mix(u_rect.xy, u_rect.zw, corner) * u_invTargetSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFs = R"(
+uniform sampler2D u_overlay;
+out vec4 o_color;
+void main() {
+    o_color = texelFetch(u_overlay, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 // Shared by the star and composite programs, so both passes place a star on the same spot.
 constexpr const char* kStarVs = R"(
 layout(location = 0) in vec3 a_position;
@@ -153,6 +172,8 @@ const char* KindName(ShaderKind kind) {
         return "stars";
     case ShaderKind::Composite:
         return "composite";
+    case ShaderKind::Overlay:
+        return "overlay";
     }
     return "?";
 }
@@ -179,9 +200,12 @@ GlShader Compile(GLenum stage, const char* define, const char* body, bool gles, 
 } // namespace
 
 GlProgram BuildProgram(ShaderKind kind, bool gles, Log& log) {
-    const char* vs = kind == ShaderKind::Background ? kBackgroundVs : kStarVs;
+    const char* vs = kind == ShaderKind::Background ? kBackgroundVs
+                     : kind == ShaderKind::Overlay  ? kOverlayVs
+                                                    : kStarVs;
     const char* fs = kind == ShaderKind::Background ? kBackgroundFs
                      : kind == ShaderKind::Stars    ? kStarFs
+                     : kind == ShaderKind::Overlay  ? kOverlayFs
                                                     : kCompositeFs;
     const char* define = kind == ShaderKind::Composite ? "#define COMPOSITE 1\n" : "";
     GlShader vertex = Compile(GL_VERTEX_SHADER, define, vs, gles, kind, log);

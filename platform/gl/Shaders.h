@@ -14,6 +14,7 @@ enum class ShaderKind {
     Background, // full-screen gradient, drawn into the background cache
     Stars,      // one point sprite per star, added onto the target
     Composite,  // a small scene's stars laid over the full-size background, star by star
+    Overlay,    // the overlay's cached picture (premultiplied) laid over a rectangle of the target
 };
 
 // Compiles and links one program for the current context; an empty handle when it fails, with

@@ -36,6 +36,7 @@ void UiShapes::Walk(SceneObject& root, const OverlayLayer* labels, ScreenSize sc
     const ScreenRect whole{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     Visit(root, whole);
     EmitDropdownList(open);
+    labelsBegin_ = shapes_.size();
     if (labels == nullptr) {
         return;
     }

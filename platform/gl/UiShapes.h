@@ -78,6 +78,9 @@ public:
               const UiOpenList& open = {});
 
     const std::vector<UiShape>& Shapes() const { return shapes_; }
+    // Where the labels start in Shapes(): what comes before is the tree and the open list,
+    // which change seldom; the labels (the frame time) change every frame.
+    std::size_t LabelsBegin() const { return labelsBegin_; }
 
 private:
     struct Knob {
@@ -92,6 +95,7 @@ private:
     UiShape& Add(UiShapeKind kind, const SceneObject* object, const ScreenRect& rect);
 
     std::vector<UiShape> shapes_;
+    std::size_t labelsBegin_ = 0;
     std::vector<Knob> knobs_;
     ScreenSize screen_;
     float scale_ = 1.0f;

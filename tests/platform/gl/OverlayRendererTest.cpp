@@ -1,6 +1,7 @@
 // The overlay drawn over the scene on both GL flavours (OpenGL ES 3 and desktop GL 3.3 core): an
 // opaque image lands on its half of the frame and leaves the other half to the scene, text lights
-// pixels, and the GL state is left as it was found. Statistics only.
+// pixels, the kept picture gives the frame drawing afresh gives, and the GL state is left as it
+// was found. Statistics only.
 #include "GlTestSupport.h"
 
 #include "platform/Scene.h"
@@ -33,7 +34,7 @@ struct Tree {
 
 struct Frames {
     Image scene;   // without the overlay
-    Image overlay; // with it
+    Image overlay; // with it, from the kept picture
 };
 
 Frames DrawBoth(Log& log) {
@@ -52,8 +53,11 @@ Frames DrawBoth(Log& log) {
     (*overlay)->Draw(view); // no ui: nothing
     (*target)->ReadPixels(frames.scene);
     view.ui = &tree.canvas;
-    (*renderer)->Draw(view);
-    (*overlay)->Draw(view);
+    for (int i = 0; i < 3; ++i) { // drawn, then kept and laid over
+        (*renderer)->Draw(view);
+        (*overlay)->Draw(view);
+    }
+    EXPECT_EQ((*overlay)->LastTreePath(), OverlayRenderer::TreePath::Kept);
     (*target)->ReadPixels(frames.overlay);
     return frames;
 }
@@ -111,6 +115,38 @@ TEST_F(OverlayRendererTest, DrawsTheUiOverTheSceneOnOpenGlEsAndLeavesTheStateAsI
     EXPECT_EQ(program, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glDisable(GL_SCISSOR_TEST);
+}
+
+TEST_F(OverlayRendererTest, TheKeptPictureLooksAsTheTreeDrawnAfreshAndAChangeIsDrawnAfreshAgain) {
+    auto overlay = OverlayRenderer::Create(log_);
+    auto renderer = Renderer::Create(log_);
+    auto target = OffscreenTarget::Create(kWidth, kHeight);
+    ASSERT_TRUE(overlay && renderer && target);
+    Tree tree;
+    RenderView view = PlainView(kWidth, kHeight);
+    view.ui = &tree.canvas;
+    (*target)->Bind();
+    using Path = OverlayRenderer::TreePath;
+    const auto frame = [&](Path expected) {
+        (*renderer)->Draw(view);
+        (*overlay)->Draw(view);
+        EXPECT_EQ((*overlay)->LastTreePath(), expected);
+        Image image;
+        (*target)->ReadPixels(image);
+        return image;
+    };
+    const Image drawn = frame(Path::Drawn);
+    frame(Path::Kept); // the second frame alike makes the picture
+    const Image kept = frame(Path::Kept);
+    EXPECT_EQ(CountDifferent(drawn, kept, 2), 0) << "laid over, the kept picture gives the same frame";
+
+    tree.left.GetComponent<UiImage>()->SetColor({1, 0, 0, 1});
+    const Image red = frame(Path::Drawn);
+    EXPECT_GT(CountDifferent(red, kept, 100), kWidth * kHeight / 3) << "a change is drawn at once";
+    EXPECT_EQ(CountDifferent(frame(Path::Kept), red, 2), 0);
+    tree.left.SetActive(false);
+    tree.text.SetActive(false);
+    frame(Path::Empty);
 }
 
 TEST(OverlayDesktopGlTest, DrawsTheUiOverTheSceneOnDesktopGl) {
