@@ -245,6 +245,7 @@ const RenderView& App::BuildRenderView(int width, int height) {
     overlay_->Layer().Draw();
     view_.ui = &overlay_->Root();
     view_.labels = &overlay_->Layer();
+    view_.pointer = pointer_.get();
     return view_;
 }
 

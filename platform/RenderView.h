@@ -14,6 +14,7 @@
 namespace stardrift {
 
 class OverlayLayer;
+class PointerRouter;
 class SceneObject;
 
 // Where an object sits in the world.
@@ -55,6 +56,7 @@ struct RenderView {
     // tree's graphics' meshes, hence not const.
     SceneObject* ui = nullptr;
     const OverlayLayer* labels = nullptr;
+    const PointerRouter* pointer = nullptr; // the open list and the pressed widget; may be null
 };
 
 } // namespace stardrift

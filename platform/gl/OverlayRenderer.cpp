@@ -185,7 +185,7 @@ void OverlayRenderer::LayKept(int width, int height) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-bool OverlayRenderer::Draw(const RenderView& view, const UiOpenList& open) {
+bool OverlayRenderer::Draw(const RenderView& view) {
     if (view.ui == nullptr || view.width <= 0 || view.height <= 0) {
         return true;
     }
@@ -205,7 +205,7 @@ bool OverlayRenderer::Draw(const RenderView& view, const UiOpenList& open) {
         ImGui_ImplOpenGL3_CreateFontsTexture();
         kept_.valid = false;
     }
-    shapes_.Walk(*view.ui, view.labels, screen, view.time, open);
+    shapes_.Walk(*view.ui, view.labels, screen, view.time, view.pointer);
     const std::span<const UiShape> all = shapes_.Shapes();
     tree_.Paint(all.first(shapes_.LabelsBegin()), screen);
     labels_.Paint(all.subspan(shapes_.LabelsBegin()), screen);

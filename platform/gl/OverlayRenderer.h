@@ -36,9 +36,10 @@ public:
     OverlayRenderer& operator=(const OverlayRenderer&) = delete;
 
     // Draws view.ui (nothing without one) on top of what is in the bound framebuffer, blending
-    // only the overlay's own pixels. open: the drop-down whose list is open. Leaves the GL state
-    // as it found it. False, with one log line the first time, when the fonts cannot be baked.
-    bool Draw(const RenderView& view, const UiOpenList& open = {});
+    // only the overlay's own pixels, with view.pointer's open list and pressed widget. Leaves the
+    // GL state as it found it. False, with one log line the first time, when the fonts cannot be
+    // baked.
+    bool Draw(const RenderView& view);
 
     // How the last Draw showed the tree: drawn afresh, laid over from the kept picture, or
     // nothing to show.

@@ -26,6 +26,7 @@ const ImU32 kTrack = Rgba(1.0f, 1.0f, 1.0f, 0.16f);
 const ImU32 kKnob = Rgba(0.97f, 0.97f, 1.0f, 1.0f);
 const ImU32 kShadow = Rgba(0.0f, 0.0f, 0.0f, 0.30f);
 const ImU32 kBoxFill = Rgba(1.0f, 1.0f, 1.0f, 0.08f);
+const ImU32 kBoxPressed = Rgba(1.0f, 1.0f, 1.0f, 0.18f);
 const ImU32 kBoxEdge = Rgba(1.0f, 1.0f, 1.0f, 0.14f);
 const ImU32 kValueText = Rgba(0.90f, 0.92f, 1.0f, 1.0f);
 const ImU32 kListFill = Rgba(0.12f, 0.13f, 0.19f, 0.98f);
@@ -175,7 +176,8 @@ void UiPainter::Button(const UiShape& s) {
     if (s.color.a <= 0.0f) {
         return;
     }
-    list_.AddRectFilled(Min(s.rect), Max(s.rect), ToU32(s.color),
+    // Held down, the face lights up as a phone's buttons do.
+    list_.AddRectFilled(Min(s.rect), Max(s.rect), ToU32(s.color, s.pressed ? 2.2f : 1.0f),
                         std::min(s.rect.width, s.rect.height) * 0.5f);
 }
 
@@ -232,7 +234,7 @@ void UiPainter::Toggle(const UiShape& s) {
     const ImVec4 mix(off.x + (on.x - off.x) * t, off.y + (on.y - off.y) * t, off.z + (on.z - off.z) * t,
                      off.w + (on.w - off.w) * t);
     list_.AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(mix), h * 0.5f);
-    const float r = h * 0.5f - std::max(h * 0.08f, 1.5f);
+    const float r = (h * 0.5f - std::max(h * 0.08f, 1.5f)) * (s.pressed ? 1.08f : 1.0f);
     const float x = a.x + h * 0.5f + (w - h) * t;
     list_.AddCircleFilled({x, c.y + r * 0.06f}, r * 1.04f, kShadow);
     list_.AddCircleFilled({x, c.y}, r, kKnob);
@@ -247,7 +249,7 @@ void UiPainter::Chevron(ImVec2 centre, float size, ImU32 colour) {
 
 void UiPainter::Dropdown(const UiShape& s) {
     const float radius = s.rect.height * 0.24f;
-    list_.AddRectFilled(Min(s.rect), Max(s.rect), kBoxFill, radius);
+    list_.AddRectFilled(Min(s.rect), Max(s.rect), s.pressed ? kBoxPressed : kBoxFill, radius);
     list_.AddRect(Min(s.rect), Max(s.rect), kBoxEdge, radius, 0, std::max(1.0f, s.scale * 2.0f));
     const float pad = s.rect.height * 0.35f;
     const float arrow = s.rect.height * 0.30f;

@@ -26,8 +26,9 @@ float Fraction(const UiSlider& slider) {
 } // namespace
 
 void UiShapes::Walk(SceneObject& root, const OverlayLayer* labels, ScreenSize screen, double time,
-                    const UiOpenList& open) {
+                    const PointerRouter* pointer) {
     shapes_.clear();
+    pointer_ = pointer;
     screen_ = screen;
     scale_ = CanvasScale(root, screen);
     step_ = walked_ && time > lastTime_ ? static_cast<float>(time - lastTime_) : 0.0f;
@@ -35,7 +36,9 @@ void UiShapes::Walk(SceneObject& root, const OverlayLayer* labels, ScreenSize sc
     walked_ = true;
     const ScreenRect whole{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     Visit(root, whole);
-    EmitDropdownList(open);
+    if (pointer != nullptr) {
+        EmitDropdownList(pointer->OpenList());
+    }
     labelsBegin_ = shapes_.size();
     if (labels == nullptr) {
         return;
@@ -58,6 +61,9 @@ UiShape& UiShapes::Add(UiShapeKind kind, const SceneObject* object, const Screen
     s.object = object;
     s.rect = rect;
     s.scale = scale_;
+    const bool presses =
+        kind == UiShapeKind::Button || kind == UiShapeKind::Toggle || kind == UiShapeKind::Dropdown;
+    s.pressed = presses && pointer_ != nullptr && object != nullptr && pointer_->IsPressed(*object);
     return s;
 }
 
@@ -142,8 +148,8 @@ float UiShapes::KnobPlace(const SceneObject& object, const UiToggle& toggle) {
     return it->place;
 }
 
-void UiShapes::EmitDropdownList(const UiOpenList& open) {
-    if (open.dropdown == nullptr || !open.dropdown->ActiveInHierarchy() || !(open.optionHeight > 0.0f)) {
+void UiShapes::EmitDropdownList(const DropdownListView& open) {
+    if (!open.Open() || !(open.optionHeight > 0.0f)) {
         return;
     }
     const UiDropdown* dropdown = open.dropdown->GetComponent<UiDropdown>();

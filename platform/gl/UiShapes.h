@@ -8,6 +8,7 @@
 
 #include "platform/Color.h"
 #include "platform/Context.h"
+#include "platform/PointerRouter.h"
 #include "platform/UiLayout.h"
 #include "platform/UiMesh.h"
 #include "platform/UiOverlay.h"
@@ -46,6 +47,7 @@ struct UiShape {
     const std::string* text = nullptr; // Text, Dropdown (the chosen option; null when none)
     float textSize = 0.0f;             // pixels
     TextAnchor alignment = TextAnchor::MiddleLeft;
+    bool pressed = false;                 // Button, Toggle, Dropdown: a pointer holds it and is over it
     const UiDropdown* dropdown = nullptr; // Dropdown, DropdownList
     float optionHeight = 0.0f;            // DropdownList: pixels per option
     float scroll = 0.0f;                  // DropdownList: pixels the options are moved up by
@@ -54,28 +56,18 @@ struct UiShape {
     float scale = 1.0f;                   // screen pixels per canvas unit
 };
 
-// The open drop-down's list as the pointer router lays it out (it owns which list is open, where
-// it lies and its scroll, so what is drawn is what it hit-tests), in screen pixels: option i lies
-// at area.y + i * optionHeight - scroll, and only what falls inside area shows. Mirrors the
-// router's DropdownListView field for field. dropdown null: no list is open.
-struct UiOpenList {
-    const SceneObject* dropdown = nullptr;
-    ScreenRect area;
-    float optionHeight = 0.0f;
-    float scroll = 0.0f;
-};
-
 class UiShapes {
 public:
     // Seconds a toggle's knob takes from one side to the other after an "On" or "Off" trigger.
     static constexpr double kToggleSeconds = 0.18;
 
     // Rebuilds the list for one frame: the active subtree of root in order (an element's own
-    // shapes, then its children, first child first), then the open list, then labels' labels on
-    // top. Inactive objects and their subtrees give nothing. time moves the toggles' knobs.
-    // Graphics whose mesh is out of date are rebuilt here. labels may be null.
+    // shapes, then its children, first child first), then the open list where the router lays it
+    // out, then labels' labels on top. Inactive objects and their subtrees give nothing. time
+    // moves the toggles' knobs; pointer (may be null) tells which widget is pressed and which
+    // list is open. Graphics whose mesh is out of date are rebuilt here. labels may be null.
     void Walk(SceneObject& root, const OverlayLayer* labels, ScreenSize screen, double time,
-              const UiOpenList& open = {});
+              const PointerRouter* pointer = nullptr);
 
     const std::vector<UiShape>& Shapes() const { return shapes_; }
     // Where the labels start in Shapes(): what comes before is the tree and the open list,
@@ -90,13 +82,14 @@ private:
 
     void Visit(SceneObject& object, const ScreenRect& clip);
     void Emit(SceneObject& object, const ScreenRect& rect);
-    void EmitDropdownList(const UiOpenList& open);
+    void EmitDropdownList(const DropdownListView& open);
     float KnobPlace(const SceneObject& object, const UiToggle& toggle);
     UiShape& Add(UiShapeKind kind, const SceneObject* object, const ScreenRect& rect);
 
     std::vector<UiShape> shapes_;
     std::size_t labelsBegin_ = 0;
     std::vector<Knob> knobs_;
+    const PointerRouter* pointer_ = nullptr;
     ScreenSize screen_;
     float scale_ = 1.0f;
     float step_ = 0.0f; // seconds since the last walk, for the knobs

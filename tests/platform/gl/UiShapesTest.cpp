@@ -1,6 +1,7 @@
 // The overlay's drawing walk and painter without GL: which shapes a small UI tree gives, in which
-// order, with masks as clip rectangles, hidden subtrees giving nothing, the open list and the
-// labels on top, toggles' knobs moving over time; and that a repeated frame allocates nothing.
+// order, with masks as clip rectangles, hidden subtrees giving nothing, the router's open list and
+// the labels on top, the pressed widget, toggles' knobs moving over time; and that a repeated
+// frame allocates nothing.
 #include "platform/gl/UiShapes.h"
 #include "platform/gl/UiPainter.h"
 
@@ -83,9 +84,13 @@ protected:
         ADD_FAILURE() << "no shape of that kind";
         return shapes.Shapes().front();
     }
-    void Walk(double time, const UiOpenList& open = {}) {
+    void Walk(double time) {
         layer.Draw();
-        shapes.Walk(canvas, &layer, screen, time, open);
+        shapes.Walk(canvas, &layer, screen, time, &router);
+    }
+    void Tap(float x, float y) {
+        router.Down(0, x, y);
+        router.Up(0, x, y);
     }
 
     FakeServices fakes;
@@ -104,6 +109,8 @@ protected:
     OverlayLayer layer;
     Connection frameTime;
     ScreenSize screen{400, 200};
+    TouchTracker touch;
+    PointerRouter router{canvas, screen, touch};
     UiShapes shapes;
 };
 
@@ -149,23 +156,36 @@ TEST_F(UiShapesTest, ASwitchedOffMaskOrAHiddenPanelChangesWhatIsEmitted) {
 }
 
 TEST_F(UiShapesTest, TheOpenListComesAfterTheTreeWhereTheRouterPutItAndBeforeTheLabels) {
-    const UiOpenList open{&dropdown, {140, 150, 120, 40}, 20.0f, 10.0f};
-    Walk(0.0, open);
+    Tap(200, 140); // the drop-down's box
+    const DropdownListView open = router.OpenList();
+    ASSERT_TRUE(open.Open());
+    Walk(0.0);
     const auto& s = shapes.Shapes();
     ASSERT_GE(s.size(), 2u);
     const UiShape& list = s[s.size() - 2];
     ASSERT_EQ(list.kind, K::DropdownList);
-    EXPECT_EQ(list.rect, open.area);
+    EXPECT_EQ(list.rect, open.area) << "drawn where the router takes its presses";
     EXPECT_EQ(list.dropdown, dropdown.GetComponent<UiDropdown>());
-    EXPECT_FLOAT_EQ(list.optionHeight, 20.0f);
-    EXPECT_FLOAT_EQ(list.scroll, 10.0f);
+    EXPECT_FLOAT_EQ(list.optionHeight, open.optionHeight);
+    EXPECT_FLOAT_EQ(list.scroll, open.scroll);
+    EXPECT_EQ(shapes.LabelsBegin(), s.size() - 1) << "the list belongs with the tree, the label after it";
 
-    hidden.SetActive(true);
-    Walk(0.0, {&hiddenChild, {0, 0, 10, 10}, 10.0f, 0.0f});
-    EXPECT_EQ(Kinds().back(), K::Text) << "an element without a drop-down opens no list";
     panel.SetActive(false);
-    Walk(0.0, open);
+    Walk(0.0);
     EXPECT_EQ(Kinds(), (std::vector<K>{K::Image, K::Text})) << "a hidden drop-down shows no list";
+}
+
+TEST_F(UiShapesTest, TheWidgetAPointerHoldsIsPressedWhileThePointerIsOverIt) {
+    router.Down(0, 200, 100); // the button, across the panel's middle
+    Walk(0.0);
+    EXPECT_TRUE(First(K::Button).pressed);
+    EXPECT_FALSE(First(K::Toggle).pressed);
+    router.Move(0, 10, 10);
+    Walk(0.0);
+    EXPECT_FALSE(First(K::Button).pressed) << "moved off, it would not act";
+    router.Up(0, 10, 10);
+    Walk(0.0);
+    EXPECT_FALSE(First(K::Button).pressed);
 }
 
 TEST_F(UiShapesTest, AToggleKnobFollowsItsTriggersOverTime) {
@@ -215,12 +235,13 @@ TEST_F(UiPainterTest, TheMaskBecomesTheClipOfItsChildrensCommandsAndMeshesKeepTh
 
 TEST_F(UiPainterTest, ARepeatedFrameAllocatesNothing) {
     toggle.GetComponent<UiAnimator>()->SetTrigger("On");
+    Tap(200, 140); // the drop-down's list open too
     for (int i = 0; i < 3; ++i) {
-        Walk(0.05 * i, {&dropdown, {140, 150, 120, 40}, 20.0f, 5.0f});
+        Walk(0.05 * i);
         painter.Paint(shapes.Shapes(), screen);
     }
     testing::AllocationHook hook;
-    Walk(0.2, {&dropdown, {140, 150, 120, 40}, 20.0f, 5.0f});
+    Walk(0.2);
     painter.Paint(shapes.Shapes(), screen);
     EXPECT_EQ(hook.Count(), 0);
 }
