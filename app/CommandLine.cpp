@@ -12,16 +12,19 @@
 #include "app/SettingsCommands.h"
 #include "app/SettingsSession.h"
 #include "app/StarSetFiles.h"
+#include "app/WindowHost.h"
 #include "platform/os/OsServices.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 namespace stardrift {
@@ -43,6 +46,17 @@ struct Runtime {
           session(AppServices{&log, &clock, &random, &prefs},
                   LoadStarSets(BuiltInAssetsDir() / "stars", UserStarSetsDir(), log)) {}
 };
+
+// Where a desktop session runs, the settings window can open.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
     const auto x = text.find('x');
@@ -141,6 +155,25 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     run->add_flag("--stats", headlessOptions.stats, "Print frame-time and memory statistics at the end");
     run->callback([&] { headless = true; });
 
+    // The settings window, and the same window as the wallpaper preview: one set of options.
+    bool windowed = false;
+    WindowOptions windowOptions;
+    std::string windowSize;
+    for (auto [name, help, preview] :
+         {std::tuple{"window", "Open the settings window (the default where a display exists)", false},
+          std::tuple{"preview", "Show the wallpaper alone in a window, as the wallpaper preview", true}}) {
+        CLI::App* sub = cli.add_subcommand(name, help);
+        sub->add_option("--size", windowSize, "Window size WxH (default: fitted to the display)");
+        sub->add_flag("--vsync", windowOptions.vsync, "Wait for the display's refresh at every frame");
+        sub->add_option("--script", windowOptions.script,
+                        "Script of timed commands, run on simulated time as headless runs it");
+        sub->add_option("--out", windowOptions.outDir, "Where a script's shot writes");
+        sub->callback([&, preview = preview] {
+            windowed = true;
+            windowOptions.preview = preview;
+        });
+    }
+
     std::vector<const char*> argv;
     for (const std::string& a : args) {
         argv.push_back(a.c_str());
@@ -161,9 +194,26 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         return 2;
     }
 
+    if (windowed) {
+        if (!windowSize.empty()) {
+            const auto wh = ParseSize(windowSize);
+            if (!wh) {
+                HostLine(log,
+                         "window: --size \"" + windowSize + "\" is not valid; expected WxH, each 1 to 16384");
+                return 2;
+            }
+            windowOptions.size = ScreenSize{wh->first, wh->second};
+        }
+        windowOptions.prefs = prefsPath;
+        return RunWindow(windowOptions, out, log);
+    }
+    if (!command && !headless && HasDisplay()) {
+        windowOptions.prefs = prefsPath;
+        return RunWindow(windowOptions, out, log);
+    }
     if (!command && !headless) {
-        // No command: the wallpaper for a few seconds at the stored settings, the last frame kept.
-        // (Where a display exists this is where the settings window will open.)
+        // No command and no display: the wallpaper for a few seconds at the stored settings, the
+        // last frame kept.
         headless = true;
         headlessOptions.seconds = 3.0;
         headlessOptions.outDir = (XdgCacheHome() / "stardrift").string();

@@ -1,8 +1,7 @@
 // GlFrameRenderers: see GlFrameRenderer.h. The frame is read back only when a shot asks for it.
 #include "app/GlFrameRenderer.h"
 
-#include "platform/gl/OverlayRenderer.h"
-#include "platform/gl/Renderer.h"
+#include "app/GlFramePass.h"
 #include "platform/headless/EglContext.h"
 #include "platform/headless/Image.h"
 #include "platform/headless/OffscreenTarget.h"
@@ -17,14 +16,12 @@ public:
     // Members are destroyed in reverse: the renderers and target before the context.
     std::unique_ptr<EglContext> context;
     std::unique_ptr<OffscreenTarget> target;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<OverlayRenderer> overlay;
+    std::unique_ptr<GlFramePass> pass;
     Image image;
 
     void Draw(const RenderView& view) override {
         target->Bind();
-        renderer->Draw(view);
-        overlay->Draw(view);
+        pass->Draw(view);
         target->Finish();
     }
 
@@ -49,16 +46,11 @@ FrameRendererFactory GlFrameRenderers(Log& log) {
             return Failure(target.Error());
         }
         r->target = std::move(*target);
-        auto renderer = Renderer::Create(log);
-        if (!renderer) {
-            return Failure(renderer.Error());
+        auto pass = GlFramePass::Create(log);
+        if (!pass) {
+            return Failure(pass.Error());
         }
-        r->renderer = std::move(*renderer);
-        auto overlay = OverlayRenderer::Create(log);
-        if (!overlay) {
-            return Failure(overlay.Error());
-        }
-        r->overlay = std::move(*overlay);
+        r->pass = std::move(*pass);
         HostLine(log, "rendering with " + r->context->Description());
         return std::unique_ptr<FrameRenderer>(std::move(r));
     };

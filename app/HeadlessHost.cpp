@@ -10,6 +10,8 @@
 #include "app/NameList.h"
 #include "app/Script.h"
 #include "app/ScriptExecutor.h"
+#include "app/ScriptRunner.h"
+#include "app/SimulatedClocks.h"
 #include "platform/DeviceUtility.h"
 #include "platform/WallpaperHost.h"
 #include "platform/os/OsServices.h"
@@ -27,40 +29,6 @@
 namespace stardrift {
 
 namespace {
-
-// a + b, held at the ends of the range instead of wrapping.
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    }
-    return sum;
-}
-
-// The wall clock of a headless run: moves only with the frames and the script. A run that starts
-// near the last representable tick stops there rather than wrapping round to a time before 1970.
-class SimulatedClock final : public WallClock {
-public:
-    SimulatedClock(std::int64_t utc, std::int64_t zoneOffset) : utc_(utc), zoneOffset_(zoneOffset) {}
-    std::int64_t NowLocalTicks() override { return SaturatingAdd(utc_, zoneOffset_); }
-    std::int64_t NowUtcTicks() override { return utc_; }
-    // seconds within the script's longest clock jump, so the ticks of one step fit.
-    void Advance(double seconds) {
-        utc_ = SaturatingAdd(utc_, static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond)));
-    }
-
-private:
-    std::int64_t utc_;
-    std::int64_t zoneOffset_;
-};
-
-// The frame clock of a headless run: simulated seconds since the start, moved by the run to each
-// deadline the frame loop asks for instead of waiting for it.
-class SimulatedFrameClock final : public MonotonicClock {
-public:
-    double NowSeconds() override { return now; }
-    double now = 0.0;
-};
 
 // The offscreen renderer as the frame loop's sink: the picture keeps --size whatever the script's
 // screen says, and an offscreen target has nothing to present.
@@ -106,11 +74,6 @@ private:
     void Line(const std::string& text) { log_.Write("utility: " + text); }
     Log& log_;
 };
-
-std::int64_t ZoneOffsetTicks() {
-    SystemWallClock system;
-    return system.NowLocalTicks() - system.NowUtcTicks();
-}
 
 // One run: the app and its outside world, which the script reaches through ScriptHost.
 class Run final : public ScriptHost {
@@ -168,16 +131,6 @@ std::size_t ShownStars(App& app) {
     return n;
 }
 
-Result<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Failure("cannot read " + path);
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::filesystem::path PrefsPath(const HeadlessOptions& options) {
     return options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs);
 }
@@ -194,25 +147,20 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     }
     std::vector<TimedCommand> script;
     if (!options.script.empty()) {
-        const Result<std::string> text = ReadFile(options.script);
-        if (!text) {
-            HostLine(log, "headless: " + text.Error());
+        Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "headless");
+        if (!loaded) {
+            HostLine(log, loaded.Error());
             return 2;
         }
-        Result<std::vector<TimedCommand>> parsed = ParseScript(*text);
-        if (!parsed) {
-            HostLine(log, "script " + options.script + ": " + parsed.Error());
-            return 2;
-        }
-        script = std::move(*parsed);
+        script = std::move(*loaded);
     }
-
     SqlitePreferenceStore prefs(PrefsPath(options), log);
     Run run(options, log, prefs, LoadAppContent(log));
     App& app = run.GetApp();
     if (!run.Executor().Check(script)) {
         return 2;
     }
+    ScriptRunner runner(std::move(script), run.Executor());
 
     std::unique_ptr<FrameRenderer> renderer;
     if (options.render) {
@@ -226,9 +174,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     }
     HeadlessShots shots(options.outDir, renderer.get(), log);
 
-    const double lastCommand = script.empty() ? 0.0 : script.back().at;
-    const double seconds =
-        options.seconds.value_or(options.frames ? 1e300 : (script.empty() ? 3.0 : lastCommand));
+    const double seconds = options.seconds.value_or(
+        options.frames ? 1e300 : (runner.Commands().empty() ? 3.0 : runner.LastAt()));
     const std::int64_t frames = options.frames.value_or(INT64_MAX);
 
     HeadlessStats stats;
@@ -251,22 +198,13 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
         return shots.Write(name); // the frame last drawn, also while nothing can be seen
     };
 
-    std::size_t next = 0;
     int status = 0;
     std::int64_t turns = 0; // the frames of --frames and of the stats: the loop's turns
+    std::vector<std::string> due;
     while (turns < frames && !run.Executor().Quitting()) {
-        std::vector<std::string> due;
-        run.Executor().BeginFrame(time.now);
-        for (; next < script.size() && script[next].at <= time.now + 1e-9; ++next) {
-            const TimedCommand& c = script[next];
-            if (const auto* shot = std::get_if<ShotCommand>(&c.command)) {
-                due.push_back(shot->file);
-            } else if (!run.Executor().Execute(c)) {
-                return 2;
-            }
-            if (run.Executor().Quitting()) {
-                break;
-            }
+        due.clear();
+        if (!runner.RunDue(time.now, due)) {
+            return 2;
         }
         const FrameMark mark = FrameMark::Now();
         const std::int64_t stepped = loop.Stepped();
@@ -289,7 +227,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
             wait.kind == FrameWait::Kind::Deadline ? wait.deadline : time.now + loop.Period();
         run.Clock().Advance(until - time.now);
         time.now = until;
-        if (time.now >= seconds - 1e-9 && next >= script.size() && !run.Executor().Dragging()) {
+        if (time.now >= seconds - 1e-9 && runner.Finished()) {
             break;
         }
     }

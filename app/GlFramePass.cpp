@@ -1,0 +1,25 @@
+// GlFramePass: see GlFramePass.h.
+#include "app/GlFramePass.h"
+
+namespace stardrift {
+
+Result<std::unique_ptr<GlFramePass>> GlFramePass::Create(Log& log) {
+    auto scene = Renderer::Create(log);
+    if (!scene) {
+        return Failure(scene.Error());
+    }
+    auto overlay = OverlayRenderer::Create(log);
+    if (!overlay) {
+        return Failure(overlay.Error());
+    }
+    return std::unique_ptr<GlFramePass>(new GlFramePass(std::move(*scene), std::move(*overlay)));
+}
+
+void GlFramePass::Draw(const RenderView& view, bool withOverlay) {
+    scene_->Draw(view);
+    if (withOverlay) {
+        overlay_->Draw(view);
+    }
+}
+
+} // namespace stardrift

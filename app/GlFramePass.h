@@ -1,0 +1,34 @@
+// GlFramePass: one frame drawn with OpenGL, the same for every host that draws with it (the
+// headless offscreen target, the settings window): the 3D scene, then the overlay on top at full
+// resolution. The host binds its framebuffer first and presents afterwards; this owns the two
+// GL renderers and knows no window, context or target.
+// Invariant: made, used and destroyed with the host's context current.
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/RenderView.h"
+#include "platform/Result.h"
+#include "platform/gl/OverlayRenderer.h"
+#include "platform/gl/Renderer.h"
+
+#include <memory>
+
+namespace stardrift {
+
+class GlFramePass {
+public:
+    // Builds both renderers on the current context, or the one-line reason one cannot be built.
+    static Result<std::unique_ptr<GlFramePass>> Create(Log& log);
+
+    // Draws view into the framebuffer bound for drawing. withOverlay false: the scene alone (the
+    // wallpaper preview).
+    void Draw(const RenderView& view, bool withOverlay = true);
+
+private:
+    GlFramePass(std::unique_ptr<Renderer> scene, std::unique_ptr<OverlayRenderer> overlay)
+        : scene_(std::move(scene)), overlay_(std::move(overlay)) {}
+    std::unique_ptr<Renderer> scene_;
+    std::unique_ptr<OverlayRenderer> overlay_;
+};
+
+} // namespace stardrift

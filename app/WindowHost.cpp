@@ -1,0 +1,353 @@
+// The settings window host: see WindowHost.h.
+#include "app/WindowHost.h"
+
+#include "app/App.h"
+#include "app/Content.h"
+#include "app/FrameLoop.h"
+#include "app/FrameRenderer.h"
+#include "app/GlFramePass.h"
+#include "app/HeadlessShots.h"
+#include "app/HostVisibility.h"
+#include "app/ScriptExecutor.h"
+#include "app/ScriptRunner.h"
+#include "app/SimulatedClocks.h"
+#include "app/WindowInput.h"
+#include "platform/HostNotice.h"
+#include "platform/headless/Png.h"
+#include "platform/os/OsServices.h"
+#include "platform/sdl/DesktopUtility.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "scene/MoveCamera.h"
+#include "ui/AppIdentity.h"
+
+#include <optional>
+#include <vector>
+
+namespace stardrift {
+
+namespace {
+
+// The window's reports. The preview asked for from inside a button's handler is entered by the
+// host before the next frame, so the reports it makes never run inside that handler.
+class WindowReports final : public WallpaperHost {
+public:
+    using WallpaperHost::ReportActivity;
+    using WallpaperHost::ReportDarkMode;
+    using WallpaperHost::ReportPreview;
+    using WallpaperHost::ReportScreenStatus;
+    void OpenPreview() override { previewAsked = true; }
+    bool previewAsked = false;
+};
+
+// Seen unless minimised, and unless a script's screen report says otherwise.
+class WindowVisibility final : public Visibility {
+public:
+    explicit WindowVisibility(WallpaperHost& host) : reports_(host) {}
+    bool CanBeSeen() const override { return !minimised && reports_.CanBeSeen(); }
+    bool minimised = false;
+
+private:
+    HostVisibility reports_;
+};
+
+// The window as the frame loop's sink, and as the renderer a script's shots are written from:
+// a frame is read back before its swap (the back buffer is undefined afterwards) when kept.
+class WindowSink final : public FrameSink, public FrameRenderer {
+public:
+    WindowSink(SdlWindow& window, GlFramePass& pass) : window_(window), pass_(pass) {}
+    ScreenSize SurfaceSize() const override { return window_.DrawableSize(); }
+    void Draw(const RenderView& view) override {
+        window_.BindForDrawing();
+        pass_.Draw(view, overlay);
+        if (keepFrames) {
+            window_.ReadPixels(frame_);
+        }
+    }
+    void Present() override { window_.Swap(); }
+    Status WritePng(const std::string& path) override { return stardrift::WritePng(path, frame_); }
+
+    bool overlay = true;     // false in the preview
+    bool keepFrames = false; // a script may shoot any frame
+
+private:
+    SdlWindow& window_;
+    GlFramePass& pass_;
+    Image frame_;
+};
+
+// The app and its outside world in the window; a script reaches the host's side through
+// ScriptHost.
+class Session final : public ScriptHost {
+public:
+    Session(const WindowOptions& options, Log& log, PreferenceStore& prefs, MonotonicClock& frameClock,
+            ScreenSize screen)
+        : log_(log), standalonePreview_(options.preview),
+          simulated_(options.script.empty()
+                         ? std::nullopt
+                         : std::optional<SimulatedClock>(std::in_place, SystemWallClock().NowUtcTicks(),
+                                                         ZoneOffsetTicks())),
+          utility_(log, frameClock, notice_, StoreDetailsLink(AppIdentity{}.packageId), !options.preview),
+          app_(AppServices{&log, simulated_ ? static_cast<WallClock*>(&*simulated_) : &systemClock_, &random_,
+                           &prefs, nullptr, &host_, &utility_},
+               screen, LoadAppContent(log)),
+          executor_(app_, *this, log) {
+        // What the settings activity, or the preview, reports when it starts.
+        host_.ReportActivity(!options.preview);
+        if (options.preview) {
+            host_.ReportPreview(true);
+        }
+        preview_ = options.preview;
+    }
+
+    App& GetApp() { return app_; }
+    ScriptExecutor& Executor() { return executor_; }
+    WallpaperHost& Host() { return host_; }
+    bool InPreview() const { return preview_; }
+    const HostNotice& Notice() const { return notice_; }
+
+    // Enters the preview the set-wallpaper button asked for, if it did.
+    void TakePreviewRequest() {
+        if (host_.previewAsked && !preview_) {
+            HostLine(log_, "window: showing the wallpaper preview; Escape goes back to the settings");
+            utility_.SetActivity(false);
+            ReportFlag(HostFlag::Preview, true);
+        }
+        host_.previewAsked = false;
+    }
+    // Escape: back from a preview entered from the settings, else closes what is open in front.
+    // False when the window should close: Escape in `stardrift preview`, which has no way back.
+    bool Back() {
+        if (preview_ && standalonePreview_) {
+            return false;
+        }
+        if (preview_) {
+            ReportFlag(HostFlag::Preview, false);
+            ReportFlag(HostFlag::Activity, true);
+            return true;
+        }
+        CloseFrontmost(app_.GetOverlay());
+        return true;
+    }
+
+    void ReportScreenStatus(ScreenStatus status) override { host_.ReportScreenStatus(status); }
+    void ReportFlag(HostFlag flag, bool on) override {
+        switch (flag) {
+        case HostFlag::Activity:
+            utility_.SetActivity(on);
+            host_.ReportActivity(on);
+            return;
+        case HostFlag::Preview:
+            preview_ = on;
+            host_.ReportPreview(on);
+            return;
+        case HostFlag::Dark:
+            host_.ReportDarkMode(on);
+            return;
+        }
+    }
+    void AdvanceClock(double seconds) override {
+        if (simulated_) {
+            simulated_->Advance(seconds);
+        }
+    }
+
+private:
+    Log& log_;
+    bool standalonePreview_;
+    bool preview_ = false;
+    SystemWallClock systemClock_;
+    std::optional<SimulatedClock> simulated_; // with a script: the wall clock moves with the frames
+    SystemRandom random_;
+    HostNotice notice_;
+    WindowReports host_;
+    DesktopUtility utility_;
+    App app_;
+    ScriptExecutor executor_;
+};
+
+std::filesystem::path PrefsPath(const WindowOptions& options) {
+    return options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs);
+}
+
+// What a user's event does; false when the window is to close.
+bool Handle(const WindowEvent& e, Session& session, SdlWindow& window, WindowVisibility& visibility,
+            MouseGyro& gyro) {
+    App& app = session.GetApp();
+    switch (e.kind) {
+    case WindowEvent::Kind::Close:
+        return false;
+    case WindowEvent::Kind::Minimised:
+        visibility.minimised = true;
+        return true;
+    case WindowEvent::Kind::Restored:
+        visibility.minimised = false;
+        return true;
+    case WindowEvent::Kind::Resized:
+        app.Ctx().screen = window.DrawableSize();
+        return true;
+    case WindowEvent::Kind::PointerLeft:
+        gyro.Left();
+        return true;
+    case WindowEvent::Kind::PointerMove:
+        if (e.mouse) {
+            gyro.Moved(e.dx, e.dy);
+        }
+        if (e.pressed) {
+            DeliverPointer(app, e.kind, e.pointer, e.x, e.y, window.DrawableSize());
+        }
+        return true;
+    case WindowEvent::Kind::PointerDown:
+    case WindowEvent::Kind::PointerUp:
+        DeliverPointer(app, e.kind, e.pointer, e.x, e.y, window.DrawableSize());
+        return true;
+    case WindowEvent::Kind::Key:
+        break;
+    }
+    switch (e.key) {
+    case WindowKey::Left:
+        app.Mover().MoveLeft();
+        return true;
+    case WindowKey::Right:
+        app.Mover().MoveRight();
+        return true;
+    case WindowKey::Shake:
+        return session.Executor().Execute(TimedCommand{0.0, 0, ShakeCommand{}});
+    case WindowKey::Back:
+        return session.Back();
+    case WindowKey::Fullscreen:
+        window.ToggleFullscreen();
+        return true;
+    }
+    return true;
+}
+
+// The interactive run: real time, the user's input, until the window is closed.
+int RunInteractive(Session& session, SdlWindow& window, WindowSink& sink, MonotonicClock& clock) {
+    WindowVisibility visibility(session.Host());
+    FrameLoop loop(session.GetApp(), clock, &sink, visibility);
+    MouseGyro gyro;
+    FrameWait wait = FrameWait::ForEvent();
+    bool open = true;
+    while (open) {
+        while (open) {
+            const std::optional<WindowEvent> e = window.Poll();
+            if (!e) {
+                break;
+            }
+            open = Handle(*e, session, window, visibility, gyro);
+        }
+        if (!open) {
+            break;
+        }
+        session.TakePreviewRequest();
+        sink.overlay = !session.InPreview();
+        const double now = clock.NowSeconds();
+        if (wait.kind == FrameWait::Kind::Event || now >= wait.deadline) {
+            gyro.BeforeFrame(now, window.DrawableSize(), session.GetApp().OwnSensors());
+        }
+        const std::int64_t stepped = loop.Stepped();
+        wait = loop.Turn();
+        if (loop.Stepped() > stepped) {
+            session.Executor().EndFrame();
+        }
+        const std::optional<WindowEvent> e =
+            wait.kind == FrameWait::Kind::Event ? window.Wait() : window.WaitUntil(wait.deadline);
+        if (e) {
+            open = Handle(*e, session, window, visibility, gyro);
+        }
+    }
+    return 0;
+}
+
+// The scripted run: simulated time as in a headless run, no user input but closing the window.
+int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, WindowSink& sink,
+                const WindowOptions& options, Log& log) {
+    SimulatedFrameClock time;
+    WindowVisibility visibility(session.Host());
+    FrameLoop loop(session.GetApp(), time, &sink, visibility);
+    HeadlessShots shots(options.outDir, &sink, log);
+    sink.keepFrames = true;
+    int status = 0;
+    std::vector<std::string> due;
+    while (!session.Executor().Quitting()) {
+        while (const std::optional<WindowEvent> e = window.Poll()) {
+            if (e->kind == WindowEvent::Kind::Close) {
+                return status;
+            }
+            if (e->kind == WindowEvent::Kind::Resized) {
+                session.GetApp().Ctx().screen = window.DrawableSize();
+            }
+        }
+        due.clear();
+        if (!runner.RunDue(time.now, due)) {
+            return 2;
+        }
+        session.TakePreviewRequest();
+        sink.overlay = !session.InPreview();
+        const std::int64_t stepped = loop.Stepped();
+        const FrameWait wait = loop.Turn();
+        if (loop.Stepped() > stepped) {
+            session.Executor().EndFrame();
+        }
+        for (const std::string& shot : due) {
+            if (loop.Drawn() == 0) {
+                HostLine(log,
+                         "shot " + shot + " skipped: no frame has been drawn yet, the screen was never seen");
+            } else if (!shots.Write(shot)) {
+                status = 1;
+            }
+        }
+        const double until =
+            wait.kind == FrameWait::Kind::Deadline ? wait.deadline : time.now + loop.Period();
+        session.AdvanceClock(until - time.now);
+        time.now = until;
+        if (runner.Finished() && time.now >= runner.LastAt() - 1e-9) {
+            break;
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+int RunWindow(const WindowOptions& options, std::ostream&, Log& log) {
+    std::vector<TimedCommand> script;
+    if (!options.script.empty()) {
+        Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "window");
+        if (!loaded) {
+            HostLine(log, loaded.Error());
+            return 2;
+        }
+        script = std::move(*loaded);
+    }
+    SdlWindowOptions windowOptions;
+    windowOptions.size = options.size;
+    windowOptions.vsync = options.vsync;
+    windowOptions.title = options.preview ? "stardrift preview" : "stardrift";
+    auto window = SdlWindow::Create(windowOptions);
+    if (!window) {
+        HostLine(log, "window: " + window.Error());
+        return 1;
+    }
+    HostLine(log, "window: rendering with " + (*window)->Description());
+    auto pass = GlFramePass::Create(log);
+    if (!pass) {
+        HostLine(log, "window: cannot render (" + pass.Error() + ")");
+        return 1;
+    }
+    SystemMonotonicClock clock;
+    SqlitePreferenceStore prefs(PrefsPath(options), log);
+    Session session(options, log, prefs, clock, (*window)->DrawableSize());
+    WindowSink sink(**window, **pass);
+    if (options.script.empty()) {
+        return RunInteractive(session, **window, sink, clock);
+    }
+    if (!session.Executor().Check(script)) {
+        return 2;
+    }
+    ScriptRunner runner(std::move(script), session.Executor());
+    return RunScripted(session, runner, **window, sink, options, log);
+}
+
+} // namespace stardrift

@@ -1,0 +1,36 @@
+// The settings window host: the assembled wallpaper in an SDL2 window on the desktop, as the
+// settings activity (the host reports activity true, the device utility's isActivity is true), or
+// as the wallpaper preview (`stardrift preview`, or the set-wallpaper button: the scene without
+// the overlay, reported as preview true; Escape goes back and reports preview false, then
+// activity true). Frames are paced to absolute deadlines at the scene's frame rate (FrameLoop.h)
+// and the host waits for them in SDL's event wait; a minimised window draws nothing and sleeps
+// until it is restored, with no host report. Input: WindowInput.h.
+// With a script the window runs on simulated time as the headless host does, takes no user input
+// (so a run gives the same frames every time), writes its shots from the window's own frames and
+// closes at quit or after the last command.
+#pragma once
+
+#include "platform/Context.h"
+#include "platform/Log.h"
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace stardrift {
+
+struct WindowOptions {
+    std::optional<ScreenSize> size; // the window's size; none: fitted to the display (SdlWindow.h)
+    bool vsync = false;
+    bool preview = false;     // open as the wallpaper preview rather than the settings activity
+    std::string prefs;        // empty: the default store
+    std::string outDir = "."; // where a script's shots go
+    std::string script;       // file; empty: none
+};
+
+// Runs the window until it is closed. Returns the exit status: 0 closed, 2 a bad script line,
+// 1 the window could not be opened or a shot could not be written.
+int RunWindow(const WindowOptions& options, std::ostream& out, Log& log);
+
+} // namespace stardrift

@@ -1,0 +1,53 @@
+// WindowInput: see WindowInput.h.
+#include "app/WindowInput.h"
+
+#include "app/Overlay.h"
+#include "platform/UiWidgets.h"
+
+#include <array>
+
+namespace stardrift {
+
+void DeliverPointer(App& app, WindowEvent::Kind phase, int pointer, float x, float y, ScreenSize screen) {
+    // The touch facility counts y from the bottom, as the engine's touches do.
+    const float fromBottom = static_cast<float>(screen.height) - y;
+    app.Touch().Press(pointer, x, fromBottom); // down, move, or where it lifts
+    if (phase == WindowEvent::Kind::PointerUp) {
+        app.Touch().Release(pointer);
+    }
+}
+
+bool CloseFrontmost(Overlay& overlay) {
+    // The windows lie over the panel, so theirs come first.
+    static constexpr std::array kCloseButtons{"closeColorsButton", "closeAboutButton", "closeSettingsButton"};
+    for (const char* name : kCloseButtons) {
+        SceneObject* button = overlay.Find(name);
+        if (button && button->ActiveInHierarchy()) {
+            button->GetComponent<UiButton>()->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void MouseGyro::Moved(float dx, float dy) {
+    if (on) {
+        dx_ += dx;
+        dy_ += dy;
+    }
+}
+
+void MouseGyro::BeforeFrame(double now, ScreenSize drawable, ManualSensors& sensors) {
+    const double dt = last_ < 0.0 ? 0.0 : now - last_;
+    last_ = now;
+    Vec3 rate;
+    if (on && dt > 0.0 && drawable.width > 0 && drawable.height > 0) {
+        const float perSecond = kRadiansPerWindow / static_cast<float>(dt);
+        rate.x = dy_ / static_cast<float>(drawable.height) * perSecond;
+        rate.y = dx_ / static_cast<float>(drawable.width) * perSecond;
+    }
+    sensors.SetRotationRate(rate);
+    dx_ = dy_ = 0.0f;
+}
+
+} // namespace stardrift

@@ -1,0 +1,45 @@
+// WindowInput: what a desktop user's input in the settings window does to the app. Pointers go
+// to the overlay and the scene (DeliverPointer), the arrow keys move the camera to the next path,
+// Escape closes what is open in front, and the mouse's movement drives the virtual gyroscope:
+// its velocity over the last frame is the rotation rate, so the parallax follows the mouse and
+// springs back when it rests. The host owns the window; this owns no SDL or GL.
+#pragma once
+
+#include "app/App.h"
+#include "platform/Context.h"
+#include "platform/sdl/WindowEvent.h"
+
+namespace stardrift {
+
+class Overlay;
+
+// One pointer's down, move or up at (x, y) drawable pixels from the top left, handed to the app.
+// The one place pointer input enters it: today the touch facility, as the script's touch does.
+void DeliverPointer(App& app, WindowEvent::Kind phase, int pointer, float x, float y, ScreenSize screen);
+
+// Clicks the close button of what is open in front (a window, else the settings panel), so the
+// same handlers run as on a tap. False when nothing is open.
+bool CloseFrontmost(Overlay& overlay);
+
+// The mouse as a gyroscope: the rotation rate is the mouse's movement over the last frame, in
+// window heights (about x) and widths (about y) per second, times kRadiansPerWindow.
+class MouseGyro {
+public:
+    static constexpr float kRadiansPerWindow = 2.0f;
+
+    // A move of the mouse by (dx, dy) pixels; ignored while off.
+    void Moved(float dx, float dy);
+    // The mouse left the window: the gyroscope rests until it comes back.
+    void Left() { dx_ = dy_ = 0.0f; }
+    // Before a frame at now (monotonic seconds): sets sensors' rate from what moved since the
+    // last frame, then starts counting afresh. Zero when off or nothing moved.
+    void BeforeFrame(double now, ScreenSize drawable, ManualSensors& sensors);
+    bool on = true;
+
+private:
+    float dx_ = 0.0f;
+    float dy_ = 0.0f;
+    double last_ = -1.0; // the last frame's time; none yet
+};
+
+} // namespace stardrift
