@@ -209,7 +209,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     }
     if (!command && !headless && HasDisplay()) {
         windowOptions.prefs = prefsPath;
-        return RunWindow(windowOptions, out, log);
+        const int status = RunWindow(windowOptions, out, log);
+        if (status != kNoWindow) {
+            return status;
+        }
+        HostLine(log, "no window could be opened on this display; rendering a few frames headless instead");
     }
     if (!command && !headless) {
         // No command and no display: the wallpaper for a few seconds at the stored settings, the

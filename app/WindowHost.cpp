@@ -12,6 +12,7 @@
 #include "app/ScriptRunner.h"
 #include "app/SimulatedClocks.h"
 #include "app/WindowInput.h"
+#include "app/WindowReports.h"
 #include "platform/HostNotice.h"
 #include "platform/headless/Png.h"
 #include "platform/os/OsServices.h"
@@ -27,18 +28,6 @@
 namespace stardrift {
 
 namespace {
-
-// The window's reports. The preview asked for from inside a button's handler is entered by the
-// host before the next frame, so the reports it makes never run inside that handler.
-class WindowReports final : public WallpaperHost {
-public:
-    using WallpaperHost::ReportActivity;
-    using WallpaperHost::ReportDarkMode;
-    using WallpaperHost::ReportPreview;
-    using WallpaperHost::ReportScreenStatus;
-    void OpenPreview() override { previewAsked = true; }
-    bool previewAsked = false;
-};
 
 // Seen unless minimised, and unless a script's screen report says otherwise.
 class WindowVisibility final : public Visibility {
@@ -82,70 +71,40 @@ class Session final : public ScriptHost {
 public:
     Session(const WindowOptions& options, Log& log, PreferenceStore& prefs, MonotonicClock& frameClock,
             ScreenSize screen)
-        : log_(log), standalonePreview_(options.preview),
-          simulated_(options.script.empty()
+        : simulated_(options.script.empty()
                          ? std::nullopt
                          : std::optional<SimulatedClock>(std::in_place, SystemWallClock().NowUtcTicks(),
                                                          ZoneOffsetTicks())),
           utility_(log, frameClock, notice_, StoreDetailsLink(AppIdentity{}.packageId), !options.preview),
+          host_(
+              log, [this](bool on) { utility_.SetActivity(on); }, options.preview),
           app_(AppServices{&log, simulated_ ? static_cast<WallClock*>(&*simulated_) : &systemClock_, &random_,
                            &prefs, nullptr, &host_, &utility_},
                screen, LoadAppContent(log)),
           executor_(app_, *this, log) {
-        // What the settings activity, or the preview, reports when it starts.
-        host_.ReportActivity(!options.preview);
-        if (options.preview) {
-            host_.ReportPreview(true);
-        }
-        preview_ = options.preview;
+        host_.Start();
     }
 
     App& GetApp() { return app_; }
     ScriptExecutor& Executor() { return executor_; }
-    WallpaperHost& Host() { return host_; }
-    bool InPreview() const { return preview_; }
+    WindowReports& Host() { return host_; }
+    // What the overlay drawer shows over the scene for a moment (a share's "copied").
     const HostNotice& Notice() const { return notice_; }
 
-    // Enters the preview the set-wallpaper button asked for, if it did.
-    void TakePreviewRequest() {
-        if (host_.previewAsked && !preview_) {
-            HostLine(log_, "window: showing the wallpaper preview; Escape goes back to the settings");
-            utility_.SetActivity(false);
-            ReportFlag(HostFlag::Preview, true);
-        }
-        host_.previewAsked = false;
-    }
-    // Escape: back from a preview entered from the settings, else closes what is open in front.
-    // False when the window should close: Escape in `stardrift preview`, which has no way back.
+    // Escape. False when the window should close: `stardrift preview` has no way back.
     bool Back() {
-        if (preview_ && standalonePreview_) {
-            return false;
-        }
-        if (preview_) {
-            ReportFlag(HostFlag::Preview, false);
-            ReportFlag(HostFlag::Activity, true);
+        if (host_.LeavePreview()) {
             return true;
+        }
+        if (host_.InPreview()) {
+            return !host_.StandalonePreview();
         }
         CloseFrontmost(app_.GetOverlay());
         return true;
     }
 
-    void ReportScreenStatus(ScreenStatus status) override { host_.ReportScreenStatus(status); }
-    void ReportFlag(HostFlag flag, bool on) override {
-        switch (flag) {
-        case HostFlag::Activity:
-            utility_.SetActivity(on);
-            host_.ReportActivity(on);
-            return;
-        case HostFlag::Preview:
-            preview_ = on;
-            host_.ReportPreview(on);
-            return;
-        case HostFlag::Dark:
-            host_.ReportDarkMode(on);
-            return;
-        }
-    }
+    void ReportScreenStatus(ScreenStatus status) override { host_.Report(status); }
+    void ReportFlag(HostFlag flag, bool on) override { host_.Report(flag, on); }
     void AdvanceClock(double seconds) override {
         if (simulated_) {
             simulated_->Advance(seconds);
@@ -153,15 +112,12 @@ public:
     }
 
 private:
-    Log& log_;
-    bool standalonePreview_;
-    bool preview_ = false;
     SystemWallClock systemClock_;
     std::optional<SimulatedClock> simulated_; // with a script: the wall clock moves with the frames
     SystemRandom random_;
     HostNotice notice_;
-    WindowReports host_;
     DesktopUtility utility_;
+    WindowReports host_;
     App app_;
     ScriptExecutor executor_;
 };
@@ -240,8 +196,8 @@ int RunInteractive(Session& session, SdlWindow& window, WindowSink& sink, Monoto
         if (!open) {
             break;
         }
-        session.TakePreviewRequest();
-        sink.overlay = !session.InPreview();
+        session.Host().TakePreviewRequest();
+        sink.overlay = !session.Host().InPreview();
         const double now = clock.NowSeconds();
         if (wait.kind == FrameWait::Kind::Event || now >= wait.deadline) {
             gyro.BeforeFrame(now, window.DrawableSize(), session.GetApp().OwnSensors());
@@ -283,8 +239,8 @@ int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, Windo
         if (!runner.RunDue(time.now, due)) {
             return 2;
         }
-        session.TakePreviewRequest();
-        sink.overlay = !session.InPreview();
+        session.Host().TakePreviewRequest();
+        sink.overlay = !session.Host().InPreview();
         const std::int64_t stepped = loop.Stepped();
         const FrameWait wait = loop.Turn();
         if (loop.Stepped() > stepped) {
@@ -328,13 +284,13 @@ int RunWindow(const WindowOptions& options, std::ostream&, Log& log) {
     auto window = SdlWindow::Create(windowOptions);
     if (!window) {
         HostLine(log, "window: " + window.Error());
-        return 1;
+        return kNoWindow;
     }
     HostLine(log, "window: rendering with " + (*window)->Description());
     auto pass = GlFramePass::Create(log);
     if (!pass) {
         HostLine(log, "window: cannot render (" + pass.Error() + ")");
-        return 1;
+        return kNoWindow;
     }
     SystemMonotonicClock clock;
     SqlitePreferenceStore prefs(PrefsPath(options), log);

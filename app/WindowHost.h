@@ -29,8 +29,11 @@ struct WindowOptions {
     std::string script;       // file; empty: none
 };
 
-// Runs the window until it is closed. Returns the exit status: 0 closed, 2 a bad script line,
-// 1 the window could not be opened or a shot could not be written.
+// RunWindow's status when no window or renderer could be made (after the line saying why).
+inline constexpr int kNoWindow = 1;
+
+// Runs the window until it is closed. Returns the exit status: 0 closed, 2 a bad option or script
+// line, kNoWindow, or 1 as well when a script's shot could not be written.
 int RunWindow(const WindowOptions& options, std::ostream& out, Log& log);
 
 } // namespace stardrift

@@ -414,14 +414,41 @@ TEST_F(CommandLineTest, HeadlessRefusesRunsThatWouldNeverEndAndTimesThatDoNotExi
     }
 }
 
+TEST_F(CommandLineTest, WindowAndPreviewRefuseBadOptionsBeforeOpeningAWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::string missing = (dir / "missing.txt").string();
+    for (const Case& c : {
+             Case{{"window", "--size", "0x5"},
+                  "stardrift: window: --size \"0x5\" is not valid; expected WxH, each 1 to 16384"},
+             Case{{"preview", "--size", "540"},
+                  "stardrift: window: --size \"540\" is not valid; expected WxH, each 1 to 16384"},
+             Case{{"window", "--script", missing}, "stardrift: window: cannot read " + missing},
+         }) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.line;
+        EXPECT_EQ(r.log, std::vector<std::string>{c.line});
+    }
+    std::ofstream(dir / "bad.txt") << "at 0 wiggle\n";
+    const Result bad = Run({"window", "--script", (dir / "bad.txt").string()});
+    EXPECT_EQ(bad.status, 2);
+    ASSERT_EQ(bad.log.size(), 1u);
+    EXPECT_EQ(bad.log[0].rfind("stardrift: script " + (dir / "bad.txt").string() + ": line 1: ", 0), 0u)
+        << bad.log[0];
+}
+
 TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
     for (const auto& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},
-          std::vector<std::string>{"settings", "set", "--help"}}) {
+          std::vector<std::string>{"settings", "set", "--help"}, std::vector<std::string>{"window", "--help"},
+          std::vector<std::string>{"preview", "--help"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Usage: stardrift"), std::string::npos) << r.out;
     }
+    EXPECT_NE(Run({"window", "--help"}).out.find("--vsync"), std::string::npos);
     const std::string set = Run({"settings", "set", "--help"}).out;
     EXPECT_NE(set.find("Storage key, e.g. Fps or Color1\n"), std::string::npos) << set;
     EXPECT_NE(set.find("Index, count, true|false|1|0, or a colour r,g,b,a\n"), std::string::npos) << set;
