@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace stardrift {
 
@@ -57,6 +59,23 @@ std::string GlString(GLenum name) {
     return s ? s : "?";
 }
 
+// SDL falls back to drivers nobody can see when no display answers; a window there would run
+// unseen. Only when SDL_VIDEODRIVER asks for one is it taken. Null: the driver shows windows.
+const char* Unseen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || (asked && *asked)) {
+        return nullptr;
+    }
+    for (const char* hidden : {"offscreen", "dummy", "evdev"}) {
+        if (std::strcmp(driver, hidden) == 0) {
+            return "cannot open a window: no X11 or Wayland display could be reached (SDL would draw "
+                   "offscreen, where nobody sees it)";
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SdlWindow::SdlWindow() : translator_(std::make_unique<SdlEventTranslator>()) {}
@@ -64,6 +83,10 @@ SdlWindow::SdlWindow() : translator_(std::make_unique<SdlEventTranslator>()) {}
 Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return Failure(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    if (const char* why = Unseen()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Failure(why);
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     const ScreenSize size = options.size.value_or(FittedSize());
