@@ -2,7 +2,8 @@
 # The README's examples work as written: the script it shows is examples/demo.txt line for line,
 # and every command line it shows (stardrift ..., and the mkdir and cp that add a star set of
 # one's own) runs in order and exits 0, from a folder holding a copy of examples/, with a fresh
-# HOME and the built program first on the PATH.
+# HOME and the built program first on the PATH. Without a display, so `stardrift` alone runs its
+# few headless seconds rather than opening the settings window.
 # Usage: readme-examples.sh SOURCE_DIR STARDRIFT
 set -euo pipefail
 src=$1
@@ -34,7 +35,7 @@ cd "$tmp/work"
 while IFS= read -r line; do
     echo "\$ $line"
     status=0
-    env -u STARDRIFT_ASSETS -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+    env -u STARDRIFT_ASSETS -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u DISPLAY -u WAYLAND_DISPLAY \
         HOME="$tmp/home" PATH="$tmp/bin:$PATH" bash -c "$line" >"$tmp/out" 2>"$tmp/err" || status=$?
     cat "$tmp/out"
     [ "$status" -eq 0 ] || fail "README.md's \"$line\" exited $status: $(cat "$tmp/err")"
