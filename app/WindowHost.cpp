@@ -99,7 +99,7 @@ public:
         if (host_.InPreview()) {
             return !host_.StandalonePreview();
         }
-        CloseFrontmost(app_.GetOverlay());
+        CloseFrontmost(app_);
         return true;
     }
 
@@ -150,12 +150,12 @@ bool Handle(const WindowEvent& e, Session& session, SdlWindow& window, WindowVis
             gyro.Moved(e.dx, e.dy);
         }
         if (e.pressed) {
-            DeliverPointer(app, e.kind, e.pointer, e.x, e.y, window.DrawableSize());
+            DeliverPointer(app, e.kind, e.pointer, e.x, e.y);
         }
         return true;
     case WindowEvent::Kind::PointerDown:
     case WindowEvent::Kind::PointerUp:
-        DeliverPointer(app, e.kind, e.pointer, e.x, e.y, window.DrawableSize());
+        DeliverPointer(app, e.kind, e.pointer, e.x, e.y);
         return true;
     case WindowEvent::Kind::Key:
         break;

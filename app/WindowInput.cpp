@@ -8,20 +8,29 @@
 
 namespace stardrift {
 
-void DeliverPointer(App& app, WindowEvent::Kind phase, int pointer, float x, float y, ScreenSize screen) {
-    // The touch facility counts y from the bottom, as the engine's touches do.
-    const float fromBottom = static_cast<float>(screen.height) - y;
-    app.Touch().Press(pointer, x, fromBottom); // down, move, or where it lifts
-    if (phase == WindowEvent::Kind::PointerUp) {
-        app.Touch().Release(pointer);
+void DeliverPointer(App& app, WindowEvent::Kind phase, int pointer, float x, float y) {
+    switch (phase) {
+    case WindowEvent::Kind::PointerDown:
+        app.Pointer().Down(pointer, x, y);
+        return;
+    case WindowEvent::Kind::PointerUp:
+        app.Pointer().Up(pointer, x, y);
+        return;
+    default:
+        app.Pointer().Move(pointer, x, y);
+        return;
     }
 }
 
-bool CloseFrontmost(Overlay& overlay) {
+bool CloseFrontmost(App& app) {
+    if (app.Pointer().OpenList().Open()) {
+        app.Pointer().CloseList(); // the list lies in front of everything
+        return true;
+    }
     // The windows lie over the panel, so theirs come first.
     static constexpr std::array kCloseButtons{"closeColorsButton", "closeAboutButton", "closeSettingsButton"};
     for (const char* name : kCloseButtons) {
-        SceneObject* button = overlay.Find(name);
+        SceneObject* button = app.GetOverlay().Find(name);
         if (button && button->ActiveInHierarchy()) {
             button->GetComponent<UiButton>()->Click();
             return true;

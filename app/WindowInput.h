@@ -1,5 +1,5 @@
 // WindowInput: what a desktop user's input in the settings window does to the app. Pointers go
-// to the overlay and the scene (DeliverPointer), the arrow keys move the camera to the next path,
+// to the overlay and the scene (the app's pointer router), the arrow keys move the camera to the next path,
 // Escape closes what is open in front, and the mouse's movement drives the virtual gyroscope:
 // its velocity over the last frame is the rotation rate, so the parallax follows the mouse and
 // springs back when it rests. The host owns the window; this owns no SDL or GL.
@@ -11,15 +11,14 @@
 
 namespace stardrift {
 
-class Overlay;
+// One pointer's down, move or up at (x, y) screen pixels from the top left, handed to the app's
+// pointer router: the overlay's widgets first, the touch facility for a press on nothing.
+void DeliverPointer(App& app, WindowEvent::Kind phase, int pointer, float x, float y);
 
-// One pointer's down, move or up at (x, y) drawable pixels from the top left, handed to the app.
-// The one place pointer input enters it: today the touch facility, as the script's touch does.
-void DeliverPointer(App& app, WindowEvent::Kind phase, int pointer, float x, float y, ScreenSize screen);
-
-// Clicks the close button of what is open in front (a window, else the settings panel), so the
-// same handlers run as on a tap. False when nothing is open.
-bool CloseFrontmost(Overlay& overlay);
+// Escape in the settings: closes an open drop-down list, else clicks the close button of what is
+// open in front (a window, else the settings panel), so the same handlers run as on a tap. False
+// when nothing is open.
+bool CloseFrontmost(App& app);
 
 // The mouse as a gyroscope: the rotation rate is the mouse's movement over the last frame, in
 // window heights (about x) and widths (about y) per second, times kRadiansPerWindow.
