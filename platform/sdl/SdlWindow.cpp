@@ -123,7 +123,8 @@ SdlWindow::~SdlWindow() {
     if (window_) {
         SDL_DestroyWindow(window_);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up: quitting it closes the display connection, and the GL
+    // driver unloads with it, taking the names its own leaks are known by (tests/lsan.supp).
 }
 
 ScreenSize SdlWindow::DrawableSize() const {

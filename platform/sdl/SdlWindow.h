@@ -1,8 +1,9 @@
 // SdlWindow: the settings window: an SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0
 // when that cannot be made), resizable and high-DPI aware, and its events as WindowEvents.
-// Owns SDL's video subsystem, the window and the context, and keeps the context current on the
-// thread that made it. Draws nothing itself: a renderer draws into the default framebuffer
-// between BindForDrawing and Swap. Destroy every GL object made on the context before this.
+// Owns the window and the context, and keeps the context current on the thread that made it;
+// SDL's video subsystem, started by the first window, stays up for the process (see ~SdlWindow). Draws
+// nothing itself: a renderer draws into the default framebuffer between BindForDrawing and Swap. Destroy
+// every GL object made on the context before this.
 #pragma once
 
 #include "platform/Context.h"

@@ -132,7 +132,8 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string(),
                                         "XDG_RUNTIME_DIR=" + dir.string()};
-        for (const char* keep : {"PATH", "STARDRIFT_ASSETS", "LP_NUM_THREADS"}) {
+        for (const char* keep : {"PATH", "STARDRIFT_ASSETS", "LP_NUM_THREADS", "ASAN_OPTIONS", "LSAN_OPTIONS",
+                                 "UBSAN_OPTIONS"}) {
             if (const char* value = std::getenv(keep)) {
                 env.push_back(std::string(keep) + "=" + value);
             }
