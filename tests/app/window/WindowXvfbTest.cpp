@@ -55,38 +55,49 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
-// A virtual X server on a free display, stopped when this goes. Xvfb writes its display number
-// to a pipe once it accepts clients (-displayfd), so the test waits for readiness, not a time.
+// A virtual X server on a free display, stopped when this goes. Xvfb chooses the display itself
+// (-displayfd without a number: it tries each until it can listen, so two runs at once never
+// pick the same) and writes the number to a pipe once it accepts clients, so the test waits for
+// readiness, not a time.
 class VirtualDisplay {
 public:
-    bool Start(const std::string& xvfb) {
-        for (int n = 90 + static_cast<int>(getpid() % 50); n < 400; ++n) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-                continue;
-            }
-            int fds[2];
-            if (pipe(fds) != 0) {
-                return false;
-            }
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addclose(&actions, fds[0]);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            pid_ = Spawn({xvfb, ":" + std::to_string(n), "-screen", "0", "1440x3120x24", "-nolisten", "tcp",
-                          "-displayfd", std::to_string(fds[1])},
-                         {}, &actions);
-            posix_spawn_file_actions_destroy(&actions);
-            close(fds[1]);
-            char buffer[16] = {};
-            const ssize_t got = pid_ > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
-            close(fds[0]);
-            if (got > 0) {
-                display_ = ":" + std::to_string(n);
-                return true;
-            }
-            Stop(); // that display was taken after all: the next one
+    // Xvfb's own lines go to logPath.
+    bool Start(const std::string& xvfb, const std::string& logPath) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return false;
         }
-        return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        // The test's own environment: Xvfb runs xkbcomp from PATH for its keyboard.
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            env.emplace_back(*e);
+        }
+        pid_ = Spawn(
+            {xvfb, "-screen", "0", "1440x3120x24", "-nolisten", "tcp", "-displayfd", std::to_string(fds[1])},
+            env, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string written;
+        char buffer[16];
+        for (ssize_t got = 0; pid_ > 0 && (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
+            written.append(buffer, static_cast<std::size_t>(got));
+            if (written.find('\n') != std::string::npos) {
+                break;
+            }
+        }
+        close(fds[0]);
+        // Ready: the display's number and a line break, and nothing else.
+        if (written.size() < 2 || written.back() != '\n' ||
+            written.find_first_not_of("0123456789") != written.size() - 1) {
+            Stop();
+            return false;
+        }
+        display_ = ":" + written.substr(0, written.size() - 1);
+        return true;
     }
     ~VirtualDisplay() { Stop(); }
     const std::string& Name() const { return display_; }
@@ -111,10 +122,11 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): no X server to open "
                             "the window on";
         }
-        ASSERT_TRUE(display.Start(xvfb)) << "Xvfb did not start on any free display";
         char pattern[] = "/tmp/stardrift-window-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
+        ASSERT_TRUE(display.Start(xvfb, (dir / "xvfb.txt").string()))
+            << "Xvfb did not start: " << std::ifstream(dir / "xvfb.txt").rdbuf();
     }
     void TearDown() override {
         if (!dir.empty()) {
@@ -130,8 +142,10 @@ protected:
         const std::string logPath = (dir / "log.txt").string();
         posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string(),
-                                        "XDG_RUNTIME_DIR=" + dir.string()};
+        // SDL_VIDEODRIVER: X11 only, so a display that cannot be reached says why rather than
+        // falling back to another driver.
+        std::vector<std::string> env = {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11",
+                                        "HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()};
         for (const char* keep : {"PATH", "STARDRIFT_ASSETS", "LP_NUM_THREADS", "ASAN_OPTIONS", "LSAN_OPTIONS",
                                  "UBSAN_OPTIONS"}) {
             if (const char* value = std::getenv(keep)) {
@@ -151,6 +165,12 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         log = text.str();
+        if (status != 0) { // what the X server said may be why
+            std::ifstream xvfb(dir / "xvfb.txt");
+            std::stringstream x;
+            x << xvfb.rdbuf();
+            log += "Xvfb " + display.Name() + ":\n" + x.str();
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
