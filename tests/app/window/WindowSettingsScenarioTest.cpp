@@ -108,7 +108,7 @@ const Control kButtonControls[] = {
      ""},
 };
 
-// Played by the flow itself, or by the second run (reset, set wallpaper).
+// Played by the flow itself, or by the reset test (reset, set wallpaper).
 const std::set<std::string> kFlowControls = {"openSettingsButton", "closeSettingsButton",
                                              "closeColorsButton",  "closeAboutButton",
                                              "resetButton",        "setWallpaperButton"};
@@ -341,6 +341,34 @@ TEST_F(WindowSettingsScenarioTest, EveryControlOfThePanelWorksByTapAndDrag) {
     EXPECT_GT(Change("panel-last.png", "closed.png", "settingsPanel"), kChanged);
     EXPECT_GT(Change("panel-last.png", "closed.png", "openSettingsButton"), kChanged);
     EXPECT_GT(Change("starsDropdown-before.png", "shut.png", "openSettingsButton"), kChanged);
+}
+
+// Reset puts back what the toggles changed, drawn and stored; set wallpaper then leaves the
+// settings activity for the preview.
+TEST_F(WindowSettingsScenarioTest, ResetPutsTheDefaultsBackAndSetWallpaperOpensThePreview) {
+    TapOn("openSettingsButton");
+    TapOn("gyroscopeToggle");
+    TapOn("shakeToggle");
+    Shot("changed.png");
+    TapOn("resetButton");
+    Shot("reset.png");
+    TapOn("setWallpaperButton");
+    Line("quit");
+    ASSERT_EQ(RunWindow(script.str()), 0) << log << script.str();
+    const std::string windowLog = log;
+    const std::map<std::string, std::string> stored = Stored();
+    for (const auto& [entry, value] : std::map<std::string, std::string>{
+             {"Gyroscopebool", "1"}, {"ShakePhonebool", "1"}, {"Fpsint", "0"}, {"StarsTypeint", "0"}}) {
+        EXPECT_EQ(stored.count(entry) ? stored.at(entry) : "(none)", value) << entry;
+    }
+    for (const char* toggle : {"gyroscopeToggle", "shakeToggle"}) {
+        EXPECT_GT(Change("changed.png", "reset.png", toggle), kChanged) << toggle;
+    }
+    const std::size_t activity = windowLog.find("-----ACTIVITY:True");
+    const std::size_t preview = windowLog.find("-----PREVIEW:True");
+    ASSERT_NE(activity, std::string::npos) << windowLog;
+    ASSERT_NE(preview, std::string::npos) << windowLog;
+    EXPECT_LT(activity, preview);
 }
 
 } // namespace
