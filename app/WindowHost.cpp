@@ -4,8 +4,6 @@
 #include "app/App.h"
 #include "app/Content.h"
 #include "app/FrameLoop.h"
-#include "app/FrameRenderer.h"
-#include "app/GlFramePass.h"
 #include "app/HeadlessShots.h"
 #include "app/HostVisibility.h"
 #include "app/ScriptExecutor.h"
@@ -13,11 +11,10 @@
 #include "app/SimulatedClocks.h"
 #include "app/WindowInput.h"
 #include "app/WindowReports.h"
+#include "app/WindowSurface.h"
 #include "platform/HostNotice.h"
-#include "platform/headless/Png.h"
 #include "platform/os/OsServices.h"
 #include "platform/sdl/DesktopUtility.h"
-#include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "scene/MoveCamera.h"
 #include "ui/AppIdentity.h"
@@ -38,31 +35,6 @@ public:
 
 private:
     HostVisibility reports_;
-};
-
-// The window as the frame loop's sink, and as the renderer a script's shots are written from:
-// a frame is read back before its swap (the back buffer is undefined afterwards) when kept.
-class WindowSink final : public FrameSink, public FrameRenderer {
-public:
-    WindowSink(SdlWindow& window, GlFramePass& pass) : window_(window), pass_(pass) {}
-    ScreenSize SurfaceSize() const override { return window_.DrawableSize(); }
-    void Draw(const RenderView& view) override {
-        window_.BindForDrawing();
-        pass_.Draw(view, overlay);
-        if (keepFrames) {
-            window_.ReadPixels(frame_);
-        }
-    }
-    void Present() override { window_.Swap(); }
-    Status WritePng(const std::string& path) override { return stardrift::WritePng(path, frame_); }
-
-    bool overlay = true;     // false in the preview
-    bool keepFrames = false; // a script may shoot any frame
-
-private:
-    SdlWindow& window_;
-    GlFramePass& pass_;
-    Image frame_;
 };
 
 // The app and its outside world in the window; a script reaches the host's side through
@@ -179,7 +151,7 @@ bool Handle(const WindowEvent& e, Session& session, SdlWindow& window, WindowVis
 }
 
 // The interactive run: real time, the user's input, until the window is closed.
-int RunInteractive(Session& session, SdlWindow& window, WindowSink& sink, MonotonicClock& clock) {
+int RunInteractive(Session& session, SdlWindow& window, WindowSurface& sink, MonotonicClock& clock) {
     WindowVisibility visibility(session.Host());
     FrameLoop loop(session.GetApp(), clock, &sink, visibility);
     MouseGyro gyro;
@@ -217,7 +189,7 @@ int RunInteractive(Session& session, SdlWindow& window, WindowSink& sink, Monoto
 }
 
 // The scripted run: simulated time as in a headless run, no user input but closing the window.
-int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, WindowSink& sink,
+int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, WindowSurface& sink,
                 const WindowOptions& options, Log& log) {
     SimulatedFrameClock time;
     WindowVisibility visibility(session.Host());
@@ -281,29 +253,23 @@ int RunWindow(const WindowOptions& options, std::ostream&, Log& log) {
     windowOptions.size = options.size;
     windowOptions.vsync = options.vsync;
     windowOptions.title = options.preview ? "stardrift preview" : "stardrift";
-    auto window = SdlWindow::Create(windowOptions);
-    if (!window) {
-        HostLine(log, "window: " + window.Error());
+    auto surface = WindowSurface::Open(windowOptions, "window", log);
+    if (!surface) {
+        HostLine(log, surface.Error());
         return kNoWindow;
     }
-    HostLine(log, "window: rendering with " + (*window)->Description());
-    auto pass = GlFramePass::Create(log);
-    if (!pass) {
-        HostLine(log, "window: cannot render (" + pass.Error() + ")");
-        return kNoWindow;
-    }
+    WindowSurface& sink = **surface;
     SystemMonotonicClock clock;
     SqlitePreferenceStore prefs(PrefsPath(options), log);
-    Session session(options, log, prefs, clock, (*window)->DrawableSize());
-    WindowSink sink(**window, **pass);
+    Session session(options, log, prefs, clock, sink.SurfaceSize());
     if (options.script.empty()) {
-        return RunInteractive(session, **window, sink, clock);
+        return RunInteractive(session, sink.Window(), sink, clock);
     }
     if (!session.Executor().Check(script)) {
         return 2;
     }
     ScriptRunner runner(std::move(script), session.Executor());
-    return RunScripted(session, runner, **window, sink, options, log);
+    return RunScripted(session, runner, sink.Window(), sink, options, log);
 }
 
 } // namespace stardrift
