@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/AssetsDir.h"
+#include "app/ColorsWindow.h"
 #include "app/GlFrameRenderer.h"
 #include "app/HeadlessHost.h"
 #include "app/HeadlessOptionValues.h"
@@ -174,6 +175,19 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         });
     }
 
+    // The colour demo panels in a window of their own.
+    bool colors = false;
+    ColorsOptions colorsOptions;
+    std::string colorsSize;
+    CLI::App* colorsCommand = cli.add_subcommand(
+        "colors", "Open the colour demo panels: the three-space converter and the gradient rows");
+    colorsCommand->add_option("--size", colorsSize, "Window size WxH (default: 1280x720)");
+    colorsCommand->add_flag("--vsync", colorsOptions.vsync, "Wait for the display's refresh at every frame");
+    colorsCommand->add_option("--script", colorsOptions.script,
+                              "Script of timed commands (tap, drag, shot, quit), run on simulated time");
+    colorsCommand->add_option("--out", colorsOptions.outDir, "Where a script's shot writes");
+    colorsCommand->callback([&] { colors = true; });
+
     std::vector<const char*> argv;
     for (const std::string& a : args) {
         argv.push_back(a.c_str());
@@ -206,6 +220,18 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         }
         windowOptions.prefs = prefsPath;
         return RunWindow(windowOptions, out, log);
+    }
+    if (colors) {
+        if (!colorsSize.empty()) {
+            const auto wh = ParseSize(colorsSize);
+            if (!wh) {
+                HostLine(log,
+                         "colors: --size \"" + colorsSize + "\" is not valid; expected WxH, each 1 to 16384");
+                return 2;
+            }
+            colorsOptions.size = ScreenSize{wh->first, wh->second};
+        }
+        return RunColors(colorsOptions, out, log);
     }
     if (!command && !headless && HasDisplay()) {
         windowOptions.prefs = prefsPath;

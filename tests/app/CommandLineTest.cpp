@@ -414,7 +414,7 @@ TEST_F(CommandLineTest, HeadlessRefusesRunsThatWouldNeverEndAndTimesThatDoNotExi
     }
 }
 
-TEST_F(CommandLineTest, WindowAndPreviewRefuseBadOptionsBeforeOpeningAWindow) {
+TEST_F(CommandLineTest, WindowPreviewAndColorsRefuseBadOptionsBeforeOpeningAWindow) {
     struct Case {
         std::vector<std::string> args;
         std::string line;
@@ -426,6 +426,9 @@ TEST_F(CommandLineTest, WindowAndPreviewRefuseBadOptionsBeforeOpeningAWindow) {
              Case{{"preview", "--size", "540"},
                   "stardrift: window: --size \"540\" is not valid; expected WxH, each 1 to 16384"},
              Case{{"window", "--script", missing}, "stardrift: window: cannot read " + missing},
+             Case{{"colors", "--size", "12x"},
+                  "stardrift: colors: --size \"12x\" is not valid; expected WxH, each 1 to 16384"},
+             Case{{"colors", "--script", missing}, "stardrift: colors: cannot read " + missing},
          }) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.line;
@@ -443,7 +446,7 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
     for (const auto& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},
           std::vector<std::string>{"settings", "set", "--help"}, std::vector<std::string>{"window", "--help"},
-          std::vector<std::string>{"preview", "--help"}}) {
+          std::vector<std::string>{"preview", "--help"}, std::vector<std::string>{"colors", "--help"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Usage: stardrift"), std::string::npos) << r.out;

@@ -151,6 +151,10 @@ void XvfbWindowTest::TearDown() {
 }
 
 int XvfbWindowTest::RunWindow(const std::string& script) {
+    return RunOnDisplay({"window", "--size", "540x1170", "--prefs", PrefsPath()}, script);
+}
+
+int XvfbWindowTest::RunOnDisplay(const std::vector<std::string>& args, const std::string& script) {
     std::ofstream(dir / "script.txt") << script;
     // SDL_VIDEODRIVER: X11 only, so a display that cannot be reached says why rather than falling
     // back to another driver. PATH: an empty folder, so a tapped link starts no browser.
@@ -161,10 +165,13 @@ int XvfbWindowTest::RunWindow(const std::string& script) {
     for (const std::string& kept : KeptEnvironment()) {
         env.push_back(kept);
     }
-    const int status =
-        RunToEnd({STARDRIFT_EXECUTABLE, "window", "--size", "540x1170", "--script",
-                  (dir / "script.txt").string(), "--out", dir.string(), "--prefs", PrefsPath()},
-                 env, "/dev/null", (dir / "log.txt").string());
+    std::vector<std::string> argv = {STARDRIFT_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (const std::string& more :
+         {std::string("--script"), (dir / "script.txt").string(), std::string("--out"), dir.string()}) {
+        argv.push_back(more);
+    }
+    const int status = RunToEnd(argv, env, "/dev/null", (dir / "log.txt").string());
     log = ReadAll(dir / "log.txt");
     if (status != 0) { // what the X server said may be why
         log += "Xvfb " + display.Name() + ":\n" + ReadAll(dir / "xvfb.txt");

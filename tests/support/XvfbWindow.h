@@ -46,6 +46,9 @@ protected:
     // Runs `stardrift window --size 540x1170` with script, --out dir and --prefs prefs.db; returns
     // its exit status, its standard error in log (with Xvfb's lines when it failed).
     int RunWindow(const std::string& script);
+    // Runs stardrift with args on the display, then --script (script) and --out dir; returns as
+    // RunWindow does.
+    int RunOnDisplay(const std::vector<std::string>& args, const std::string& script);
     // Runs stardrift with args and no display; returns its exit status, what it wrote to standard
     // output (out) and standard error (log).
     int RunTool(const std::vector<std::string>& args, std::string& out);
