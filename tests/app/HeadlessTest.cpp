@@ -421,6 +421,25 @@ TEST_F(HeadlessTest, AStoredSettingIsAppliedAtTheNextStart) {
     EXPECT_EQ(FramesInOneSecond(""), "stats frames=21");
 }
 
+// The panel tapped open runs the scene at the interface rate (50 fps) whatever is stored; tapped
+// shut, the stored wallpaper rate (here 20 fps) returns. Frames are counted on simulated time.
+TEST_F(HeadlessTest, ThePanelOpenRunsAtTheInterfaceRateAndClosedAtTheStoredWallpaperRate) {
+    ASSERT_EQ(Run("at 0 host activity true\nat 0 click openSettingsButton\nat 0.1 select fpsDropdown 7\n"
+                  "at 0.2 click closeSettingsButton\n"),
+              0);
+    std::map<std::string, ScreenRect> at = Layout();
+    HeadlessOptions options;
+    options.activity = true;
+    options.stats = true;
+    const std::string open = "at 0.1 tap " + Centre(at["openSettingsButton"]) + "\n";
+    ASSERT_EQ(Run(open + "at 2.1 quit\n", options), 0);
+    // 0.1 s at 20 fps, then 2 s at 50 fps.
+    EXPECT_NEAR(Stat("frames"), 2 + 100, 2) << lastOut;
+    ASSERT_EQ(Run(open + "at 1.1 tap " + Centre(at["closeSettingsButton"]) + "\nat 2.1 quit\n", options), 0);
+    // 0.1 s at 20 fps, 1 s at 50 fps, 1 s at 20 fps again.
+    EXPECT_NEAR(Stat("frames"), 2 + 50 + 20, 2) << lastOut;
+}
+
 TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
     const int status = Run("at 0 host activity true\n"
                            "at 0.1 click openSettingsButton\n"
