@@ -169,6 +169,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         sub->add_option("--script", windowOptions.script,
                         "Script of timed commands, run on simulated time as headless runs it");
         sub->add_option("--out", windowOptions.outDir, "Where a script's shot writes");
+        sub->add_flag("--stats", windowOptions.stats,
+                      "With --script: print frame-time and memory statistics at the end");
         sub->callback([&, preview = preview] {
             windowed = true;
             windowOptions.preview = preview;
@@ -217,6 +219,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
                 return 2;
             }
             windowOptions.size = ScreenSize{wh->first, wh->second};
+        }
+        if (windowOptions.stats && windowOptions.script.empty()) {
+            HostLine(log, "window: --stats measures a scripted run; expected --script FILE beside it");
+            return 2;
         }
         windowOptions.prefs = prefsPath;
         return RunWindow(windowOptions, out, log);

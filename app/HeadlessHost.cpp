@@ -123,14 +123,6 @@ private:
     ScriptExecutor executor_;
 };
 
-std::size_t ShownStars(App& app) {
-    std::size_t n = 0;
-    if (SceneObject* stars = app.Controller().ActiveStars()) {
-        stars->ForEachActiveComponent<StarField>([&n](StarField& f) { n += f.stars.size(); });
-    }
-    return n;
-}
-
 std::filesystem::path PrefsPath(const HeadlessOptions& options) {
     return options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs);
 }

@@ -1,6 +1,9 @@
 // HeadlessStats: see HeadlessStats.h. The peak memory comes from getrusage (kilobytes on Linux).
 #include "app/HeadlessStats.h"
 
+#include "app/App.h"
+#include "platform/StarField.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +24,14 @@ std::string Fixed(double v) {
 }
 
 } // namespace
+
+std::size_t ShownStars(App& app) {
+    std::size_t n = 0;
+    if (SceneObject* stars = app.Controller().ActiveStars()) {
+        stars->ForEachActiveComponent<StarField>([&n](StarField& f) { n += f.stars.size(); });
+    }
+    return n;
+}
 
 double CpuSeconds() {
     timespec ts{};

@@ -1,6 +1,7 @@
-// HeadlessStats: what `stardrift headless --stats` measures and prints: each drawn frame's CPU and
-// wall time, the frames run and drawn, and the process's peak resident memory at the end. Measures only when
-// asked; keeps its samples in storage reserved up front, so measuring does not grow the process it measures.
+// HeadlessStats: what `stardrift headless --stats` (and a scripted window's) measures and prints: each drawn
+// frame's CPU and wall time, the frames run and drawn, and the process's peak resident memory at the end.
+// Measures only when asked; keeps its samples in storage reserved up front, so measuring does not grow the
+// process it measures.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,11 @@
 #include <vector>
 
 namespace stardrift {
+
+class App;
+
+// How many stars the scene shows: the line's stars field.
+std::size_t ShownStars(App& app);
 
 // CPU seconds this process has used, and seconds on a steady clock.
 double CpuSeconds();

@@ -5,6 +5,7 @@
 #include "app/Content.h"
 #include "app/FrameLoop.h"
 #include "app/HeadlessShots.h"
+#include "app/HeadlessStats.h"
 #include "app/HostVisibility.h"
 #include "app/ScriptExecutor.h"
 #include "app/ScriptRunner.h"
@@ -20,6 +21,7 @@
 #include "ui/AppIdentity.h"
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace stardrift {
@@ -188,20 +190,45 @@ int RunInteractive(Session& session, SdlWindow& window, WindowSurface& sink, Mon
     return 0;
 }
 
+// Beyond any frame rate a scene runs at: the stats' room for a script's frames.
+constexpr double kMaxFramesPerSecond = 1000.0;
+
+bool Shoots(const std::vector<TimedCommand>& script) {
+    for (const TimedCommand& c : script) {
+        if (std::holds_alternative<ShotCommand>(c.command)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The scripted run: simulated time as in a headless run, no user input but closing the window.
+// With stats, a frame's sample runs from its event poll to its present.
 int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, WindowSurface& sink,
-                const WindowOptions& options, Log& log) {
+                const WindowOptions& options, std::ostream& out, Log& log) {
     SimulatedFrameClock time;
     WindowVisibility visibility(session.Host());
     FrameLoop loop(session.GetApp(), time, &sink, visibility);
     HeadlessShots shots(options.outDir, &sink, log);
-    sink.keepFrames = true;
+    sink.keepFrames = Shoots(runner.Commands()); // a read-back costs a frame's worth of copying
+    HeadlessStats stats;
+    if (options.stats) {
+        stats.Reserve(static_cast<std::int64_t>(runner.LastAt() * kMaxFramesPerSecond) + 2);
+    }
     int status = 0;
+    std::int64_t turns = 0;
     std::vector<std::string> due;
+    auto finish = [&](int result) {
+        if (options.stats) {
+            out << stats.Line(turns, loop.Drawn(), ShownStars(session.GetApp()));
+        }
+        return result;
+    };
     while (!session.Executor().Quitting()) {
+        const FrameMark mark = FrameMark::Now();
         while (const std::optional<WindowEvent> e = window.Poll()) {
             if (e->kind == WindowEvent::Kind::Close) {
-                return status;
+                return finish(status);
             }
             if (e->kind == WindowEvent::Kind::Resized) {
                 session.GetApp().Ctx().screen = window.DrawableSize();
@@ -215,8 +242,12 @@ int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, Windo
         sink.overlay = !session.Host().InPreview();
         const std::int64_t stepped = loop.Stepped();
         const FrameWait wait = loop.Turn();
+        ++turns;
         if (loop.Stepped() > stepped) {
             session.Executor().EndFrame();
+            if (options.stats && stepped > 0) { // the first frame is start-up
+                stats.Record(mark);
+            }
         }
         for (const std::string& shot : due) {
             if (loop.Drawn() == 0) {
@@ -234,12 +265,12 @@ int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, Windo
             break;
         }
     }
-    return status;
+    return finish(status);
 }
 
 } // namespace
 
-int RunWindow(const WindowOptions& options, std::ostream&, Log& log) {
+int RunWindow(const WindowOptions& options, std::ostream& out, Log& log) {
     std::vector<TimedCommand> script;
     if (!options.script.empty()) {
         Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "window");
@@ -269,7 +300,7 @@ int RunWindow(const WindowOptions& options, std::ostream&, Log& log) {
         return 2;
     }
     ScriptRunner runner(std::move(script), session.Executor());
-    return RunScripted(session, runner, sink.Window(), sink, options, log);
+    return RunScripted(session, runner, sink.Window(), sink, options, out, log);
 }
 
 } // namespace stardrift

@@ -7,7 +7,7 @@
 // until it is restored, with no host report. Input: WindowInput.h.
 // With a script the window runs on simulated time as the headless host does, takes no user input
 // (so a run gives the same frames every time), writes its shots from the window's own frames and
-// closes at quit or after the last command.
+// closes at quit or after the last command. Its frames are read back only when the script shoots.
 #pragma once
 
 #include "platform/Context.h"
@@ -27,6 +27,8 @@ struct WindowOptions {
     std::string prefs;        // empty: the default store
     std::string outDir = "."; // where a script's shots go
     std::string script;       // file; empty: none
+    bool stats = false;       // with a script: print HeadlessStats' line at the end, each frame's
+                              // poll, draw and present measured
 };
 
 // RunWindow's status when no window or renderer could be made (after the line saying why).

@@ -429,6 +429,8 @@ TEST_F(CommandLineTest, WindowPreviewAndColorsRefuseBadOptionsBeforeOpeningAWind
              Case{{"colors", "--size", "12x"},
                   "stardrift: colors: --size \"12x\" is not valid; expected WxH, each 1 to 16384"},
              Case{{"colors", "--script", missing}, "stardrift: colors: cannot read " + missing},
+             Case{{"window", "--stats"},
+                  "stardrift: window: --stats measures a scripted run; expected --script FILE beside it"},
          }) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.line;
