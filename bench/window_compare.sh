@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Measures the settings window against its goals, each beside the headless frame of the same
+# scene at the same settings in the same run, on one rasteriser thread at 1080x2340:
+#   - the settings panel open: CPU per frame at most 1.5 x the same interface mode without it;
+#   - the window host, panel closed: its event poll and present add at most 0.6 ms per frame;
+#   - minimised: no wake-ups after the first second;
+#   - the overlay allocates nothing per frame once shown (the tests that guard it are named).
+# Reports only: it never fails a build. Without Xvfb, openbox or xdotool the window's figures are
+# skipped with one line (scripts/install-deps installs them).
+# usage: bench/window_compare.sh [BUILD_DIR]   (default: build-bench, as `make bench` uses)
+set -uo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$repo/build-bench}"
+stardrift="$build/app/stardrift"
+[ -x "$stardrift" ] || { echo "window_compare: $stardrift not built"; exit 0; }
+
+work="$(mktemp -d)"
+started=() # the processes this script started, stopped by their ids at the end
+cleanup() {
+    for pid in "${started[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export LP_NUM_THREADS=1
+size=1080x2340
+seconds=6
+
+field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "") printf "%.3f", a - b; else print "-" }'; }
+verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { if (v == "-" || v == "") print "-"; else if (v + 0 <= goal + 0) print "met"; else print "MISSED" }'; }
+
+# Interface mode either way: opening the panel switches the scene into it, the raises alone do
+# the same without the panel.
+printf 'at 0 click openSettingsButton\nat %s quit\n' "$seconds" >"$work/open.txt"
+printf 'at 0 raise interfaceQuality\nat 0 raise interfaceFps\nat %s quit\n' "$seconds" >"$work/mode.txt"
+headless() { # SCRIPT PREFS [more options]
+    local script=$1 prefs=$2
+    shift 2
+    "$stardrift" headless --size "$size" --script "$script" --stats --prefs "$prefs" "$@" 2>/dev/null
+}
+
+echo "settings panel open, interface mode ($size, one rasteriser thread, $seconds s):"
+open="$(headless "$work/open.txt" "$work/open.db" --activity)"
+mode="$(headless "$work/mode.txt" "$work/mode.db")"
+gear="$(headless "$work/mode.txt" "$work/gear.db" --activity)"
+oc=$(echo "$open" | field cpu_ms)
+mc=$(echo "$mode" | field cpu_ms)
+gc=$(echo "$gear" | field cpu_ms)
+r=$(ratio "$oc" "$mc")
+printf '  %-44s cpu_ms=%s\n' "panel open" "$oc" "no overlay (the same mode, wallpaper host)" "$mc" \
+    "panel closed (the same mode, settings button)" "$gc"
+echo "  ratio open / no overlay: $r (goal at most 1.5: $(verdict "$r" 1.5)); open / panel closed: $(ratio "$oc" "$gc")"
+
+# The allocation goal is guarded by tests that count every heap allocation of repeated frames.
+echo "overlay allocations per frame once shown: guarded by UiPainterTest.ARepeatedFrameAllocatesNothing"
+echo "  (the walk and painting) and FrameLoopAllocation.AnAssembledAppAllocatesNothingAfterTheFirstFrames"
+echo "  (the whole frame path); overlay_bench counts them around OverlayRenderer::Draw"
+
+missing=()
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "window_compare: window figures skipped, missing ${missing[*]} (scripts/install-deps installs them)"
+    exit 0
+fi
+
+# A virtual X server on a display it picks itself, ready once it has written the number.
+mkfifo "$work/display"
+Xvfb -screen 0 1440x3120x24 -nolisten tcp -displayfd 3 3>"$work/display" 2>"$work/xvfb.txt" &
+started+=($!)
+read -r -t 10 number <"$work/display" || { echo "window_compare: Xvfb did not start"; exit 0; }
+export DISPLAY=":$number"
+
+echo "window host, panel closed ($size, Xvfb, $seconds s):"
+printf 'at %s quit\n' "$seconds" >"$work/closed.txt"
+window="$("$stardrift" window --size "$size" --script "$work/closed.txt" --stats --prefs "$work/win.db" 2>/dev/null)"
+alone="$(headless "$work/closed.txt" "$work/alone.db" --activity)"
+wc=$(echo "$window" | field cpu_ms)
+hc=$(echo "$alone" | field cpu_ms)
+d=$(minus "$wc" "$hc")
+printf '  %-44s cpu_ms=%s\n' "window (poll, draw, present)" "$wc" "headless (draw)" "$hc"
+echo "  poll and present add: $d ms per frame (goal at most 0.6 ms: $(verdict "$d" 0.6))"
+
+# Minimised: the window's threads' context switches over five seconds, after one to settle.
+openbox --sm-disable >/dev/null 2>&1 &
+started+=($!)
+"$stardrift" window --prefs "$work/min.db" >/dev/null 2>&1 &
+app=$!
+started+=("$app")
+id="$(xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | head -n 1)"
+if [ -z "$id" ]; then
+    echo "window_compare: the window did not appear; wake-ups not measured"
+    exit 0
+fi
+switches() {
+    cat /proc/"$app"/task/*/status 2>/dev/null |
+        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+per_second() { # SECONDS: the wake-ups per second over that long from now
+    local s0 s1
+    s0=$(switches)
+    sleep "$1"
+    s1=$(switches)
+    awk -v a="$s0" -v b="$s1" -v t="$1" 'BEGIN { printf "%.1f", (b - a) / t }'
+}
+# Shown first, so a zero below is the minimised window's and not a count that never moves.
+shown=$(per_second 2)
+xdotool windowminimize --sync "$id" 2>/dev/null || wmctrl -i -r "$id" -b add,hidden 2>/dev/null
+sleep 1
+wakeups=$(per_second 5)
+echo "minimised: $wakeups wake-ups per second over five seconds (goal 0: $(verdict "$wakeups" 0));" \
+    "shown: $shown"
