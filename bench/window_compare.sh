@@ -58,7 +58,7 @@ echo "  ratio open / no overlay: $r (goal at most 1.5: $(verdict "$r" 1.5)); ope
 # The allocation goal is guarded by tests that count every heap allocation of repeated frames.
 echo "overlay allocations per frame once shown: guarded by UiPainterTest.ARepeatedFrameAllocatesNothing"
 echo "  (the walk and painting) and FrameLoopAllocation.AnAssembledAppAllocatesNothingAfterTheFirstFrames"
-echo "  (the whole frame path); overlay_bench counts them around OverlayRenderer::Draw"
+echo "  (the whole frame path); overlay_bench counts them in every frame it draws"
 
 missing=()
 for tool in Xvfb openbox xdotool; do
@@ -84,7 +84,9 @@ wc=$(echo "$window" | field cpu_ms)
 hc=$(echo "$alone" | field cpu_ms)
 d=$(minus "$wc" "$hc")
 printf '  %-44s cpu_ms=%s\n' "window (poll, draw, present)" "$wc" "headless (draw)" "$hc"
-echo "  poll and present add: $d ms per frame (goal at most 0.6 ms: $(verdict "$d" 0.6))"
+# The difference holds the window's whole frame beyond the headless one: the poll, the present,
+# and drawing into the window's own buffer rather than an offscreen one.
+echo "  the window adds: $d ms per frame (goal for poll and present at most 0.6 ms: $(verdict "$d" 0.6))"
 
 # Minimised: the window's threads' context switches over five seconds, after one to settle.
 openbox --sm-disable >/dev/null 2>&1 &
