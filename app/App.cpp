@@ -246,6 +246,11 @@ const RenderView& App::BuildRenderView(int width, int height) {
     view_.ui = &overlay_->Root();
     view_.labels = &overlay_->Layer();
     view_.pointer = pointer_.get();
+    const double now = noticeClock_ != nullptr ? noticeClock_->NowSeconds() : 0.0;
+    view_.chrome.notice = notice_ != nullptr ? notice_->Shown(now) : nullptr;
+    view_.chrome.noticeAlpha = notice_ != nullptr ? notice_->Opacity(now) : 0.0f;
+    view_.chrome.backButton = pointer_->BackButtonShown();
+    view_.chrome.backPressed = pointer_->BackPressed();
     return view_;
 }
 

@@ -16,7 +16,9 @@
 #include "platform/CameraRig.h"
 #include "platform/Context.h"
 #include "platform/EventChannel.h"
+#include "platform/HostNotice.h"
 #include "platform/ManualSensors.h"
+#include "platform/MonotonicClock.h"
 #include "platform/Material.h"
 #include "platform/PointerRouter.h"
 #include "platform/RenderView.h"
@@ -95,6 +97,12 @@ public:
     MoveCamera& Mover() { return *mover_; }
     // The app's own sensors, when none were given; the host may set their readings.
     ManualSensors& OwnSensors() { return ownSensors_; }
+    // The host's notice, read at clock's time by each BuildRenderView into the view's chrome;
+    // both must outlive the app. Without, a frame shows no toast.
+    void ShowNotices(const HostNotice& notice, MonotonicClock& clock) {
+        notice_ = &notice;
+        noticeClock_ = &clock;
+    }
 
 private:
     void BuildController();
@@ -134,6 +142,8 @@ private:
     std::optional<Finger> swipeStart_; // where the finger doing a swipe was first seen
     std::vector<StarDraw> starDraws_;  // reused by BuildRenderView
     RenderView view_;
+    const HostNotice* notice_ = nullptr;
+    MonotonicClock* noticeClock_ = nullptr;
 };
 
 } // namespace stardrift

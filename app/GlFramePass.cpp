@@ -17,9 +17,7 @@ Result<std::unique_ptr<GlFramePass>> GlFramePass::Create(Log& log) {
 
 void GlFramePass::Draw(const RenderView& view, bool withOverlay) {
     scene_->Draw(view);
-    if (withOverlay) {
-        overlay_->Draw(view);
-    }
+    overlay_->Draw(view, withOverlay);
 }
 
 } // namespace stardrift

@@ -13,6 +13,7 @@
 #include "app/ScriptRunner.h"
 #include "app/SimulatedClocks.h"
 #include "platform/DeviceUtility.h"
+#include "platform/HostNotice.h"
 #include "platform/WallpaperHost.h"
 #include "platform/os/OsServices.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -57,22 +58,26 @@ private:
     Log& log_;
 };
 
-// Records each call as a "utility: " line instead of acting.
+// Records each call as a "utility: " line instead of acting; a share also shows the notice a
+// desktop shows after copying, so a shot after it has the toast.
 class LoggingUtility final : public DeviceUtility {
 public:
-    explicit LoggingUtility(Log& log) : log_(log) {}
+    LoggingUtility(Log& log, MonotonicClock& clock) : log_(log), clock_(clock) {}
     bool isActivity() override { return activity; }
     void OpenUriIntent(std::string_view uri) override { Line("open " + std::string(uri)); }
     void Share(std::string_view subject, std::string_view text) override {
         Line("share " + std::string(subject) + ": " + std::string(text));
+        notice.ShowShared(subject, clock_.NowSeconds());
     }
     void startReview() override { Line("review"); }
 
     bool activity = false;
+    HostNotice notice;
 
 private:
     void Line(const std::string& text) { log_.Write("utility: " + text); }
     Log& log_;
+    MonotonicClock& clock_;
 };
 
 // One run: the app and its outside world, which the script reaches through ScriptHost.
@@ -80,10 +85,11 @@ class Run final : public ScriptHost {
 public:
     Run(const HeadlessOptions& options, Log& log, PreferenceStore& prefs, AppContent content)
         : clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()),
-          host_(log), utility_(log),
+          host_(log), utility_(log, frames_),
           app_(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_},
                ScreenSize{options.width, options.height}, std::move(content)),
           executor_(app_, *this, log) {
+        app_.ShowNotices(utility_.notice, frames_);
         utility_.activity = options.activity;
         // What a wallpaper service reports when it starts.
         host_.ReportActivity(options.activity);
@@ -94,6 +100,8 @@ public:
 
     App& GetApp() { return app_; }
     SimulatedClock& Clock() { return clock_; }
+    // The frames' time: the frame loop's clock, and the one notices are shown by.
+    SimulatedFrameClock& Frames() { return frames_; }
     ScriptExecutor& Executor() { return executor_; }
     WallpaperHost& Host() { return host_; }
 
@@ -116,6 +124,7 @@ public:
 
 private:
     SimulatedClock clock_;
+    SimulatedFrameClock frames_;
     SystemRandom random_;
     ScriptedHost host_;
     LoggingUtility utility_;
@@ -178,7 +187,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     if (renderer) {
         sink.emplace(*renderer, ScreenSize{options.width, options.height});
     }
-    SimulatedFrameClock time;
+    SimulatedFrameClock& time = run.Frames();
     HostVisibility visibility(run.Host());
     FrameLoop loop(app, time, sink ? &*sink : nullptr, visibility, options.fps);
     auto writeShot = [&](const std::string& name) {

@@ -56,6 +56,10 @@ public:
                            &prefs, nullptr, &host_, &utility_},
                screen, LoadAppContent(log)),
           executor_(app_, *this, log) {
+        app_.ShowNotices(notice_, frameClock);
+        if (!options.preview) { // `stardrift preview` has no settings to go back to
+            app_.Pointer().SetBackAction([this] { Back(); });
+        }
         host_.Start();
     }
 
@@ -172,6 +176,7 @@ int RunInteractive(Session& session, SdlWindow& window, WindowSurface& sink, Mon
         }
         session.Host().TakePreviewRequest();
         sink.overlay = !session.Host().InPreview();
+        session.GetApp().Pointer().ShowBackButton(session.Host().InPreview());
         const double now = clock.NowSeconds();
         if (wait.kind == FrameWait::Kind::Event || now >= wait.deadline) {
             gyro.BeforeFrame(now, window.DrawableSize(), session.GetApp().OwnSensors());
@@ -205,8 +210,7 @@ bool Shoots(const std::vector<TimedCommand>& script) {
 // The scripted run: simulated time as in a headless run, no user input but closing the window.
 // With stats, a frame's sample runs from its event poll to its present.
 int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, WindowSurface& sink,
-                const WindowOptions& options, std::ostream& out, Log& log) {
-    SimulatedFrameClock time;
+                SimulatedFrameClock& time, const WindowOptions& options, std::ostream& out, Log& log) {
     WindowVisibility visibility(session.Host());
     FrameLoop loop(session.GetApp(), time, &sink, visibility);
     HeadlessShots shots(options.outDir, &sink, log);
@@ -240,6 +244,7 @@ int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, Windo
         }
         session.Host().TakePreviewRequest();
         sink.overlay = !session.Host().InPreview();
+        session.GetApp().Pointer().ShowBackButton(session.Host().InPreview());
         const std::int64_t stepped = loop.Stepped();
         const FrameWait wait = loop.Turn();
         ++turns;
@@ -291,8 +296,10 @@ int RunWindow(const WindowOptions& options, std::ostream& out, Log& log) {
     }
     WindowSurface& sink = **surface;
     SystemMonotonicClock clock;
+    SimulatedFrameClock scripted; // a script's frames, and its notices, run on simulated time
+    MonotonicClock& frameClock = options.script.empty() ? static_cast<MonotonicClock&>(clock) : scripted;
     SqlitePreferenceStore prefs(PrefsPath(options), log);
-    Session session(options, log, prefs, clock, sink.SurfaceSize());
+    Session session(options, log, prefs, frameClock, sink.SurfaceSize());
     if (options.script.empty()) {
         return RunInteractive(session, sink.Window(), sink, clock);
     }
@@ -300,7 +307,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, Log& log) {
         return 2;
     }
     ScriptRunner runner(std::move(script), session.Executor());
-    return RunScripted(session, runner, sink.Window(), sink, options, out, log);
+    return RunScripted(session, runner, sink.Window(), sink, scripted, options, out, log);
 }
 
 } // namespace stardrift

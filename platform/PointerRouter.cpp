@@ -1,6 +1,7 @@
 // PointerRouter: see PointerRouter.h.
 #include "platform/PointerRouter.h"
 
+#include "platform/HostChrome.h"
 #include "platform/UiWidgets.h"
 
 #include <algorithm>
@@ -111,6 +112,16 @@ bool PointerRouter::IsPressed(const SceneObject& element) const {
     });
 }
 
+ScreenRect PointerRouter::BackButton() const {
+    return BackButtonRect(screen_, CanvasScale(root_, screen_));
+}
+
+bool PointerRouter::BackPressed() const {
+    return backShown_ && std::any_of(presses_.begin(), presses_.end(), [&](const Press& p) {
+               return p.role == Role::Back && Contains(BackButton(), p.lastX, p.lastY);
+           });
+}
+
 PointerRouter::Press* PointerRouter::Find(int pointer) {
     for (Press& p : presses_) {
         if (p.role != Role::Free && p.pointer == pointer) {
@@ -169,6 +180,10 @@ void PointerRouter::Cancel(int pointer) {
 }
 
 void PointerRouter::Begin(Press& p, float x, float y) {
+    if (backShown_ && Contains(BackButton(), x, y)) {
+        p.role = Role::Back;
+        return;
+    }
     if (const DropdownListView list = OpenList(); list.Open()) {
         if (Contains(list.area, x, y)) {
             p.role = Role::List;
@@ -250,6 +265,11 @@ void PointerRouter::Finish(Press& p, float x, float y, bool cancelled) {
             const DropdownListView list = ListOf(*target, *d, screen_, 0.0f);
             scroll_ =
                 (static_cast<float>(list.selected) + 0.5f) * list.optionHeight - 0.5f * list.area.height;
+        }
+        return;
+    case Role::Back:
+        if (!cancelled && backShown_ && Contains(BackButton(), x, y)) {
+            onBack_();
         }
         return;
     case Role::List:

@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace stardrift {
 
@@ -76,6 +78,10 @@ struct DropdownListView {
 // hierarchy) are skipped with their subtree; an element with a UiMask switched on hides, for
 // input too, the parts of its descendants outside its own rectangle.
 //
+// The host's back button (the in-window preview's, HostChrome.h) is in front of everything while
+// shown: a press inside BackButtonRect is its own, whatever lies under it, and released inside
+// (still shown) it runs the host's back action, as the back key does.
+//
 // Pointers: each id is followed on its own from its down to its up, up to kMaxPointers at once
 // (more are ignored until one lifts). A down for an id already down ends that press first (as a
 // cancel); a move or up for an id not down is ignored. Ids go unchanged to the touch facility as
@@ -99,6 +105,16 @@ public:
     // Closes the open list, as the back key does.
     void CloseList();
 
+    // What the back button does; set once by a host that shows one. onBack may hide the button.
+    void SetBackAction(std::function<void()> onBack) { onBack_ = std::move(onBack); }
+    // Shows or hides the back button; a host without a back action never shows it.
+    void ShowBackButton(bool shown) { backShown_ = shown && static_cast<bool>(onBack_); }
+    bool BackButtonShown() const { return backShown_; }
+    // Where the back button is on the screen now (shown or not).
+    ScreenRect BackButton() const;
+    // A pointer holds the back button and is over it: a drawer shows it pressed.
+    bool BackPressed() const;
+
     // The open list now; not Open() when none is or its drop-down has been hidden since (which
     // closes it for good: UiDropdown::ListOpen).
     DropdownListView OpenList() const;
@@ -109,7 +125,7 @@ public:
     bool IsPressed(const SceneObject& element) const;
 
 private:
-    enum class Role { Free, Finger, Button, Toggle, Slider, Dropdown, List, Held };
+    enum class Role { Free, Finger, Button, Toggle, Slider, Dropdown, List, Held, Back };
     struct Press {
         Role role = Role::Free;
         int pointer = 0;
@@ -140,6 +156,8 @@ private:
     std::array<Press, kMaxPointers> presses_{};
     ObjectRef open_; // the drop-down whose list is open
     float scroll_ = 0.0f;
+    std::function<void()> onBack_;
+    bool backShown_ = false;
 };
 
 } // namespace stardrift

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/HostChrome.h"
 #include "platform/Math.h"
 #include "platform/StarField.h"
 
@@ -57,6 +58,9 @@ struct RenderView {
     SceneObject* ui = nullptr;
     const OverlayLayer* labels = nullptr;
     const PointerRouter* pointer = nullptr; // the open list and the pressed widget; may be null
+    // The host's toast and back button, over everything; drawn also in a frame without the
+    // overlay (the preview's back button).
+    HostChrome chrome;
 };
 
 } // namespace stardrift

@@ -185,8 +185,9 @@ void OverlayRenderer::LayKept(int width, int height) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-bool OverlayRenderer::Draw(const RenderView& view) {
-    if (view.ui == nullptr || view.width <= 0 || view.height <= 0) {
+bool OverlayRenderer::Draw(const RenderView& view, bool withTree) {
+    const bool chrome = view.chrome.backButton || view.chrome.notice != nullptr;
+    if (view.ui == nullptr || view.width <= 0 || view.height <= 0 || (!withTree && !chrome)) {
         return true;
     }
     const ScreenSize screen{view.width, view.height};
@@ -205,7 +206,14 @@ bool OverlayRenderer::Draw(const RenderView& view) {
         ImGui_ImplOpenGL3_CreateFontsTexture();
         kept_.valid = false;
     }
-    shapes_.Walk(*view.ui, view.labels, screen, view.time, view.pointer);
+    if (!withTree) {
+        // The preview: the chrome alone, and the kept picture of the tree left for its return.
+        shapes_.WalkChrome(*view.ui, screen, view.chrome);
+        labels_.Paint(shapes_.Shapes(), screen);
+        Submit(labels_.List(), view.width, view.height);
+        return true;
+    }
+    shapes_.Walk(*view.ui, view.labels, screen, view.time, view.pointer, &view.chrome);
     const std::span<const UiShape> all = shapes_.Shapes();
     tree_.Paint(all.first(shapes_.LabelsBegin()), screen);
     labels_.Paint(all.subspan(shapes_.LabelsBegin()), screen);

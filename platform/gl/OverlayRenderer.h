@@ -5,7 +5,7 @@
 // The tree seldom changes while the stars move under it, so its picture is kept: a frame whose
 // tree draws exactly as the one before lays the kept picture over the tree's bounds in one pass
 // (making it first when needed), and only a changing tree (a knob moving) is drawn afresh. The
-// labels (the frame time) are drawn afresh every frame.
+// labels (the frame time) and the host's chrome (toast, back button) are drawn afresh every frame.
 // Invariant: every call, the destructor included, happens with the creating context current.
 // After the first frames of a given size its own code allocates nothing on the heap.
 #pragma once
@@ -36,10 +36,11 @@ public:
     OverlayRenderer& operator=(const OverlayRenderer&) = delete;
 
     // Draws view.ui (nothing without one) on top of what is in the bound framebuffer, blending
-    // only the overlay's own pixels, with view.pointer's open list and pressed widget. Leaves the
-    // GL state as it found it. False, with one log line the first time, when the fonts cannot be
-    // baked.
-    bool Draw(const RenderView& view);
+    // only the overlay's own pixels, with view.pointer's open list and pressed widget, and
+    // view.chrome over all of it. withTree false: view.chrome alone (nothing at all when it shows
+    // nothing). Leaves the GL state as it found it. False, with one log line the first time, when
+    // the fonts cannot be baked.
+    bool Draw(const RenderView& view, bool withTree = true);
 
     // How the last Draw showed the tree: drawn afresh, laid over from the kept picture, or
     // nothing to show.

@@ -31,6 +31,9 @@ const ImU32 kBoxEdge = Rgba(1.0f, 1.0f, 1.0f, 0.14f);
 const ImU32 kValueText = Rgba(0.90f, 0.92f, 1.0f, 1.0f);
 const ImU32 kListFill = Rgba(0.12f, 0.13f, 0.19f, 0.98f);
 const ImU32 kListChosen = Rgba(0.36f, 0.62f, 1.0f, 0.30f);
+// The host's chrome: a dark pill that reads over any wallpaper, light or dark.
+const ImVec4 kChromeFill(0.07f, 0.08f, 0.12f, 0.90f);
+const ImVec4 kChromeFillPressed(0.20f, 0.22f, 0.30f, 0.95f);
 
 ImVec2 Min(const ScreenRect& r) {
     return {r.x, r.y};
@@ -131,6 +134,12 @@ void UiPainter::Paint(std::span<const UiShape> shapes, ScreenSize screen) {
             break;
         case UiShapeKind::PopClip:
             list_.PopClipRect();
+            break;
+        case UiShapeKind::Notice:
+            Notice(s);
+            break;
+        case UiShapeKind::BackButton:
+            BackButton(s);
             break;
         }
     }
@@ -298,6 +307,79 @@ void UiPainter::DropdownList(const UiShape& s) {
         Text(text);
     }
     list_.PopClipRect();
+}
+
+// The toast: the line in a dark pill fitted to it, centred in the band, with an accent tick;
+// the whole fades with the shape's alpha. A line too long for the frame is drawn smaller.
+void UiPainter::Notice(const UiShape& s) {
+    const float alpha = std::clamp(s.color.a, 0.0f, 1.0f);
+    if (s.text == nullptr || s.text->empty() || alpha <= 0.0f) {
+        return;
+    }
+    float size = std::max(s.textSize, UiFonts::kMinBodyPixels);
+    ImFont* font = fonts_.For(size);
+    const char* begin = s.text->data();
+    const char* end = begin + s.text->size();
+    float textWidth = font->CalcTextSizeA(size, 1e9f, 0.0f, begin, end).x;
+    const float height = std::min(s.rect.height, size * 2.4f);
+    const float pad = height * 0.5f;
+    const float tick = size * 0.9f;
+    const float room = s.rect.width * 0.92f - pad * 2.0f - tick * 1.5f;
+    if (textWidth > room && room > 0.0f) {
+        size *= room / textWidth;
+        textWidth = room;
+    }
+    const float width = textWidth + tick * 1.5f + pad * 2.0f;
+    const ImVec2 c = Centre(s.rect);
+    const ImVec2 a{std::round(c.x - width * 0.5f), std::round(c.y - height * 0.5f)};
+    const ImVec2 b{a.x + std::round(width), a.y + std::round(height)};
+    const float radius = height * 0.5f;
+    list_.AddRectFilled({a.x, a.y + height * 0.08f}, {b.x, b.y + height * 0.12f},
+                        Rgba(0.0f, 0.0f, 0.0f, 0.28f * alpha), radius);
+    list_.AddRectFilled(a, b, Rgba(kChromeFill.x, kChromeFill.y, kChromeFill.z, kChromeFill.w * alpha), radius);
+    list_.AddRect(a, b, Rgba(1.0f, 1.0f, 1.0f, 0.12f * alpha), radius, 0, std::max(1.0f, s.scale * 2.0f));
+    // The tick: a short stroke and a long one, in the accent colour.
+    const ImVec4 accent = ImGui::ColorConvertU32ToFloat4(kAccent);
+    const ImU32 tickColour = Rgba(accent.x, accent.y, accent.z, alpha);
+    const float tx = a.x + pad;
+    const float ty = c.y;
+    const float stroke = std::max(2.0f, tick * 0.16f);
+    list_.AddLine({tx, ty}, {tx + tick * 0.35f, ty + tick * 0.32f}, tickColour, stroke);
+    list_.AddLine({tx + tick * 0.35f, ty + tick * 0.32f}, {tx + tick, ty - tick * 0.38f}, tickColour, stroke);
+    UiShape line = s;
+    line.rect = {tx + tick * 1.5f, a.y, textWidth, height};
+    line.textSize = size;
+    line.alignment = TextAnchor::MiddleLeft;
+    line.color = {0.96f, 0.97f, 1.0f, alpha};
+    Text(line);
+}
+
+// The preview's way back: a dark pill at the top left with a left arrow and its label; held
+// down, it lights up as the overlay's buttons do.
+void UiPainter::BackButton(const UiShape& s) {
+    const ImVec4 fill = s.pressed ? kChromeFillPressed : kChromeFill;
+    const float radius = s.rect.height * 0.5f;
+    list_.AddRectFilled({s.rect.x, s.rect.y + s.rect.height * 0.06f},
+                        {Max(s.rect).x, Max(s.rect).y + s.rect.height * 0.10f}, kShadow, radius);
+    list_.AddRectFilled(Min(s.rect), Max(s.rect), Rgba(fill.x, fill.y, fill.z, fill.w), radius);
+    list_.AddRect(Min(s.rect), Max(s.rect), Rgba(1.0f, 1.0f, 1.0f, 0.14f), radius, 0,
+                  std::max(1.0f, s.scale * 2.0f));
+    const float h = s.rect.height;
+    const float cy = s.rect.y + h * 0.5f;
+    const float x0 = s.rect.x + h * 0.36f; // the arrow's point
+    const float arm = h * 0.20f;
+    const float stroke = std::max(2.0f, h * 0.07f);
+    const ImU32 ink = kValueText;
+    list_.AddLine({x0 + arm * 2.0f, cy}, {x0, cy}, ink, stroke);
+    list_.AddLine({x0 + arm, cy - arm}, {x0, cy}, ink, stroke);
+    list_.AddLine({x0 + arm, cy + arm}, {x0, cy}, ink, stroke);
+    list_.AddCircleFilled({x0, cy}, stroke * 0.5f, ink);
+    UiShape label = s;
+    label.rect = {x0 + arm * 2.0f + h * 0.18f, s.rect.y, s.rect.width - (x0 - s.rect.x) - arm * 2.0f, h};
+    label.textSize = std::min(s.textSize, h * 0.42f);
+    label.alignment = TextAnchor::MiddleLeft;
+    label.color = {0.94f, 0.95f, 1.0f, 1.0f};
+    Text(label);
 }
 
 // The graphic's own vertex colours; local units (y up, origin at the pivot) to screen pixels.

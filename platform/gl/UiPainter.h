@@ -1,6 +1,6 @@
 // UiPainter: turns the overlay's shapes (UiShapes.h) into a Dear ImGui draw list, which is where
 // the overlay's look lives: the translucent rounded panel, pill buttons, slider tracks and
-// handles, toggles, drop-down boxes and lists, dials, text. UiFonts bakes DejaVu Sans into an
+// handles, toggles, drop-down boxes and lists, dials, text, the host's toast and back button. UiFonts bakes DejaVu Sans into an
 // ImGui font atlas for the overlay's scale. ImGui is only the 2D drawing library here: no ImGui
 // window, widget or layout is used. No GL: OverlayRenderer uploads and submits the result.
 // Invariant: painting the same shapes again allocates nothing once the draw list has grown.
@@ -76,6 +76,8 @@ private:
     void Mesh(const UiShape& s);
     void Dial(const UiShape& s);
     void Chevron(ImVec2 centre, float size, ImU32 colour);
+    void Notice(const UiShape& s);
+    void BackButton(const UiShape& s);
 
     UiFonts& fonts_;
     ImTextureID solid_ = nullptr;

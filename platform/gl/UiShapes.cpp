@@ -18,6 +18,10 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// The chrome's text size in canvas units: a little under the body size.
+constexpr float kNoticeUnits = 38.0f;
+const std::string kBackLabel = "Back";
+
 float Fraction(const UiSlider& slider) {
     const float span = slider.MaxValue() - slider.MinValue();
     return span > 0.0f ? std::clamp((slider.Value() - slider.MinValue()) / span, 0.0f, 1.0f) : 0.0f;
@@ -26,7 +30,7 @@ float Fraction(const UiSlider& slider) {
 } // namespace
 
 void UiShapes::Walk(SceneObject& root, const OverlayLayer* labels, ScreenSize screen, double time,
-                    const PointerRouter* pointer) {
+                    const PointerRouter* pointer, const HostChrome* chrome) {
     shapes_.clear();
     pointer_ = pointer;
     screen_ = screen;
@@ -40,10 +44,7 @@ void UiShapes::Walk(SceneObject& root, const OverlayLayer* labels, ScreenSize sc
         EmitDropdownList(pointer->OpenList());
     }
     labelsBegin_ = shapes_.size();
-    if (labels == nullptr) {
-        return;
-    }
-    for (std::size_t i = 0; i < labels->LabelCount(); ++i) {
+    for (std::size_t i = 0; labels != nullptr && i < labels->LabelCount(); ++i) {
         const OverlayLabel& label = labels->LabelAt(i);
         const OverlayRect& r = label.rect;
         UiShape& s = Add(UiShapeKind::Text, nullptr, {r.x, r.y, r.width, r.height});
@@ -52,6 +53,35 @@ void UiShapes::Walk(SceneObject& root, const OverlayLayer* labels, ScreenSize sc
         // A label's size is already in pixels; 0 asks for the host's default, the body size.
         s.textSize = label.style.fontSize > 0 ? static_cast<float>(label.style.fontSize) : 40.0f * scale_;
         s.alignment = label.style.alignment;
+    }
+    if (chrome != nullptr) {
+        EmitChrome(*chrome);
+    }
+}
+
+void UiShapes::WalkChrome(const SceneObject& root, ScreenSize screen, const HostChrome& chrome) {
+    shapes_.clear();
+    pointer_ = nullptr;
+    screen_ = screen;
+    scale_ = CanvasScale(root, screen);
+    labelsBegin_ = 0;
+    EmitChrome(chrome);
+}
+
+void UiShapes::EmitChrome(const HostChrome& chrome) {
+    if (chrome.notice != nullptr && !chrome.notice->empty() && chrome.noticeAlpha > 0.0f) {
+        UiShape& s = Add(UiShapeKind::Notice, nullptr, NoticeBand(screen_, scale_));
+        s.text = chrome.notice;
+        s.color = {1.0f, 1.0f, 1.0f, std::clamp(chrome.noticeAlpha, 0.0f, 1.0f)};
+        s.textSize = kNoticeUnits * scale_;
+        s.alignment = TextAnchor::MiddleCenter;
+    }
+    if (chrome.backButton) {
+        UiShape& s = Add(UiShapeKind::BackButton, nullptr, BackButtonRect(screen_, scale_));
+        s.text = &kBackLabel;
+        s.textSize = kNoticeUnits * scale_;
+        s.alignment = TextAnchor::MiddleLeft;
+        s.pressed = chrome.backPressed;
     }
 }
 

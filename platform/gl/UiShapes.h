@@ -8,6 +8,7 @@
 
 #include "platform/Color.h"
 #include "platform/Context.h"
+#include "platform/HostChrome.h"
 #include "platform/PointerRouter.h"
 #include "platform/UiLayout.h"
 #include "platform/UiMesh.h"
@@ -34,6 +35,8 @@ enum class UiShapeKind {
     Mesh,         // a graphic's own triangles (GradientGraphic, CircleGraphic)
     PushClip,     // a mask: what follows, to the matching PopClip, is clipped to rect
     PopClip,
+    Notice,     // the host's toast: its line centred in rect (the band near the bottom), faded by color.a
+    BackButton, // the preview's back button: an arrow and "Back" in rect
 };
 
 struct UiShape {
@@ -66,8 +69,12 @@ public:
     // out, then labels' labels on top. Inactive objects and their subtrees give nothing. time
     // moves the toggles' knobs; pointer (may be null) tells which widget is pressed and which
     // list is open. Graphics whose mesh is out of date are rebuilt here. labels may be null.
+    // chrome (may be null) comes last, over everything: the toast, then the back button.
     void Walk(SceneObject& root, const OverlayLayer* labels, ScreenSize screen, double time,
-              const PointerRouter* pointer = nullptr);
+              const PointerRouter* pointer = nullptr, const HostChrome* chrome = nullptr);
+    // A frame without the overlay (the preview): only chrome's shapes, all after LabelsBegin (0);
+    // root gives the scale alone.
+    void WalkChrome(const SceneObject& root, ScreenSize screen, const HostChrome& chrome);
 
     const std::vector<UiShape>& Shapes() const { return shapes_; }
     // Where the labels start in Shapes(): what comes before is the tree and the open list,
@@ -83,6 +90,7 @@ private:
     void Visit(SceneObject& object, const ScreenRect& clip);
     void Emit(SceneObject& object, const ScreenRect& rect);
     void EmitDropdownList(const DropdownListView& open);
+    void EmitChrome(const HostChrome& chrome);
     float KnobPlace(const SceneObject& object, const UiToggle& toggle);
     UiShape& Add(UiShapeKind kind, const SceneObject* object, const ScreenRect& rect);
 

@@ -25,7 +25,7 @@ void DesktopUtility::Share(std::string_view subject, std::string_view text) {
         Line("cannot copy to the clipboard: " + std::string(SDL_GetError()));
         return;
     }
-    notice_.Show("Copied to the clipboard: " + std::string(subject), clock_.NowSeconds());
+    notice_.ShowShared(subject, clock_.NowSeconds());
 }
 
 void DesktopUtility::startReview() {
