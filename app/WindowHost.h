@@ -1,10 +1,11 @@
 // The settings window host: the assembled wallpaper in an SDL2 window on the desktop, as the
 // settings activity (the host reports activity true, the device utility's isActivity is true), or
 // as the wallpaper preview (`stardrift preview`, or the set-wallpaper button: the scene without
-// the overlay, reported as preview true; Escape goes back and reports preview false, then
-// activity true). Frames are paced to absolute deadlines at the scene's frame rate (FrameLoop.h)
-// and the host waits for them in SDL's event wait; a minimised window draws nothing and sleeps
-// until it is restored, with no host report. Input: WindowInput.h.
+// the overlay, reported as preview true; Escape, or the back button this preview shows at the
+// top left, goes back and reports preview false, then activity true). Frames are paced to
+// absolute deadlines at the scene's frame rate (FrameLoop.h) and the host waits for them in SDL's
+// event wait; a minimised window draws nothing and sleeps until it is restored, with no host
+// report. Input: WindowInput.h.
 // With a script the window runs on simulated time as the headless host does, takes no user input
 // (so a run gives the same frames every time), writes its shots from the window's own frames and
 // closes at quit or after the last command. Its frames are read back only when the script shoots.

@@ -1,10 +1,10 @@
 // WindowReports: the settings window's wallpaper-host reports and its preview. It starts as the
 // settings activity (activity true) or, for `stardrift preview`, as the preview (activity false,
 // preview true). The set-wallpaper button's OpenPreview is taken before the next frame, never
-// inside the button's handler: the window becomes the preview (preview true). Back (Escape)
-// leaves a preview entered that way with preview false, then activity true, so the open-settings
-// button shows again. A script's host reports go through Report as they are written.
-// Every report also sets what the device utility's isActivity answers, through setActivity.
+// inside the button's handler: the window becomes the preview (preview true). Back (Escape, or
+// the preview's back button) leaves a preview entered that way with preview false, then activity
+// true, so the open-settings button shows again. A script's host reports go through Report as they are
+// written. Every report also sets what the device utility's isActivity answers, through setActivity.
 #pragma once
 
 #include "app/Script.h"

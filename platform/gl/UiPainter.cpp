@@ -336,7 +336,8 @@ void UiPainter::Notice(const UiShape& s) {
     const float radius = height * 0.5f;
     list_.AddRectFilled({a.x, a.y + height * 0.08f}, {b.x, b.y + height * 0.12f},
                         Rgba(0.0f, 0.0f, 0.0f, 0.28f * alpha), radius);
-    list_.AddRectFilled(a, b, Rgba(kChromeFill.x, kChromeFill.y, kChromeFill.z, kChromeFill.w * alpha), radius);
+    list_.AddRectFilled(a, b, Rgba(kChromeFill.x, kChromeFill.y, kChromeFill.z, kChromeFill.w * alpha),
+                        radius);
     list_.AddRect(a, b, Rgba(1.0f, 1.0f, 1.0f, 0.12f * alpha), radius, 0, std::max(1.0f, s.scale * 2.0f));
     // The tick: a short stroke and a long one, in the accent colour.
     const ImVec4 accent = ImGui::ColorConvertU32ToFloat4(kAccent);

@@ -1,8 +1,9 @@
 // UiPainter: turns the overlay's shapes (UiShapes.h) into a Dear ImGui draw list, which is where
 // the overlay's look lives: the translucent rounded panel, pill buttons, slider tracks and
-// handles, toggles, drop-down boxes and lists, dials, text, the host's toast and back button. UiFonts bakes DejaVu Sans into an
-// ImGui font atlas for the overlay's scale. ImGui is only the 2D drawing library here: no ImGui
-// window, widget or layout is used. No GL: OverlayRenderer uploads and submits the result.
+// handles, toggles, drop-down boxes and lists, dials, text, the host's toast and back button.
+// UiFonts bakes DejaVu Sans into an ImGui font atlas for the overlay's scale. ImGui is only the 2D
+// drawing library here: no ImGui window, widget or layout is used. No GL: OverlayRenderer uploads
+// and submits the result.
 // Invariant: painting the same shapes again allocates nothing once the draw list has grown.
 #pragma once
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace stardrift {
 namespace {
@@ -170,6 +171,54 @@ TEST_F(HeadlessRenderTest, TheOpenSettingsPanelIsDrawnOverTheStarsWhichStillShow
     EXPECT_LT(Difference(*open, *closed, 0, w, below, h), 4.0)
         << "below the panel the scene is much as it was";
     EXPECT_GT(StarShare(*open, below, h), 0.0) << "and stars show there";
+}
+
+// Runs script at 360 x 780 and reads the shots it names.
+std::vector<Image> Shots(const std::filesystem::path& dir, const std::string& name, const std::string& script,
+                         const std::vector<std::string>& shots, FakeLog& log) {
+    std::ofstream(dir / (name + ".txt")) << script;
+    HeadlessOptions o;
+    o.width = 360;
+    o.height = 780;
+    o.script = (dir / (name + ".txt")).string();
+    o.prefs = (dir / (name + ".db")).string();
+    o.outDir = dir.string();
+    o.startUtcTicks = 1'800'000'000LL * 10'000'000LL;
+    std::ostringstream out;
+    std::vector<Image> images;
+    if (RunHeadless(o, out, log, GlFrameRenderers(log)) != 0) {
+        return images;
+    }
+    for (const std::string& shot : shots) {
+        Result<Image> image = ReadPng((dir / shot).string());
+        if (!image) {
+            ADD_FAILURE() << image.Error();
+            return {};
+        }
+        images.push_back(std::move(*image));
+    }
+    return images;
+}
+
+TEST_F(HeadlessRenderTest, AShareShowsItsToastNearTheBottomAndItIsGoneThreeSecondsLater) {
+    // The same run with and without the share, so only the toast can tell the frames apart.
+    const std::string open = "at 0 host activity true\nat 0.2 click openSettingsButton\n";
+    const std::string shots = "at 1.1 shot now.png\nat 4.1 shot later.png\n";
+    const auto plain = Shots(dir, "plain", open + shots, {"now.png", "later.png"}, log);
+    if (plain.empty()) {
+        GTEST_SKIP() << "no offscreen GL here: " << (log.lines.empty() ? "" : log.lines.back());
+    }
+    const auto shared =
+        Shots(dir, "shared", open + "at 1 click shareButton\n" + shots, {"now.png", "later.png"}, log);
+    ASSERT_EQ(shared.size(), 2u);
+    const int w = plain[0].width, h = plain[0].height;
+    // The toast's band: below the panel (which ends at 2170 of the canvas's 2340), the middle half.
+    const int y0 = h * 2175 / 2340, y1 = h - 12;
+    EXPECT_GT(Difference(shared[0], plain[0], w / 4, w * 3 / 4, y0, y1), 10.0)
+        << "right after the share the toast covers the band";
+    EXPECT_LT(Difference(shared[1], plain[1], w / 4, w * 3 / 4, y0, y1), 1.0)
+        << "three seconds later it has gone";
+    EXPECT_LT(Difference(shared[0], plain[0], 0, w, 0, h / 2), 1.0) << "the rest of the frame is untouched";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The settings window as a user starts it, under Xvfb: `stardrift window` with a script opens
 // the window as the settings activity, draws the stars, writes its shot from the window's own
-// frame and closes at quit; the set-wallpaper button turns it into the preview. Judged by the exit
-// status, the log and statistics of the shot (never exact pixels).
+// frame and closes at quit; the set-wallpaper button turns it into the preview, whose back button
+// goes back (`stardrift preview` has none). Judged by the exit status, the log and statistics of
+// the shot (never exact pixels).
 #include "tests/support/XvfbWindow.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,22 @@ protected:
         }
         return static_cast<double>(bright) / (static_cast<double>(image->width) * image->height);
     }
+    // The mean brightness (0..765) of the shot's rows [y0, y1) and columns [x0, x1).
+    double Brightness(const std::string& name, int x0, int x1, int y0, int y1) {
+        Result<Image> image = Shot(name);
+        if (!image) {
+            ADD_FAILURE() << image.Error();
+            return 0.0;
+        }
+        double sum = 0.0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::uint8_t* p = image->Pixel(x, y);
+                sum += p[0] + p[1] + p[2];
+            }
+        }
+        return sum / (static_cast<double>(x1 - x0) * (y1 - y0));
+    }
 };
 
 TEST_F(WindowXvfbTest, OpensAsTheSettingsActivityShowsTheStarsAndClosesAtQuit) {
@@ -52,6 +69,40 @@ TEST_F(WindowXvfbTest, TheSetWallpaperButtonTurnsTheWindowIntoThePreview) {
     ASSERT_NE(preview, std::string::npos) << log;
     EXPECT_LT(activity, preview);
     EXPECT_GT(BrightShare("preview.png"), 0.0) << "the preview shows the scene";
+}
+
+// At 540 x 1170 (half the canvas) the back button is the pill at (20, 20), 123 x 56.
+constexpr const char* kTapBack = "tap 84 48";
+
+TEST_F(WindowXvfbTest, TheBackButtonOfThePreviewGoesBackToTheSettingsAsEscapeDoes) {
+    ASSERT_EQ(RunWindow("at 0.1 click openSettingsButton\nat 0.2 click setWallpaperButton\n"
+                        "at 1 shot preview.png\nat 1.2 " +
+                        std::string(kTapBack) + "\nat 1.6 shot back.png\nat 2 quit\n"),
+              0)
+        << log;
+    const std::size_t entered = log.find("-----PREVIEW:True");
+    ASSERT_NE(entered, std::string::npos) << log;
+    const std::size_t left = log.find("-----PREVIEW:False", entered);
+    ASSERT_NE(left, std::string::npos) << "the tap leaves the preview\n" << log;
+    EXPECT_NE(log.find("-----ACTIVITY:True", left), std::string::npos) << "then the settings report\n" << log;
+    // The sky is the same across the top, so the dark pill shows against the middle of the top.
+    EXPECT_LT(Brightness("preview.png", 30, 140, 30, 66), Brightness("preview.png", 215, 325, 30, 66) - 40.0)
+        << "the preview shows the back button at the top left";
+    EXPECT_GT(Brightness("back.png", 30, 140, 30, 66), Brightness("back.png", 215, 325, 30, 66) - 20.0)
+        << "back in the settings, it has gone";
+}
+
+TEST_F(WindowXvfbTest, TheStandalonePreviewHasNoBackButtonAndATapThereReportsNothing) {
+    ASSERT_EQ(RunOnDisplay({"preview", "--size", "540x1170", "--prefs", PrefsPath()},
+                           "at 0.5 " + std::string(kTapBack) + "\nat 1 shot preview.png\nat 1.5 quit\n"),
+              0)
+        << log;
+    EXPECT_NE(log.find("-----PREVIEW:True"), std::string::npos) << log;
+    EXPECT_EQ(log.find("-----PREVIEW:False"), std::string::npos) << log;
+    EXPECT_EQ(log.find("-----ACTIVITY:True"), std::string::npos) << log;
+    EXPECT_NE(log.find("stardrift: wrote "), std::string::npos) << "the tap did not close it\n" << log;
+    EXPECT_GT(Brightness("preview.png", 30, 140, 30, 66), Brightness("preview.png", 215, 325, 30, 66) - 20.0)
+        << "nothing drawn at the top left";
 }
 
 TEST_F(WindowXvfbTest, ABadScriptLineStopsTheWindowBeforeItDrawsWithTheLineNamed) {

@@ -1,7 +1,7 @@
 // The overlay's drawing walk and painter without GL: which shapes a small UI tree gives, in which
 // order, with masks as clip rectangles, hidden subtrees giving nothing, the router's open list and
-// the labels on top, the pressed widget, toggles' knobs moving over time; and that a repeated
-// frame allocates nothing.
+// the labels on top, the pressed widget, toggles' knobs moving over time, the host's chrome last;
+// and that a repeated frame allocates nothing.
 #include "platform/gl/UiShapes.h"
 #include "platform/gl/UiPainter.h"
 
@@ -203,6 +203,27 @@ TEST_F(UiShapesTest, AToggleKnobFollowsItsTriggersOverTime) {
     EXPECT_FLOAT_EQ(First(K::Toggle).value, 0.0f);
 }
 
+TEST_F(UiShapesTest, TheHostsChromeComesAfterTheLabelsAndAloneInAFrameWithoutTheOverlay) {
+    const std::string line = "Copied to the clipboard: x";
+    const HostChrome chrome{&line, 0.5f, true, false};
+    layer.Draw();
+    shapes.Walk(canvas, &layer, screen, 0.0, &router, &chrome);
+    const auto& s = shapes.Shapes();
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_EQ(s[s.size() - 3].kind, K::Text) << "the label, then the chrome over it";
+    EXPECT_EQ(s[s.size() - 2].kind, K::Notice);
+    EXPECT_EQ(s[s.size() - 2].text, &line);
+    EXPECT_FLOAT_EQ(s[s.size() - 2].color.a, 0.5f) << "the fade reaches the painter";
+    EXPECT_EQ(s.back().kind, K::BackButton);
+    EXPECT_EQ(s.back().rect, BackButtonRect(screen, 2.0f));
+
+    shapes.WalkChrome(canvas, screen, chrome);
+    EXPECT_EQ(Kinds(), (std::vector<K>{K::Notice, K::BackButton})) << "the preview: no tree, no labels";
+    EXPECT_EQ(shapes.LabelsBegin(), 0u);
+    shapes.WalkChrome(canvas, screen, HostChrome{&line, 0.0f, false, false});
+    EXPECT_TRUE(shapes.Shapes().empty()) << "a faded-out toast and a hidden button give nothing";
+}
+
 class UiPainterTest : public UiShapesTest {
 protected:
     void SetUp() override {
@@ -244,6 +265,31 @@ TEST_F(UiPainterTest, ARepeatedFrameAllocatesNothing) {
     Walk(0.2);
     painter.Paint(shapes.Shapes(), screen);
     EXPECT_EQ(hook.Count(), 0);
+}
+
+TEST_F(UiPainterTest, TheToastAndTheBackButtonPaintWithinTheirPlacesAndRepeatWithoutAllocating) {
+    const std::string line = "Copied to the clipboard: BRISVEL App";
+    const HostChrome chrome{&line, 1.0f, true, false};
+    for (int i = 0; i < 2; ++i) {
+        shapes.WalkChrome(canvas, screen, chrome);
+        painter.Paint(shapes.Shapes(), screen);
+    }
+    testing::AllocationHook hook;
+    shapes.WalkChrome(canvas, screen, chrome);
+    painter.Paint(shapes.Shapes(), screen);
+    EXPECT_EQ(hook.Count(), 0);
+    const ImDrawList& list = painter.List();
+    ASSERT_GT(list.VtxBuffer.Size, 0);
+    const ScreenRect band = NoticeBand(screen, 2.0f);
+    const ScreenRect back = BackButtonRect(screen, 2.0f);
+    for (const ImDrawVert& v : list.VtxBuffer) {
+        const auto inside = [&](const ScreenRect& r) {
+            // The soft shadow reaches a little below each pill; anti-aliasing a pixel around.
+            return v.pos.x >= r.x - 2 && v.pos.x <= r.x + r.width + 2 && v.pos.y >= r.y - 2 &&
+                   v.pos.y <= r.y + r.height * 1.15f + 2;
+        };
+        EXPECT_TRUE(inside(band) || inside(back)) << v.pos.x << "," << v.pos.y;
+    }
 }
 
 TEST(UiFontsTest, AMissingFontIsOneLineNamingThePathAndThePackage) {
