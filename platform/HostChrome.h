@@ -25,7 +25,7 @@ struct HostChrome {
 inline ScreenRect BackButtonRect(ScreenSize, float scale) {
     const float height = std::max(44.0f, 112.0f * scale);
     const float margin = std::max(14.0f, 40.0f * scale);
-    return {margin, margin, height * 2.3f, height};
+    return {margin, margin, height * 2.2f, height};
 }
 
 // The band the toast is centred in: the frame's width, near its bottom. The drawer fits the pill

@@ -377,7 +377,7 @@ void UiPainter::BackButton(const UiShape& s) {
     list_.AddCircleFilled({x0, cy}, stroke * 0.5f, ink);
     UiShape label = s;
     label.rect = {x0 + arm * 2.0f + h * 0.18f, s.rect.y, s.rect.width - (x0 - s.rect.x) - arm * 2.0f, h};
-    label.textSize = std::min(s.textSize, h * 0.42f);
+    label.textSize = h * 0.36f;
     label.alignment = TextAnchor::MiddleLeft;
     label.color = {0.94f, 0.95f, 1.0f, 1.0f};
     Text(label);
