@@ -1,6 +1,11 @@
 // Renderer: the frame, pass by pass (see the header for what it owns).
 //   1. The background cache (full size) is redrawn only when its colours or the size change,
 //      then copied into the target: a copy costs a fraction of a shaded full-screen pass.
+//      A software rasteriser (Mesa's) copies with memcpy only between buffers laid out alike,
+//      and a window's own buffer is BGRA with its top row first, where our targets are RGBA
+//      with the bottom row first; any other copy is a shaded full-screen pass, several times
+//      the cost of the whole scene. So for a window the cache is kept in the window's layout
+//      (drawn mirrored, copied back mirrored: the same picture on any GL, memcpy on Mesa's).
 //   2. At 100 % the stars are added straight onto the target.
 //   3. Below 100 % (offscreen path) the stars are drawn into a small target on black, and laid
 //      over the target star by star (background + stars, written, not blended): only the stars'
@@ -96,6 +101,7 @@ bool Renderer::Build() {
     bgBase_ = glGetUniformLocation(background_.Get(), "u_base");
     bgTop_ = glGetUniformLocation(background_.Get(), "u_top");
     bgBottom_ = glGetUniformLocation(background_.Get(), "u_bottom");
+    bgFlipHeight_ = glGetUniformLocation(background_.Get(), "u_flipHeight");
     auto starLocations = [](GLuint program) {
         StarUniforms u;
         u.modelView = glGetUniformLocation(program, "u_modelView");
@@ -164,14 +170,30 @@ bool Renderer::CheckView(const RenderView& view) {
     return true;
 }
 
-bool Renderer::EnsureTarget(Target& target, int width, int height, GLint filter) {
-    if (target.texture && target.width == width && target.height == height) {
+bool Renderer::Fits(const Target& target, int width, int height, bool windowRows) {
+    return target.texture && target.width == width && target.height == height &&
+           target.windowRows == windowRows;
+}
+
+// windowRows needs desktop GL (BGRA uploads): the unsized format with a BGRA upload is what makes
+// Mesa store the texture as BGRA, a sized one is stored as RGBA whatever the upload says.
+bool Renderer::EnsureTarget(Target& target, int width, int height, GLint filter, bool windowRows) {
+    if (Fits(target, width, height, windowRows)) {
         return true;
     }
     target = Target{};
     target.texture = GlTexture::Make();
     glBindTexture(GL_TEXTURE_2D, target.texture.Get());
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    if (windowRows) {
+        // A null upload reads from a bound unpack buffer; none must be bound for it.
+        GLint unpack = 0;
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpack));
+    } else {
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -187,6 +209,7 @@ bool Renderer::EnsureTarget(Target& target, int width, int height, GLint filter)
     }
     target.width = width;
     target.height = height;
+    target.windowRows = windowRows;
     return true;
 }
 
@@ -198,6 +221,8 @@ void Renderer::DrawBackground(const BackgroundView& bg) {
     glUniform4f(bgBase_, bg.base.r, bg.base.g, bg.base.b, bg.base.a);
     glUniform4f(bgTop_, bg.glowTop.r, bg.glowTop.g, bg.glowTop.b, bg.glowTop.a);
     glUniform4f(bgBottom_, bg.glowBottom.r, bg.glowBottom.g, bg.glowBottom.b, bg.glowBottom.a);
+    glUniform1f(bgFlipHeight_,
+                backgroundCache_.windowRows ? static_cast<float>(backgroundCache_.height) : 0.0f);
     glBindVertexArray(emptyVertexArray_.Get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     cachedBackground_ = bg;
@@ -301,7 +326,16 @@ bool Renderer::Draw(const RenderView& view) {
 
     const int width = view.width;
     const int height = view.height;
-    if (!EnsureTarget(backgroundCache_, width, height, GL_NEAREST)) {
+    const float scale = std::isfinite(view.renderScale) ? std::clamp(view.renderScale, 0.1f, 1.0f) : 1.0f;
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool fullSize = (sceneWidth == width && sceneHeight == height) || scalePath_ == ScalePath::FullSize;
+    // The composite pass reads the cache upright, so only a full-size frame takes the window's layout.
+    const bool windowRows = output == 0 && software_ && !gles_ && fullSize;
+    if (!Fits(backgroundCache_, width, height, windowRows)) {
+        backgroundValid_ = false; // a new target holds no picture yet
+    }
+    if (!EnsureTarget(backgroundCache_, width, height, GL_NEAREST, windowRows)) {
         return false;
     }
     const BackgroundView& bg = view.background;
@@ -312,15 +346,13 @@ bool Renderer::Draw(const RenderView& view) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const int top = windowRows ? 0 : height; // a mirrored cache is copied back mirrored
+    glBlitFramebuffer(0, 0, width, height, 0, height - top, width, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-    const float scale = std::isfinite(view.renderScale) ? std::clamp(view.renderScale, 0.1f, 1.0f) : 1.0f;
-    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ONE);
-    if ((sceneWidth == width && sceneHeight == height) || scalePath_ == ScalePath::FullSize) {
+    if (fullSize) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
         glViewport(0, 0, width, height);
         glUseProgram(stars_.Get());

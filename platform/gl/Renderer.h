@@ -65,6 +65,8 @@ private:
         GlFramebuffer framebuffer;
         int width = 0;
         int height = 0;
+        // Laid out as a window's own buffer (BGRA, top row first) rather than upright RGBA.
+        bool windowRows = false;
     };
     struct FieldCopy {
         std::uint64_t id = 0;
@@ -82,7 +84,8 @@ private:
     Renderer(Log& log, bool gles, const RendererOptions& options);
     bool Build();
     bool CheckView(const RenderView& view);
-    bool EnsureTarget(Target& target, int width, int height, GLint filter);
+    static bool Fits(const Target& target, int width, int height, bool windowRows);
+    bool EnsureTarget(Target& target, int width, int height, GLint filter, bool windowRows = false);
     void DrawBackground(const BackgroundView& background);
     FieldCopy* FieldFor(const StarField& field);
     void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale);
@@ -100,7 +103,7 @@ private:
     GlProgram stars_;
     GlProgram composite_;
     GlVertexArray emptyVertexArray_;
-    GLint bgBase_ = -1, bgTop_ = -1, bgBottom_ = -1;
+    GLint bgBase_ = -1, bgTop_ = -1, bgBottom_ = -1, bgFlipHeight_ = -1;
     StarUniforms starUniforms_;
     StarUniforms compositeUniforms_;
     GLint compositeInvSize_ = -1;

@@ -25,6 +25,9 @@ in vec2 v_uv;
 uniform vec4 u_base;
 uniform vec4 u_top;
 uniform vec4 u_bottom;
+// 0: drawn upright; otherwise the target's height, and the picture is drawn upside down (the
+// same pixels, mirrored), for a copy into a buffer whose rows run from the top.
+uniform float u_flipHeight;
 out vec4 o_color;
 
 float Hash(vec2 p) {
@@ -32,7 +35,13 @@ float Hash(vec2 p) {
 }
 
 void main() {
-    float y = clamp(v_uv.y, 0.0, 1.0);
+    vec2 pixel = gl_FragCoord.xy;
+    float y = v_uv.y;
+    if (u_flipHeight > 0.0) {
+        pixel.y = u_flipHeight - pixel.y;
+        y = 1.0 - y;
+    }
+    y = clamp(y, 0.0, 1.0);
     // Each glow hugs its own edge and is gone before the middle, so the base colour stays the
     // picture's background and the stars stand out on it.
     float top = smoothstep(0.42, 1.0, y);
@@ -43,7 +52,7 @@ void main() {
     c = mix(c, u_top.rgb, clamp(u_top.a, 0.0, 1.0) * 0.85 * top);
     c = mix(c, u_bottom.rgb, clamp(u_bottom.a, 0.0, 1.0) * 0.85 * bottom);
     // Half a step of noise: a slow dark gradient in 8 bits would otherwise show bands.
-    c += (Hash(gl_FragCoord.xy) - 0.5) / 255.0;
+    c += (Hash(pixel) - 0.5) / 255.0;
     o_color = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";

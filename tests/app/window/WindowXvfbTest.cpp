@@ -1,15 +1,20 @@
 // The settings window as a user starts it, under Xvfb: `stardrift window` with a script opens
 // the window as the settings activity, draws the stars, writes its shot from the window's own
-// frame and closes at quit; the set-wallpaper button turns it into the preview, whose back button
-// goes back (`stardrift preview` has none). Judged by the exit status, the log and statistics of
-// the shot (never exact pixels).
+// frame and closes at quit; its background is the headless one, the right way up; the
+// set-wallpaper button turns it into the preview, whose back button goes back (`stardrift preview`
+// has none). Judged by the exit status, the log and statistics of the shot (never exact pixels).
 #include "tests/support/XvfbWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace stardrift {
 namespace {
@@ -50,12 +55,61 @@ protected:
     }
 };
 
+// Each channel's median over rows [top, bottom): the background's colour there, whatever stars
+// cross the band.
+std::array<int, 3> MedianColor(const Image& image, int top, int bottom) {
+    std::array<int, 3> median{};
+    std::vector<std::uint8_t> values;
+    for (int c = 0; c < 3; ++c) {
+        values.clear();
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                values.push_back(image.Pixel(x, y)[c]);
+            }
+        }
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        median[c] = values[values.size() / 2];
+    }
+    return median;
+}
+
 TEST_F(WindowXvfbTest, OpensAsTheSettingsActivityShowsTheStarsAndClosesAtQuit) {
     ASSERT_EQ(RunWindow("at 2 shot window.png\nat 2.5 quit\n"), 0) << log;
     EXPECT_NE(log.find("-----ACTIVITY:True"), std::string::npos) << log;
     EXPECT_NE(log.find("stardrift: window: rendering with "), std::string::npos) << log;
     EXPECT_NE(log.find("stardrift: wrote " + (dir / "window.png").string()), std::string::npos) << log;
     EXPECT_GT(BrightShare("window.png"), 0.0) << "a star set covers some pixels";
+}
+
+// The window keeps its cached background in the window buffer's own layout (rows from the top), so
+// a copy the wrong way round would show the glows swapped: each edge must match the headless one.
+TEST_F(WindowXvfbTest, TheWindowsBackgroundIsTheHeadlessOneTheRightWayUp) {
+    const std::string script = "at 1 shot frame.png\nat 1.5 quit\n";
+    ASSERT_EQ(RunWindow(script), 0) << log;
+    Result<Image> window = Shot("frame.png");
+    ASSERT_TRUE(window) << window.Error();
+    std::ofstream((dir / "headless.txt").string()) << script;
+    std::filesystem::create_directories(dir / "headless");
+    std::string out;
+    ASSERT_EQ(RunTool({"headless", "--size", "540x1170", "--script", (dir / "headless.txt").string(), "--out",
+                       (dir / "headless").string(), "--prefs", (dir / "headless.db").string()},
+                      out),
+              0)
+        << log;
+    Result<Image> headless = Shot("headless/frame.png");
+    ASSERT_TRUE(headless) << headless.Error();
+
+    constexpr int kBand = 12;
+    const int h = window->height;
+    const std::array<int, 3> top = MedianColor(*window, 0, kBand);
+    const std::array<int, 3> bottom = MedianColor(*window, h - kBand, h);
+    ASSERT_NE(top, bottom) << "the default colours glow differently at the two edges";
+    const std::array<int, 3> headlessTop = MedianColor(*headless, 0, kBand);
+    const std::array<int, 3> headlessBottom = MedianColor(*headless, h - kBand, h);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(top[c], headlessTop[c], 2) << "top edge, channel " << c;
+        EXPECT_NEAR(bottom[c], headlessBottom[c], 2) << "bottom edge, channel " << c;
+    }
 }
 
 TEST_F(WindowXvfbTest, TheSetWallpaperButtonTurnsTheWindowIntoThePreview) {
