@@ -22,23 +22,6 @@ constexpr float kShakeThresholdG = 2.5f;
 constexpr float kMinShakeIntervalSeconds = 1.0f;
 
 // The context's services: the app's own tweens and touch, and its own sensors when none came.
-Services ContextServices(const AppServices& services, Tweens& tweens, Sensors& ownSensors,
-                         TouchInput& touch) {
-    if (const Status checked = CheckAppServices(services); !checked) {
-        FailWiring(checked.Error());
-    }
-    Services s;
-    s.log = services.log;
-    s.clock = services.clock;
-    s.random = services.random;
-    s.prefs = services.prefs;
-    s.sensors = services.sensors ? services.sensors : &ownSensors;
-    s.tweens = &tweens;
-    s.touch = &touch;
-    s.host = services.host;
-    s.utility = services.utility;
-    return s;
-}
 
 Pose WorldPose(const SceneObject& object) {
     const Transform& t = object.GetTransform();
@@ -69,6 +52,24 @@ Status CheckAppServices(const AppServices& services) {
                        "FakePreferenceStore in tests)");
     }
     return {};
+}
+
+Services ContextServices(const AppServices& services, Tweens& tweens, Sensors& ownSensors,
+                         TouchInput& touch) {
+    if (const Status checked = CheckAppServices(services); !checked) {
+        FailWiring(checked.Error());
+    }
+    Services s;
+    s.log = services.log;
+    s.clock = services.clock;
+    s.random = services.random;
+    s.prefs = services.prefs;
+    s.sensors = services.sensors ? services.sensors : &ownSensors;
+    s.tweens = &tweens;
+    s.touch = &touch;
+    s.host = services.host;
+    s.utility = services.utility;
+    return s;
 }
 
 App::App(const AppServices& services, ScreenSize screen, AppContent content)

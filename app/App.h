@@ -59,6 +59,12 @@ struct AppServices {
 // tests)".
 Status CheckAppServices(const AppServices& services);
 
+// The context's services for a scene of the app's kind (the app, the settings session, the colours
+// demo): the given ones once checked (a missing required one ends the program with
+// CheckAppServices' line), the given sensors or else ownSensors, and the scene's own tweens and
+// touch input. Each reference must outlive the context made from the result.
+Services ContextServices(const AppServices& services, Tweens& tweens, Sensors& ownSensors, TouchInput& touch);
+
 // The star sets and camera paths the app shows; given before the first frame.
 struct AppContent {
     std::vector<Template> starSets;

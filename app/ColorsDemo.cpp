@@ -27,21 +27,6 @@ constexpr Color kStartColor{0.6f, 0.4f, 0.2f, 1.0f};
 constexpr Color kFrom{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kTo{0.0f, 0.0f, 1.0f, 1.0f};
 
-Services DemoServices(const AppServices& services, Tweens& tweens, Sensors& sensors, TouchInput& touch) {
-    if (const Status checked = CheckAppServices(services); !checked) {
-        FailWiring(checked.Error());
-    }
-    Services s;
-    s.log = services.log;
-    s.clock = services.clock;
-    s.random = services.random;
-    s.prefs = services.prefs;
-    s.sensors = &sensors;
-    s.tweens = &tweens;
-    s.touch = &touch;
-    return s;
-}
-
 SceneObject& Element(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position) {
     SceneObject& o = parent.AddChild(name);
     o.AddComponent<UiElement>(size, UiVec2{0.5f, 0.5f}, position);
@@ -80,7 +65,7 @@ UiImage& Swatch(SceneObject& group, const char* name) {
 } // namespace
 
 ColorsDemo::ColorsDemo(const AppServices& services, ScreenSize screen)
-    : context_(DemoServices(services, tweens_, sensors_, touch_), screen), scene_(context_) {
+    : context_(ContextServices(services, tweens_, sensors_, touch_), screen), scene_(context_) {
     tweensFacility_ = tweens_.AttachTo(scene_);
     touchFacility_ = touch_.AttachTo(scene_);
     SceneObject& canvas = scene_.CreateObject("canvas");
