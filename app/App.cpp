@@ -247,6 +247,7 @@ const RenderView& App::BuildRenderView(int width, int height) {
     view_.ui = &overlay_->Root();
     view_.labels = &overlay_->Layer();
     view_.pointer = pointer_.get();
+    view_.overlayShown = pointer_->OverlayShown();
     const double now = noticeClock_ != nullptr ? noticeClock_->NowSeconds() : 0.0;
     view_.chrome.notice = notice_ != nullptr ? notice_->Shown(now) : nullptr;
     view_.chrome.noticeAlpha = notice_ != nullptr ? notice_->Opacity(now) : 0.0f;

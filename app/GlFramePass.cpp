@@ -15,9 +15,9 @@ Result<std::unique_ptr<GlFramePass>> GlFramePass::Create(Log& log) {
     return std::unique_ptr<GlFramePass>(new GlFramePass(std::move(*scene), std::move(*overlay)));
 }
 
-void GlFramePass::Draw(const RenderView& view, bool withOverlay) {
+void GlFramePass::Draw(const RenderView& view) {
     scene_->Draw(view);
-    overlay_->Draw(view, withOverlay);
+    overlay_->Draw(view, view.overlayShown);
 }
 
 } // namespace stardrift

@@ -20,9 +20,9 @@ public:
     // Builds both renderers on the current context, or the one-line reason one cannot be built.
     static Result<std::unique_ptr<GlFramePass>> Create(Log& log);
 
-    // Draws view into the framebuffer bound for drawing. withOverlay false: the scene and the
-    // host's chrome alone (the wallpaper preview and its back button).
-    void Draw(const RenderView& view, bool withOverlay = true);
+    // Draws view into the framebuffer bound for drawing. view.overlayShown false: the scene and
+    // the host's chrome alone (the wallpaper preview and its back button).
+    void Draw(const RenderView& view);
 
 private:
     GlFramePass(std::unique_ptr<Renderer> scene, std::unique_ptr<OverlayRenderer> overlay)

@@ -61,6 +61,7 @@ public:
             app_.Pointer().SetBackAction([this] { Back(); });
         }
         host_.Start();
+        ShowPreview(app_, host_.InPreview()); // `stardrift preview` is one from its first event
     }
 
     App& GetApp() { return app_; }
@@ -69,9 +70,16 @@ public:
     // What the overlay drawer shows over the scene for a moment (a share's "copied").
     const HostNotice& Notice() const { return notice_; }
 
+    // Before a frame: enters the preview if it was asked for; the router and the drawer follow.
+    void TakePreviewRequest() {
+        host_.TakePreviewRequest();
+        ShowPreview(app_, host_.InPreview());
+    }
+
     // Escape. False when the window should close: `stardrift preview` has no way back.
     bool Back() {
         if (host_.LeavePreview()) {
+            ShowPreview(app_, false); // at once: the next press, in this same poll, is the settings'
             return true;
         }
         if (host_.InPreview()) {
@@ -174,9 +182,7 @@ int RunInteractive(Session& session, SdlWindow& window, WindowSurface& sink, Mon
         if (!open) {
             break;
         }
-        session.Host().TakePreviewRequest();
-        sink.overlay = !session.Host().InPreview();
-        session.GetApp().Pointer().ShowBackButton(session.Host().InPreview());
+        session.TakePreviewRequest();
         const double now = clock.NowSeconds();
         if (wait.kind == FrameWait::Kind::Event || now >= wait.deadline) {
             gyro.BeforeFrame(now, window.DrawableSize(), session.GetApp().OwnSensors());
@@ -242,9 +248,7 @@ int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, Windo
         if (!runner.RunDue(time.now, due)) {
             return 2;
         }
-        session.Host().TakePreviewRequest();
-        sink.overlay = !session.Host().InPreview();
-        session.GetApp().Pointer().ShowBackButton(session.Host().InPreview());
+        session.TakePreviewRequest();
         const std::int64_t stepped = loop.Stepped();
         const FrameWait wait = loop.Turn();
         ++turns;

@@ -22,6 +22,11 @@ void DeliverPointer(App& app, WindowEvent::Kind phase, int pointer, float x, flo
     }
 }
 
+void ShowPreview(App& app, bool preview) {
+    app.Pointer().ShowOverlay(!preview);
+    app.Pointer().ShowBackButton(preview);
+}
+
 bool CloseFrontmost(App& app) {
     if (app.Pointer().OpenList().Open()) {
         app.Pointer().CloseList(); // the list lies in front of everything

@@ -15,6 +15,11 @@ namespace stardrift {
 // pointer router: the overlay's widgets first, the touch facility for a press on nothing.
 void DeliverPointer(App& app, WindowEvent::Kind phase, int pointer, float x, float y);
 
+// The wallpaper preview shown (true) or left: in it the overlay is hidden from the drawer and
+// the router at once (PointerRouter::ShowOverlay), so a press reaches only the back button (when
+// the host has a back action) or, anywhere else, the touch facility as a finger.
+void ShowPreview(App& app, bool preview);
+
 // Escape in the settings: closes an open drop-down list, else clicks the close button of what is
 // open in front (a window, else the settings panel), so the same handlers run as on a tap. False
 // when nothing is open.

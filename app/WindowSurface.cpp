@@ -22,7 +22,7 @@ Result<std::unique_ptr<WindowSurface>> WindowSurface::Open(const SdlWindowOption
 
 void WindowSurface::Draw(const RenderView& view) {
     window_->BindForDrawing();
-    pass_->Draw(view, overlay);
+    pass_->Draw(view);
     if (keepFrames) {
         window_->ReadPixels(frame_);
     }

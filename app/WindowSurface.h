@@ -35,7 +35,6 @@ public:
     void Present() override { window_->Swap(); }
     Status WritePng(const std::string& path) override;
 
-    bool overlay = true;     // false: the scene and the host's chrome alone (the wallpaper preview)
     bool keepFrames = false; // a script may shoot any frame
 
 private:

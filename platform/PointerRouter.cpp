@@ -85,7 +85,7 @@ PointerRouter::PointerRouter(const SceneObject& root, const ScreenSize& screen, 
 DropdownListView PointerRouter::OpenList() const {
     const SceneObject* o = open_.Get();
     const UiDropdown* d = o ? o->GetComponent<UiDropdown>() : nullptr;
-    if (!d || !d->ListOpen() || !o->ActiveInHierarchy()) {
+    if (!overlayShown_ || !d || !d->ListOpen() || !o->ActiveInHierarchy()) {
         return {};
     }
     return ListOf(*o, *d, screen_, scroll_);
@@ -145,7 +145,7 @@ float PointerRouter::SlopPixels() const {
 }
 
 const SceneObject* PointerRouter::HitTest(float x, float y) const {
-    return root_.ActiveInHierarchy() ? HitIn(root_, x, y, screen_) : nullptr;
+    return overlayShown_ && root_.ActiveInHierarchy() ? HitIn(root_, x, y, screen_) : nullptr;
 }
 
 void PointerRouter::Down(int pointer, float x, float y) {

@@ -110,6 +110,11 @@ public:
     // Shows or hides the back button; a host without a back action never shows it.
     void ShowBackButton(bool shown) { backShown_ = shown && static_cast<bool>(onBack_); }
     bool BackButtonShown() const { return backShown_; }
+    // Shows or hides the overlay for input: hidden (the wallpaper preview), no element and no
+    // list takes a press, so a press off the back button is a finger. The drawer reads the same
+    // flag (RenderView::overlayShown), so presses reach only what is drawn. Shown at first.
+    void ShowOverlay(bool shown) { overlayShown_ = shown; }
+    bool OverlayShown() const { return overlayShown_; }
     // Where the back button is on the screen now (shown or not).
     ScreenRect BackButton() const;
     // A pointer holds the back button and is over it: a drawer shows it pressed.
@@ -158,6 +163,7 @@ private:
     float scroll_ = 0.0f;
     std::function<void()> onBack_;
     bool backShown_ = false;
+    bool overlayShown_ = true;
 };
 
 } // namespace stardrift

@@ -58,6 +58,9 @@ struct RenderView {
     SceneObject* ui = nullptr;
     const OverlayLayer* labels = nullptr;
     const PointerRouter* pointer = nullptr; // the open list and the pressed widget; may be null
+    // False in the wallpaper preview: the tree is not drawn, the chrome alone is. Copied from the
+    // router's OverlayShown, so what is drawn and what takes presses cannot differ.
+    bool overlayShown = true;
     // The host's toast and back button, over everything; drawn also in a frame without the
     // overlay (the preview's back button).
     HostChrome chrome;

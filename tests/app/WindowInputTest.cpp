@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace stardrift {
 namespace {
 
@@ -84,6 +88,67 @@ TEST_F(WindowInputTest, APressOnNothingIsAFingerCountedFromTheBottom) {
     EXPECT_EQ(ups[0].screenX, 120.0f);
     EXPECT_EQ(ups[0].screenY, 2260.0f);
     EXPECT_EQ(app.Touch().FingersDown(), 0u);
+}
+
+// The preview hides the overlay: a press where a hidden button sits must not reach it (a reset
+// the user cannot see loses their settings), while the back button and a swipe still work.
+TEST_F(WindowInputTest, InThePreviewPressesReachOnlyTheBackButtonAndTheScene) {
+    const auto centre = [](const ScreenRect& r) { return std::pair{r.x + r.width / 2, r.y + r.height / 2}; };
+    int backs = 0;
+    app.Pointer().SetBackAction([&] { // as the window host's: leaving shows the overlay again
+        ++backs;
+        ShowPreview(app, false);
+    });
+    const auto tapBack = [&] {
+        const auto [x, y] = centre(app.Pointer().BackButton());
+        DeliverPointer(app, WindowEvent::Kind::PointerDown, 0, x, y);
+        DeliverPointer(app, WindowEvent::Kind::PointerUp, 0, x, y);
+    };
+    std::vector<std::string> clicks;
+    std::vector<Connection> bound;
+    for (const char* name : {"resetButton", "openSettingsButton"}) {
+        bound.push_back(app.GetOverlay().Find(name)->GetComponent<UiButton>()->OnClick().Bind(
+            [&clicks, name] { clicks.emplace_back(name); }));
+    }
+    app.Step(0.02f);
+    app.Store().SaveColor2(Color{0.0f, 1.0f, 0.0f, 1.0f}); // something a reset would lose
+    const FakePreferenceStore::Entries stored = prefs.entries;
+
+    ShowPreview(app, true);
+    EXPECT_FALSE(app.Pointer().OverlayShown());
+    Tap("openSettingsButton");
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(Shown("settingsPanel"));
+    tapBack();
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(app.Pointer().OverlayShown());
+    Tap("openSettingsButton");
+    EXPECT_EQ(clicks, std::vector<std::string>{"openSettingsButton"}) << "back in the settings, it works";
+    ASSERT_TRUE(Shown("settingsPanel"));
+
+    ShowPreview(app, true); // the set-wallpaper button's preview, entered from the open panel
+    clicks.clear();
+    Tap("resetButton");
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(prefs.entries, stored) << "no stored entry changed";
+    app.Step(1.0f / 60); // the taps' fingers lift before the drag goes down
+    // A drag across the hidden panel is a finger on the scene: the camera goes to the next path.
+    const float y = centre(ScreenRectOf(*app.GetOverlay().Find("resetButton"), app.Ctx().screen)).second;
+    DeliverPointer(app, WindowEvent::Kind::PointerDown, 0, 800.0f, y);
+    app.Step(1.0f / 60);
+    DeliverPointer(app, WindowEvent::Kind::PointerMove, 0, 300.0f, y);
+    DeliverPointer(app, WindowEvent::Kind::PointerUp, 0, 300.0f, y);
+    for (int i = 0; i < 180; ++i) {
+        app.Step(1.0f / 60);
+    }
+    EXPECT_GT(app.GetScene().Find("cameraBase")->GetTransform().Position().x, 0.1f) << "the swipe moved it";
+    EXPECT_EQ(prefs.entries, stored);
+
+    tapBack();
+    EXPECT_EQ(backs, 2);
+    Tap("resetButton");
+    EXPECT_EQ(clicks, std::vector<std::string>{"resetButton"}) << "back in the settings, it works";
+    EXPECT_NE(prefs.entries, stored) << "and resets";
 }
 
 TEST(MouseGyroTest, TheRateIsTheMousesVelocityAndRestsWithIt) {

@@ -230,6 +230,29 @@ TEST_F(PointerRouterTest, AHiddenElementIsNotHitAndLosesTheClickItWasPressedFor)
     EXPECT_TRUE(effects.empty()) << "hidden at the release: no click, and no finger either";
 }
 
+TEST_F(PointerRouterTest, WithTheOverlayHiddenEveryPressIsAFingerAndNothingIsClicked) {
+    Down(1, {20, 20}); // held on ok as the host hides the overlay
+    Tap({50, 180});
+    ASSERT_TRUE(router.OpenList().Open());
+    router.ShowOverlay(false);
+    EXPECT_FALSE(router.OpenList().Open()) << "a list is not shown with the overlay hidden";
+    EXPECT_FALSE(router.IsPressed(ok));
+    Up(1, {20, 20});
+    Tap({20, 20});     // ok
+    Tap({30, 120}, 2); // the toggle, on the panel that stops presses while shown
+    Tap({50, 235}, 3); // option 2 of the open list
+    EXPECT_EQ(effects, (Effects{"finger 0 at 20,380", "lift 0 at 20,380", "finger 2 at 30,280",
+                                "lift 2 at 30,280", "finger 3 at 50,165", "lift 3 at 50,165"}))
+        << "the held press lost its click; then fingers alone";
+
+    router.ShowOverlay(true);
+    effects.clear();
+    EXPECT_TRUE(router.OpenList().Open()) << "shown again, as it was left";
+    Tap({50, 235});
+    Tap({20, 20});
+    EXPECT_EQ(effects, (Effects{"choice 2", "click ok"}));
+}
+
 TEST_F(PointerRouterTest, ADropDownOpensChoosesAndClosesOnATapOutside) {
     Tap({50, 180});
     DropdownListView list = router.OpenList();
