@@ -3,6 +3,7 @@
 #include "app/Overlay.h"
 
 #include "platform/UiElement.h"
+#include "platform/UiScreenBand.h"
 #include "platform/UiWidgets.h"
 #include "scene/AppManager.h"
 #include "scene/CameraGyroRot.h"
@@ -106,7 +107,9 @@ Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets&
                       SceneObject& windows = Element(root, "windows", {1080, 2340}, {0, 0});
                       BuildWindows(windows);
 
-                      Fps& fps = Element(root, "fpsLabel", {200, 40}, {-440, 1150}).AddComponent<Fps>();
+                      SceneObject& fpsLabel = Element(root, "fpsLabel", {200, 40}, {-440, 1150});
+                      fpsLabel.AddComponent<UiScreenBand>(Fps::kLabelBand); // where its text is drawn
+                      Fps& fps = fpsLabel.AddComponent<Fps>();
                       fps.fpsbool = false; // the stored frame rate decides, not the label
                       fps.overlay = &layer_;
 

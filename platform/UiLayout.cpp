@@ -2,6 +2,7 @@
 #include "platform/UiLayout.h"
 
 #include "platform/SceneObject.h"
+#include "platform/UiScreenBand.h"
 
 #include <algorithm>
 
@@ -54,6 +55,9 @@ float CanvasScale(const SceneObject& element, ScreenSize screen) {
 }
 
 ScreenRect ScreenRectOf(const SceneObject& element, ScreenSize screen) {
+    if (const UiScreenBand* band = element.GetComponent<UiScreenBand>()) {
+        return band->Band().At(screen);
+    }
     const SceneObject* canvas = CanvasOf(element);
     const float scale = CanvasScale(element, screen);
     // The canvas's own rectangle, centred on the screen, places its pivot.

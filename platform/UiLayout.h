@@ -30,7 +30,8 @@ UiRect CanvasRect(const SceneObject& element);
 // topmost element above element, or element itself) fits the screen; 1 without any element.
 float CanvasScale(const SceneObject& element, ScreenSize screen);
 
-// The element's rectangle on a screen of that size, shown or not.
+// The element's rectangle on a screen of that size, shown or not; for an element carrying a
+// UiScreenBand, the band's.
 ScreenRect ScreenRectOf(const SceneObject& element, ScreenSize screen);
 
 } // namespace stardrift

@@ -105,15 +105,13 @@ void Fps::OnFrame() {
 }
 
 void Fps::OnGUI(OverlayLayer& layer) {
-    const std::int64_t w = Ctx().screen.width;
-    const std::int64_t h = Ctx().screen.height;
-    const auto fontSize = static_cast<int>((h * 2) / 100); // 2 % of the height, truncated
+    const ScreenRect r = kLabelBand.At(Ctx().screen);
     OverlayStyle style;
     style.alignment = TextAnchor::UpperLeft;
-    style.fontSize = fontSize;
+    style.fontSize = static_cast<int>(r.height); // the font is as high as the band
     style.textColor = {0.5f, 0.5f, 0.5f, 1.0f};
     FormatText(deltaTime, text_);
-    layer.Label({0.0f, 60.0f, static_cast<float>(w), static_cast<float>(fontSize)}, text_, style);
+    layer.Label({r.x, r.y, r.width, r.height}, text_, style);
 }
 
 } // namespace stardrift

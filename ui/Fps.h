@@ -7,6 +7,7 @@
 #include "platform/Component.h"
 #include "platform/Signal.h"
 #include "platform/UiOverlay.h"
+#include "platform/UiScreenBand.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,11 @@ public:
     std::int32_t fps = 60;           // target frame rate applied before the first frame
     bool fpsbool = true;             // whether it is applied
     OverlayLayer* overlay = nullptr; // where it draws; set in the scene
+
+    // Where the label is drawn: from 60 pixels down, the screen's width, as high as its font
+    // (2 % of the screen's height). Its element carries the same band (UiScreenBand), so it is
+    // listed and hit where the text is.
+    static constexpr ScreenBand kLabelBand{0.0f, 60.0f, 2};
 
     // Places the label into layer. "-- ms (-- fps)" while no frame time has been measured.
     void OnGUI(OverlayLayer& layer);

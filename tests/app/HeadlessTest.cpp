@@ -313,6 +313,30 @@ TEST_F(HeadlessTest, AnElementHiddenWhenItsCommandIsReachedStopsTheRunThere) {
     EXPECT_FALSE(std::filesystem::exists(dir / "later.png"));
 }
 
+// The frame-time text is drawn in screen pixels, not on the canvas: from 60 down, the screen's
+// width, as high as its font (2 % of the height, whole pixels). Its element must lie there too, or
+// a test or a user looking it up by its listed rectangle finds empty canvas.
+TEST_F(HeadlessTest, ListNamesPlacesTheFrameTimeLabelWhereItsTextIsDrawn) {
+    struct Case {
+        int width, height;
+        const char* rect; // x, y, width, height as listed
+    };
+    for (const Case& c : {Case{540, 1170, "0\t60\t540\t23"}, Case{1920, 1080, "0\t60\t1920\t21"},
+                          Case{1080, 2340, "0\t60\t1080\t46"}}) {
+        HeadlessOptions o;
+        o.listNames = true;
+        o.width = c.width;
+        o.height = c.height;
+        o.prefs = (dir / "p.db").string();
+        std::ostringstream out;
+        ASSERT_EQ(RunHeadless(o, out, log, {}), 0);
+        EXPECT_NE(out.str().find(std::string("element\tfpsLabel\tgroup\tshown\t") + c.rect + "\n"),
+                  std::string::npos)
+            << c.width << "x" << c.height << ":\n"
+            << out.str();
+    }
+}
+
 TEST_F(HeadlessTest, ListNamesPrintsEveryNameAtTheRunsSizeAndRunsNothing) {
     // The fields of each printed line, by NAME (the second field).
     const auto list = [this](int width, int height, bool activity) {
@@ -356,7 +380,8 @@ TEST_F(HeadlessTest, ListNamesPrintsEveryNameAtTheRunsSizeAndRunsNothing) {
     EXPECT_EQ(names["closeSettingsButton"],
               (Fields{"element", "closeSettingsButton", "button", "hidden", "900", "170", "120", "120"}))
         << "the panel's top-right corner";
-    EXPECT_EQ(names["fpsLabel"], (Fields{"element", "fpsLabel", "group", "shown", "0", "0", "200", "40"}));
+    EXPECT_EQ(names["fpsLabel"], (Fields{"element", "fpsLabel", "group", "shown", "0", "60", "1080", "46"}))
+        << "where its text is drawn";
     const Fields fps = names["fpsDropdown"];
     ASSERT_EQ(fps.size(), 8u + 11u) << "the eleven frame rates follow the rectangle";
     EXPECT_EQ((Fields(fps.begin(), fps.begin() + 4)),
