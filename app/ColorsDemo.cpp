@@ -2,6 +2,7 @@
 // at its centre; the palette is the settings sheet's.
 #include "app/ColorsDemo.h"
 
+#include "app/SheetKit.h"
 #include "color/ColorPlus.h"
 #include "platform/UiElement.h"
 #include "platform/UiWidgets.h"
@@ -12,9 +13,9 @@ namespace stardrift {
 
 namespace {
 
+using namespace sheet;
+
 constexpr Color kGround{0.035f, 0.04f, 0.06f, 1.0f};
-constexpr Color kPanel{0.10f, 0.11f, 0.17f, 1.0f};
-constexpr Color kLabel{0.93f, 0.94f, 1.0f, 1.0f};
 constexpr Color kDim{0.62f, 0.65f, 0.75f, 1.0f};
 constexpr Color kMarker{1.0f, 0.72f, 0.20f, 1.0f};
 constexpr Color kMarkerText{0.08f, 0.06f, 0.02f, 1.0f};
@@ -27,24 +28,9 @@ constexpr Color kStartColor{0.6f, 0.4f, 0.2f, 1.0f};
 constexpr Color kFrom{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kTo{0.0f, 0.0f, 1.0f, 1.0f};
 
-SceneObject& Element(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position) {
-    SceneObject& o = parent.AddChild(name);
-    o.AddComponent<UiElement>(size, UiVec2{0.5f, 0.5f}, position);
-    return o;
-}
-
-UiText& Text(SceneObject& o, std::string_view text, float size, TextAnchor alignment, Color color = kLabel) {
-    UiText& t = o.AddComponent<UiText>();
-    t.SetText(text);
-    t.fontSize = size;
-    t.alignment = alignment;
-    t.color = color;
-    return t;
-}
-
 SceneObject& Panel(SceneObject& canvas, const char* name, float x, std::string_view title) {
     SceneObject& panel = Element(canvas, name, kPanelSize, {x, kPanelY});
-    panel.AddComponent<UiImage>().SetColor(kPanel);
+    panel.AddComponent<UiImage>().SetColor(kWindow);
     Text(Element(panel, (std::string(name) + ".title").c_str(), {820, 80}, {0, 420}), title, 48.0f,
          TextAnchor::MiddleLeft);
     return panel;

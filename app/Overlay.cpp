@@ -2,6 +2,7 @@
 // scale it. Labels of the value tables are the app's own wording.
 #include "app/Overlay.h"
 
+#include "app/SheetKit.h"
 #include "platform/UiElement.h"
 #include "platform/UiScreenBand.h"
 #include "platform/UiWidgets.h"
@@ -20,40 +21,17 @@
 #include "ui/UIColorRGB.h"
 
 #include <functional>
-
 #include <string>
 
 namespace stardrift {
 
 namespace {
 
+using namespace sheet;
+
 constexpr float kRowHeight = 120.0f;
 constexpr float kWidth = 900.0f;
-
-// The sheet's palette: a dark translucent panel over the live wallpaper, light type.
-constexpr Color kSheet{0.07f, 0.08f, 0.13f, 0.84f};
-constexpr Color kWindow{0.10f, 0.11f, 0.17f, 1.0f};
-constexpr Color kTile{1.0f, 1.0f, 1.0f, 0.10f};
-constexpr Color kRound{0.07f, 0.08f, 0.13f, 0.70f};
-constexpr Color kAccent{0.36f, 0.62f, 1.0f, 1.0f};
-constexpr Color kLabel{0.93f, 0.94f, 1.0f, 1.0f};
-constexpr Color kTitle{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kLabelSize = 40.0f;
-
-UiText& Text(SceneObject& o, std::string_view text, float size, TextAnchor alignment, Color color = kLabel) {
-    UiText& t = o.AddComponent<UiText>();
-    t.SetText(text);
-    t.fontSize = size;
-    t.alignment = alignment;
-    t.color = color;
-    return t;
-}
-
-SceneObject& Element(SceneObject& parent, const char* name, UiVec2 size, UiVec2 position) {
-    SceneObject& o = parent.AddChild(name);
-    o.AddComponent<UiElement>(size, UiVec2{0.5f, 0.5f}, position);
-    return o;
-}
 
 // A settings row: its label on the left, its widget on the right.
 SceneObject& Row(SceneObject& parent, const char* name, int row, std::string_view label) {

@@ -4,6 +4,7 @@
 #include "platform/fake/FakeLog.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "settings/SettingsTable.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,6 +22,8 @@
 
 namespace stardrift {
 namespace {
+
+using testing::ScopedEnv;
 
 const std::string kColor1Document =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><Color "
@@ -264,22 +267,6 @@ TEST_F(CommandLineTest, AGradientColoursFixedAlphaIsSaidWhenItDiffers) {
         EXPECT_EQ(Run({"settings", "get", c.key}).out, std::string(c.shown) + "\n");
     }
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST_F(CommandLineTest, StarsTypeRangesOverTheStarSetFilesThatLoad) {
     // One built-in set, one of the user's and one broken file: two sets, whose stars are never made.

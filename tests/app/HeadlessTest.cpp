@@ -5,6 +5,7 @@
 #include "platform/UiLayout.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -511,12 +512,12 @@ TEST_F(HeadlessTest, ABrokenStarSetFileIsSkippedWhileTheOthersLoad) {
     std::filesystem::create_directories(data / "stardrift" / "stars");
     std::ofstream(data / "stardrift" / "stars" / "broken.json")
         << "{\"name\": \"x\", \"layers\": [{\"shape\": \"donut\"}]}";
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    const int status =
-        Run("at 0 host activity true\nat 0.1 click openSettingsButton\nat 0.2 select starsDropdown 6\n");
-    old ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    int status = 0;
+    {
+        const testing::ScopedEnv env("XDG_DATA_HOME", data.string());
+        status =
+            Run("at 0 host activity true\nat 0.1 click openSettingsButton\nat 0.2 select starsDropdown 6\n");
+    }
     EXPECT_EQ(status, 0) << log.lines.back();
     const auto skipped = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
         return l.rfind("stardrift: star set ", 0) == 0 &&

@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/fake/FakeServices.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 
 namespace stardrift {
 namespace {
+
+using testing::ScopedEnv;
 
 namespace fs = std::filesystem;
 
@@ -46,28 +49,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 constexpr const char* kGoodSet = R"({"layers": [{"shape": "shell", "count": 10}]})";
