@@ -19,6 +19,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -159,7 +160,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     // The settings window, and the same window as the wallpaper preview: one set of options.
     bool windowed = false;
     WindowOptions windowOptions;
-    std::string windowSize;
+    std::string windowSize, windowStart;
+    std::vector<const CLI::Option*> windowStartOptions;
     for (auto [name, help, preview] :
          {std::tuple{"window", "Open the settings window (the default where a display exists)", false},
           std::tuple{"preview", "Show the wallpaper alone in a window, as the wallpaper preview", true}}) {
@@ -171,6 +173,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         sub->add_option("--out", windowOptions.outDir, "Where a script's shot writes");
         sub->add_flag("--stats", windowOptions.stats,
                       "With --script: print frame-time and memory statistics at the end");
+        windowStartOptions.push_back(sub->add_option(
+            "--start", windowStart,
+            "With --script: start of its simulated wall clock, 2026-12-23T10:00:00Z or Unix seconds"));
         sub->callback([&, preview = preview] {
             windowed = true;
             windowOptions.preview = preview;
@@ -223,6 +228,21 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         if (windowOptions.stats && windowOptions.script.empty()) {
             HostLine(log, "window: --stats measures a scripted run; expected --script FILE beside it");
             return 2;
+        }
+        const bool startGiven = std::any_of(windowStartOptions.begin(), windowStartOptions.end(),
+                                            [](const CLI::Option* o) { return o->count() > 0; });
+        if (startGiven && windowOptions.script.empty()) {
+            // Without a script the window runs on the real clock, which an option cannot move.
+            HostLine(log, "window: --start sets a scripted run's clock; expected --script FILE beside it");
+            return 2;
+        }
+        if (startGiven) {
+            auto ticks = ParseStartTime(windowStart);
+            if (!ticks) {
+                HostLine(log, "window: --start " + ticks.Error());
+                return 2;
+            }
+            windowOptions.startUtcTicks = *ticks;
         }
         windowOptions.prefs = prefsPath;
         return RunWindow(windowOptions, out, log);

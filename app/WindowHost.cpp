@@ -47,8 +47,9 @@ public:
             ScreenSize screen)
         : simulated_(options.script.empty()
                          ? std::nullopt
-                         : std::optional<SimulatedClock>(std::in_place, SystemWallClock().NowUtcTicks(),
-                                                         ZoneOffsetTicks())),
+                         : std::optional<SimulatedClock>(
+                               std::in_place, options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()),
+                               ZoneOffsetTicks())),
           utility_(log, frameClock, notice_, StoreDetailsLink(AppIdentity{}.packageId), !options.preview),
           host_(
               log, [this](bool on) { utility_.SetActivity(on); }, options.preview),

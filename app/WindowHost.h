@@ -30,6 +30,7 @@ struct WindowOptions {
     std::string script;       // file; empty: none
     bool stats = false;       // with a script: print HeadlessStats' line at the end, each frame's
                               // poll, draw and present measured
+    std::optional<std::int64_t> startUtcTicks; // with a script: where its wall clock starts; none: now
 };
 
 // RunWindow's status when no window or renderer could be made (after the line saying why).

@@ -418,6 +418,12 @@ TEST_F(CommandLineTest, WindowPreviewAndColorsRefuseBadOptionsBeforeOpeningAWind
              Case{{"colors", "--script", missing}, "stardrift: colors: cannot read " + missing},
              Case{{"window", "--stats"},
                   "stardrift: window: --stats measures a scripted run; expected --script FILE beside it"},
+             Case{{"window", "--start", "2026-12-23T10:00:00Z"},
+                  "stardrift: window: --start sets a scripted run's clock; expected --script FILE beside it"},
+             Case{{"preview", "--script", missing, "--start", "yesterday"},
+                  "stardrift: window: --start \"yesterday\" is not valid; expected 2026-12-23T10:00:00Z or "
+                  "Unix "
+                  "seconds from 0 to 922337203685"},
          }) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.line;
