@@ -2,6 +2,8 @@
 // scale it. Labels of the value tables are the app's own wording.
 #include "app/Overlay.h"
 
+#include "app/ShownInActivity.h"
+
 #include "app/SheetKit.h"
 #include "platform/UiElement.h"
 #include "platform/UiScreenBand.h"
@@ -90,6 +92,7 @@ Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets&
                       Fps& fps = fpsLabel.AddComponent<Fps>();
                       fps.fpsbool = false; // the stored frame rate decides, not the label
                       fps.overlay = &layer_;
+                      root.AddComponent<ShownInActivity>().target = ObjectRef(fpsLabel);
 
                       canvas_ = &root.AddComponent<CanManager>();
                       canvas_->S = &record_;

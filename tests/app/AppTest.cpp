@@ -271,7 +271,25 @@ TEST(App, EveryRowButtonAndPickerOfTheOverlayIsLabelledAndTheViewCarriesTheOverl
     const RenderView& view = app.BuildRenderView(1080, 2340);
     EXPECT_EQ(view.ui, &app.GetOverlay().Root());
     ASSERT_NE(view.labels, nullptr);
-    EXPECT_EQ(view.labels->LabelCount(), 1u) << "the frame-time label, placed for this frame";
+    EXPECT_EQ(view.labels->LabelCount(), 0u) << "no frame-time label on a home screen";
+}
+
+TEST(App, TheFrameTimeLabelShowsOnlyInsideTheSettingsActivity) {
+    Fakes f;
+    App app(AppServices{&f.log, &f.clock, &f.random, &f.prefs, nullptr, &f.host, &f.utility}, {1080, 2340});
+    const auto labelsAfterAFrame = [&app] {
+        app.Step(1.0f / 60);
+        return app.BuildRenderView(1080, 2340).labels->LabelCount();
+    };
+    EXPECT_EQ(labelsAfterAFrame(), 0u) << "none on a home screen";
+    f.utility.activity = true;
+    f.host.ReportActivity(true);
+    EXPECT_EQ(labelsAfterAFrame(), 1u) << "the frame-time label, placed for this frame";
+    f.host.ReportPreview(true);
+    EXPECT_EQ(labelsAfterAFrame(), 0u) << "none in the wallpaper preview";
+    f.host.ReportPreview(false);
+    f.host.ReportActivity(true);
+    EXPECT_EQ(labelsAfterAFrame(), 1u) << "back in the settings";
 }
 
 TEST(App, GradientColoursReachTheBackgroundMaterial) {

@@ -316,7 +316,8 @@ TEST_F(HeadlessTest, AnElementHiddenWhenItsCommandIsReachedStopsTheRunThere) {
 
 // The frame-time text is drawn in screen pixels, not on the canvas: from 60 down, the screen's
 // width, as high as its font (2 % of the height, whole pixels). Its element must lie there too, or
-// a test or a user looking it up by its listed rectangle finds empty canvas.
+// a test or a user looking it up by its listed rectangle finds empty canvas. It shows only in the
+// settings activity.
 TEST_F(HeadlessTest, ListNamesPlacesTheFrameTimeLabelWhereItsTextIsDrawn) {
     struct Case {
         int width, height;
@@ -329,12 +330,15 @@ TEST_F(HeadlessTest, ListNamesPlacesTheFrameTimeLabelWhereItsTextIsDrawn) {
         o.width = c.width;
         o.height = c.height;
         o.prefs = (dir / "p.db").string();
-        std::ostringstream out;
-        ASSERT_EQ(RunHeadless(o, out, log, {}), 0);
-        EXPECT_NE(out.str().find(std::string("element\tfpsLabel\tgroup\tshown\t") + c.rect + "\n"),
-                  std::string::npos)
-            << c.width << "x" << c.height << ":\n"
-            << out.str();
+        for (const bool activity : {true, false}) {
+            o.activity = activity;
+            std::ostringstream out;
+            ASSERT_EQ(RunHeadless(o, out, log, {}), 0);
+            const std::string line = std::string("element\tfpsLabel\tgroup\t") +
+                                     (activity ? "shown\t" : "hidden\t") + c.rect + "\n";
+            EXPECT_NE(out.str().find(line), std::string::npos) << c.width << "x" << c.height << ":\n"
+                                                               << out.str();
+        }
     }
 }
 

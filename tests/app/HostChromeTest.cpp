@@ -71,13 +71,12 @@ TEST_F(HostChromeTest, AShareNoticeIsAToastOverEverythingUntilItsTwoSecondsAreOv
     for (const Case& c : cases) {
         frames.now = c.at;
         const std::vector<UiShape>& s = Walk();
-        ASSERT_FALSE(s.empty());
-        const UiShape& last = s.back();
         if (!c.shown) {
-            EXPECT_NE(last.kind, UiShapeKind::Notice) << "at " << c.at;
             EXPECT_FALSE(Find(UiShapeKind::Notice)) << "at " << c.at;
             continue;
         }
+        ASSERT_FALSE(s.empty());
+        const UiShape& last = s.back();
         ASSERT_EQ(last.kind, UiShapeKind::Notice) << "at " << c.at << ": the toast is drawn last, over all";
         ASSERT_NE(last.text, nullptr);
         EXPECT_EQ(*last.text, "Copied to the clipboard: BRISVEL App");
