@@ -1,5 +1,6 @@
 // XvfbWindow: see XvfbWindow.h.
 #include "tests/support/XvfbWindow.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,47 +17,9 @@ extern char** environ;
 namespace stardrift {
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            posix_spawn_file_actions_t* actions) {
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    for (const std::string& e : env) {
-        envp.push_back(const_cast<char*>(e.c_str()));
-    }
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0].c_str(), actions, nullptr, argv.data(), envp.data()) != 0) {
-        return -1;
-    }
-    return pid;
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs args with env, standard output and error to the files named; the exit status, or
-// 128 + the signal that ended it, or -1 when it could not start.
-int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env,
-             const std::string& outPath, const std::string& errPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t pid = Spawn(args, env, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = -1;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testing::ReadAll;
+using testing::RunToEnd;
+using testing::Spawn;
 
 // What every run of stardrift keeps from the test's environment: where the assets are, the
 // software GL's threads and the sanitizers' options.

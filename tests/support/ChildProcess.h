@@ -1,0 +1,48 @@
+// Child processes for tests that run programs: start one, run one to its end with its output in
+// files, and a sleeping stand-in whose executable has the name a test needs (a "stardrift", or
+// another program's), so liveness checks can be judged against a real process table.
+#pragma once
+
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace stardrift::testing {
+
+// Starts args[0] (a path) with args and exactly env; the pid, or -1 when it could not start.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            posix_spawn_file_actions_t* actions);
+
+// Runs args with env, standard output and error to the files named; the exit status, or
+// 128 + the signal that ended it, or -1 when it could not start.
+int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::string& outPath, const std::string& errPath);
+
+// The whole file; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
+// A copy of sleep(1) at dir/name, running until End() or until this goes out of scope, when it
+// is killed and reaped. Pid() is -1 when it could not start.
+class SleepingProcess {
+public:
+    SleepingProcess(const std::filesystem::path& dir, const std::string& name);
+    ~SleepingProcess() { End(); }
+    SleepingProcess(const SleepingProcess&) = delete;
+    SleepingProcess& operator=(const SleepingProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Kills and reaps it: afterwards its pid names no process (until the system reuses it).
+    void End();
+    // Kills it and waits until it has ended without reaping it: a zombie, still in the process
+    // table but no longer running anything.
+    void EndLeavingZombie();
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+} // namespace stardrift::testing
