@@ -1,0 +1,389 @@
+// The wallpaper's status file: its JSON form, its write-and-rename, its reading back with one
+// line for each way a file can be damaged, and whether the process it names still runs. See
+// WallpaperStatus.h.
+#include "app/WallpaperStatus.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stardrift {
+
+namespace {
+
+using nlohmann::json;
+
+// A status is a few hundred bytes; a file far larger is not one, and is not parsed.
+constexpr std::uintmax_t kMaxFileBytes = 16 * 1024;
+constexpr std::size_t kMaxQuoted = 40;
+
+struct NamedReason {
+    PauseReason reason;
+    std::string_view name;
+};
+constexpr std::array<NamedReason, 6> kReasons{{{PauseReason::None, "none"},
+                                               {PauseReason::Covered, "covered"},
+                                               {PauseReason::Locked, "locked"},
+                                               {PauseReason::ScreenOff, "screen-off"},
+                                               {PauseReason::ScreenSaver, "screen-saver"},
+                                               {PauseReason::Asleep, "asleep"}}};
+
+struct Problem {
+    std::string text;
+};
+
+std::string Quoted(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+// The value as the file wrote it, cut to one short readable piece.
+std::string Shown(const json& v) {
+    std::string text = v.dump(-1, ' ', true, json::error_handler_t::replace);
+    if (text.size() > kMaxQuoted) {
+        text = text.substr(0, kMaxQuoted - 3) + "...";
+    }
+    return text;
+}
+
+[[noreturn]] void FailValue(std::string_view key, const json& v, std::string_view expected) {
+    throw Problem{Quoted(key) + " is " + Shown(v) + ", expected " + std::string(expected)};
+}
+
+const json& Member(const json& object, std::string_view key) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        throw Problem{"it has no " + Quoted(key)};
+    }
+    return *it;
+}
+
+std::int64_t ReadWhole(const json& v, std::string_view key, std::int64_t lo, std::int64_t hi) {
+    const std::string expected = "a whole number " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (!v.is_number_integer()) {
+        FailValue(key, v, expected);
+    }
+    // JSON's non-negative whole numbers read as unsigned: compare those as unsigned, so one
+    // beyond the signed range is not taken for a negative.
+    const bool inRange = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) &&
+                                                      static_cast<std::int64_t>(v.get<std::uint64_t>()) >= lo
+                                                : v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+    if (!inRange) {
+        FailValue(key, v, expected);
+    }
+    return v.get<std::int64_t>();
+}
+
+double ReadRate(const json& v, std::string_view key) {
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0) {
+        FailValue(key, v, "a number 0 or more");
+    }
+    return v.get<double>();
+}
+
+WallpaperState ReadState(const json& v) {
+    for (WallpaperState s : {WallpaperState::Drawing, WallpaperState::Paused}) {
+        if (v.is_string() && v.get<std::string>() == WallpaperStateName(s)) {
+            return s;
+        }
+    }
+    FailValue("state", v, "\"drawing\" or \"paused\"");
+}
+
+PauseReason ReadReason(const json& v) {
+    if (v.is_null()) {
+        return PauseReason::None;
+    }
+    for (const NamedReason& r : kReasons) {
+        if (r.reason != PauseReason::None && v.is_string() && v.get<std::string>() == r.name) {
+            return r.reason;
+        }
+    }
+    FailValue("reason", v, "null, \"covered\", \"locked\", \"screen-off\", \"screen-saver\" or \"asleep\"");
+}
+
+std::vector<WallpaperSurface> ReadSurfaces(const json& v) {
+    if (!v.is_array()) {
+        FailValue("surfaces", v, "an array of {output, width, height}");
+    }
+    std::vector<WallpaperSurface> surfaces;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string at = "surfaces[" + std::to_string(i) + "]";
+        const json& s = v[i];
+        if (!s.is_object()) {
+            FailValue(at, s, "an object {output, width, height}");
+        }
+        const json& output = Member(s, "output");
+        if (!output.is_string()) {
+            FailValue(at + ".output", output, "an output name");
+        }
+        surfaces.push_back({output.get<std::string>(),
+                            static_cast<int>(ReadWhole(Member(s, "width"), at + ".width", 1, 65535)),
+                            static_cast<int>(ReadWhole(Member(s, "height"), at + ".height", 1, 65535))});
+    }
+    return surfaces;
+}
+
+// Keys this program does not know are passed over, so a newer wallpaper may add some and an
+// older `stardrift status` still reads the file.
+WallpaperStatus FromJson(const json& root) {
+    if (!root.is_object()) {
+        throw Problem{"it holds " + std::string(root.type_name()) + ", expected an object"};
+    }
+    WallpaperStatus s;
+    s.pid = static_cast<int>(ReadWhole(Member(root, "pid"), "pid", 1, 2147483647));
+    s.state = ReadState(Member(root, "state"));
+    s.reason = ReadReason(Member(root, "reason"));
+    const json& battery = Member(root, "battery");
+    if (!battery.is_boolean()) {
+        FailValue("battery", battery, "true or false");
+    }
+    s.battery = battery.get<bool>();
+    s.fps = ReadRate(Member(root, "fps"), "fps");
+    s.cpuMsPerFrame = ReadRate(Member(root, "cpu_ms_per_frame"), "cpu_ms_per_frame");
+    s.surfaces = ReadSurfaces(Member(root, "surfaces"));
+    s.framesDrawn = static_cast<std::uint64_t>(
+        ReadWhole(Member(root, "frames_drawn"), "frames_drawn", 0, std::numeric_limits<std::int64_t>::max()));
+    if (s.state == WallpaperState::Drawing && s.reason != PauseReason::None) {
+        FailValue("reason", root["reason"], "null while \"state\" is \"drawing\"");
+    }
+    return s;
+}
+
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
+
+// Writes all of text to fd; false with errno set when the system refuses.
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+Status MakePrivateDir(const std::filesystem::path& dir) {
+    if (::mkdir(dir.c_str(), 0700) == 0) {
+        return {};
+    }
+    const int error = errno;
+    struct stat st {};
+    if (error == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return {};
+    }
+    return Failure("cannot make the folder " + dir.string() +
+                   " for the wallpaper's status: " + ErrnoText(error));
+}
+
+// systemd-logind's per-user runtime folder, when it is there and private to this user.
+std::optional<std::filesystem::path> SessionRuntimeDir() {
+    const std::filesystem::path dir = "/run/user/" + std::to_string(::getuid());
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0) {
+        return std::nullopt;
+    }
+    return dir;
+}
+
+// The name a process's executable or first argument gives, without its folder.
+bool NamesStardrift(std::string path) {
+    // A program replaced on disk while it runs (a rebuild, an upgrade) reads as "... (deleted)".
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) {
+        path.resize(path.size() - kDeleted.size());
+    }
+    return !path.empty() && std::filesystem::path(path).filename() == "stardrift";
+}
+
+} // namespace
+
+std::string_view WallpaperStateName(WallpaperState state) {
+    return state == WallpaperState::Drawing ? "drawing" : "paused";
+}
+
+std::string_view PauseReasonName(PauseReason reason) {
+    for (const NamedReason& r : kReasons) {
+        if (r.reason == reason) {
+            return r.name;
+        }
+    }
+    return "none";
+}
+
+Result<std::filesystem::path> WallpaperRuntimeDir() {
+    if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && value[0] == '/') {
+        return std::filesystem::path(value) / "stardrift";
+    }
+    if (auto dir = SessionRuntimeDir()) {
+        return *dir / "stardrift";
+    }
+    return Failure("no runtime folder for the wallpaper's status: expected $XDG_RUNTIME_DIR to name one (or "
+                   "/run/user/" +
+                   std::to_string(::getuid()) + " to be this user's own), found neither");
+}
+
+Result<std::filesystem::path> WallpaperStatusPath() {
+    Result<std::filesystem::path> dir = WallpaperRuntimeDir();
+    if (!dir) {
+        return dir;
+    }
+    return *dir / "status.json";
+}
+
+std::string WallpaperStatusJson(const WallpaperStatus& status) {
+    // In the order a reader looks for them: who, what state, how fast, where.
+    using ordered = nlohmann::ordered_json;
+    ordered surfaces = ordered::array();
+    for (const WallpaperSurface& s : status.surfaces) {
+        surfaces.push_back({{"output", s.output}, {"width", s.width}, {"height", s.height}});
+    }
+    const bool drawing = status.state == WallpaperState::Drawing;
+    ordered root = {
+        {"pid", status.pid},
+        {"state", WallpaperStateName(status.state)},
+        {"reason", drawing || status.reason == PauseReason::None ? ordered(nullptr)
+                                                                 : ordered(PauseReasonName(status.reason))},
+        {"battery", status.battery},
+        {"fps", status.fps},
+        {"cpu_ms_per_frame", status.cpuMsPerFrame},
+        {"surfaces", surfaces},
+        {"frames_drawn", status.framesDrawn},
+    };
+    return root.dump(-1, ' ', false, ordered::error_handler_t::replace);
+}
+
+Result<WallpaperStatus> ParseWallpaperStatus(std::string_view text) {
+    try {
+        if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+            return Failure("it is empty");
+        }
+        return FromJson(json::parse(text.begin(), text.end()));
+    } catch (const json::parse_error& e) {
+        // Drop the library's "[json.exception.parse_error.101] " tag: the rest says where.
+        const std::string what = e.what();
+        const std::size_t tag = what.find("] ");
+        return Failure("not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+    } catch (const Problem& p) {
+        return Failure(p.text);
+    }
+}
+
+Status WriteWallpaperStatus(const WallpaperStatus& status) {
+    Result<std::filesystem::path> path = WallpaperStatusPath();
+    if (!path) {
+        return Failure(path.Error());
+    }
+    if (Status made = MakePrivateDir(path->parent_path()); !made) {
+        return made;
+    }
+    // Beside the file, so the rename stays in one file system; named by pid, so two writers
+    // never share one.
+    const std::filesystem::path temporary =
+        path->parent_path() / (".status.json." + std::to_string(::getpid()) + ".tmp");
+    const std::string text = WallpaperStatusJson(status) + "\n";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return Failure("cannot write the wallpaper's status to " + temporary.string() + ": " +
+                       ErrnoText(errno));
+    }
+    const bool written = WriteAll(fd, text);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        const int error = written ? errno : writeError;
+        ::unlink(temporary.c_str());
+        return Failure("cannot write the wallpaper's status to " + temporary.string() + ": " +
+                       ErrnoText(error));
+    }
+    if (::rename(temporary.c_str(), path->c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Failure("cannot replace the wallpaper's status " + path->string() + ": " + ErrnoText(error));
+    }
+    return {};
+}
+
+Result<WallpaperStatus> ReadWallpaperStatus() {
+    Result<std::filesystem::path> path = WallpaperStatusPath();
+    if (!path) {
+        return Failure(path.Error());
+    }
+    const std::string name = "status file " + path->string();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(*path, ec);
+    if (ec) {
+        return Failure(ec == std::errc::no_such_file_or_directory
+                           ? "no " + name
+                           : name + " cannot be read: " + ec.message());
+    }
+    if (size > kMaxFileBytes) {
+        return Failure(name + " is damaged: it is " + std::to_string(size) + " bytes, expected at most " +
+                       std::to_string(kMaxFileBytes));
+    }
+    std::ifstream in(*path, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        return Failure(name + " cannot be read");
+    }
+    Result<WallpaperStatus> status = ParseWallpaperStatus(text);
+    if (!status) {
+        return Failure(name + " is damaged: " + status.Error());
+    }
+    return status;
+}
+
+bool WallpaperStatusMissing() {
+    Result<std::filesystem::path> path = WallpaperStatusPath();
+    struct stat st {};
+    return !path || (::lstat(path->c_str(), &st) != 0 && errno == ENOENT);
+}
+
+void RemoveWallpaperStatus() {
+    Result<WallpaperStatus> status = ReadWallpaperStatus();
+    if (status && status->pid == ::getpid()) {
+        ::unlink(WallpaperStatusPath()->c_str());
+    }
+}
+
+bool ProcessIsStardrift(int pid) {
+    if (pid <= 0 || (::kill(pid, 0) != 0 && errno != EPERM)) {
+        return false;
+    }
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink(proc + "/exe", ec);
+    if (!ec) {
+        return NamesStardrift(exe.string());
+    }
+    if (ec != std::errc::permission_denied) {
+        return false; // gone since, or ended and not yet reaped: no executable any more
+    }
+    // Another user's process: its first argument is all there is to go by.
+    std::ifstream cmdline(proc + "/cmdline", std::ios::binary);
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    return NamesStardrift(first);
+}
+
+bool WallpaperRunning() {
+    Result<WallpaperStatus> status = ReadWallpaperStatus();
+    return status && ProcessIsStardrift(status->pid);
+}
+
+} // namespace stardrift

@@ -1,0 +1,245 @@
+// The wallpaper's status file in a temporary runtime folder: written and read back whole, each
+// kind of damage named in one line with the file left as it was, removal only by its writer,
+// and which processes count as a running wallpaper (a live stardrift does; an ended one, one not
+// yet reaped and another program that got the pid do not).
+#include "app/WallpaperStatus.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stardrift {
+namespace {
+
+using testing::ReadAll;
+using testing::ScopedEnv;
+using testing::SleepingProcess;
+
+class WallpaperStatusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/stardrift-status-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        runtime.emplace("XDG_RUNTIME_DIR", (dir / "run").string());
+        std::filesystem::create_directory(dir / "run");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path StatusFile() const { return dir / "run" / "stardrift" / "status.json"; }
+    void WriteFile(const std::string& text) {
+        std::filesystem::create_directories(StatusFile().parent_path());
+        std::ofstream(StatusFile(), std::ios::binary) << text;
+    }
+    static WallpaperStatus Drawing(int pid) {
+        return {pid, WallpaperState::Drawing, PauseReason::None, false, 30.0, 1.25, {{"HDMI-1", 1920, 1080}},
+                9000};
+    }
+
+    std::filesystem::path dir;
+    std::optional<ScopedEnv> runtime;
+};
+
+TEST_F(WallpaperStatusTest, WhatIsWrittenReadsBackWhole) {
+    const std::vector<WallpaperStatus> cases = {
+        Drawing(12345),
+        {4194304,
+         WallpaperState::Drawing,
+         PauseReason::None,
+         true,
+         143.75,
+         0.0,
+         {{"DP-1", 2560, 1440}, {"eDP-1", 1920, 1200}, {"HDMI-1 \"TV\" ü", 3840, 2160}},
+         18446744073709551ULL},
+        {7, WallpaperState::Paused, PauseReason::Covered, false, 0.0, 0.0, {}, 0},
+        {7, WallpaperState::Paused, PauseReason::Locked, true, 12.5, 3.0, {{"VGA-0", 1024, 768}}, 1},
+        {7, WallpaperState::Paused, PauseReason::ScreenOff, false, 0.0, 0.0, {}, 0},
+        {7, WallpaperState::Paused, PauseReason::ScreenSaver, false, 0.0, 0.0, {}, 0},
+        {7, WallpaperState::Paused, PauseReason::Asleep, false, 0.0, 0.0, {}, 0},
+    };
+    for (const WallpaperStatus& status : cases) {
+        SCOPED_TRACE(WallpaperStatusJson(status));
+        ASSERT_TRUE(WriteWallpaperStatus(status).Ok());
+        Result<WallpaperStatus> read = ReadWallpaperStatus();
+        ASSERT_TRUE(read.Ok()) << read.Error();
+        EXPECT_EQ(*read, status);
+    }
+    // The folder is the user's alone, and no temporary file is left beside the status.
+    struct stat st {};
+    ASSERT_EQ(stat(StatusFile().parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(StatusFile().parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"status.json"});
+}
+
+TEST_F(WallpaperStatusTest, TheFileNamesEveryFieldAndNullForNoReason) {
+    ASSERT_TRUE(WriteWallpaperStatus(Drawing(12345)).Ok());
+    EXPECT_EQ(
+        ReadAll(StatusFile()),
+        "{\"pid\":12345,\"state\":\"drawing\",\"reason\":null,\"battery\":false,\"fps\":30.0,"
+        "\"cpu_ms_per_frame\":1.25,\"surfaces\":[{\"output\":\"HDMI-1\",\"width\":1920,\"height\":1080}],"
+        "\"frames_drawn\":9000}\n");
+}
+
+TEST_F(WallpaperStatusTest, ADamagedFileIsNamedWithWhatIsWrongAndLeftAsItWas) {
+    const std::string good = WallpaperStatusJson(Drawing(12345));
+    // The good file with one key's value replaced by raw JSON text.
+    const auto with = [&](const std::string& key, const std::string& value) {
+        const std::size_t at = good.find("\"" + key + "\":") + key.size() + 3;
+        const std::size_t end = good.find_first_of(",}", good[at] == '[' ? good.find(']', at) : at);
+        return good.substr(0, at) + value + good.substr(end);
+    };
+    struct Case {
+        std::string text;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"", "it is empty"},
+        {"{\"pid\":12",
+         "not valid JSON: parse error at line 1, column 10: syntax error while parsing object - "
+         "unexpected end of input; expected '}'"},
+        {"[1,2]", "it holds array, expected an object"},
+        {"{}", "it has no \"pid\""},
+        {with("pid", "\"12\""), "\"pid\" is \"12\", expected a whole number 1 to 2147483647"},
+        {with("pid", "0"), "\"pid\" is 0, expected a whole number 1 to 2147483647"},
+        {with("pid", "99999999999"), "\"pid\" is 99999999999, expected a whole number 1 to 2147483647"},
+        {with("state", "\"dancing\""), "\"state\" is \"dancing\", expected \"drawing\" or \"paused\""},
+        {with("reason", "\"bored\""), "\"reason\" is \"bored\", expected null, \"covered\", \"locked\", "
+                                      "\"screen-off\", \"screen-saver\" or \"asleep\""},
+        {with("reason", "\"covered\""),
+         "\"reason\" is \"covered\", expected null while \"state\" is \"drawing\""},
+        {with("battery", "1"), "\"battery\" is 1, expected true or false"},
+        {with("fps", "-1"), "\"fps\" is -1, expected a number 0 or more"},
+        {with("cpu_ms_per_frame", "\"fast\""),
+         "\"cpu_ms_per_frame\" is \"fast\", expected a number 0 or more"},
+        {with("surfaces", "{}"), "\"surfaces\" is {}, expected an array of {output, width, height}"},
+        {with("surfaces", "[{\"output\":\"DP-1\",\"width\":0,\"height\":1}]"),
+         "\"surfaces[0].width\" is 0, expected a whole number 1 to 65535"},
+        {with("surfaces", "[{\"width\":10,\"height\":10}]"), "it has no \"output\""},
+        {with("surfaces", "[{\"output\":3,\"width\":10,\"height\":10}]"),
+         "\"surfaces[0].output\" is 3, expected an output name"},
+        {with("frames_drawn", "-1"),
+         "\"frames_drawn\" is -1, expected a whole number 0 to 9223372036854775807"},
+        {std::string(20000, ' '), "it is 20000 bytes, expected at most 16384"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        WriteFile(c.text);
+        Result<WallpaperStatus> read = ReadWallpaperStatus();
+        ASSERT_FALSE(read.Ok());
+        EXPECT_EQ(read.Error(), "status file " + StatusFile().string() + " is damaged: " + c.problem);
+        EXPECT_FALSE(WallpaperStatusMissing());
+        EXPECT_FALSE(WallpaperRunning());
+        RemoveWallpaperStatus(); // not provably ours: kept
+        EXPECT_EQ(ReadAll(StatusFile()), c.text);
+    }
+}
+
+TEST_F(WallpaperStatusTest, KeysItDoesNotKnowArePassedOver) {
+    std::string text = WallpaperStatusJson(Drawing(12345));
+    text.insert(1, "\"gpu\":\"llvmpipe\",\"surfaces_hidden\":[1],");
+    WriteFile(text);
+    Result<WallpaperStatus> read = ReadWallpaperStatus();
+    ASSERT_TRUE(read.Ok()) << read.Error();
+    EXPECT_EQ(*read, Drawing(12345));
+}
+
+TEST_F(WallpaperStatusTest, NoFileIsNoneRunningRatherThanDamage) {
+    EXPECT_TRUE(WallpaperStatusMissing());
+    Result<WallpaperStatus> read = ReadWallpaperStatus();
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.Error(), "no status file " + StatusFile().string());
+    EXPECT_FALSE(WallpaperRunning());
+    RemoveWallpaperStatus(); // nothing to remove, nothing made
+    EXPECT_FALSE(std::filesystem::exists(StatusFile().parent_path()));
+}
+
+TEST_F(WallpaperStatusTest, WithoutARuntimeFolderWritingSaysWhatWasExpected) {
+    ScopedEnv none("XDG_RUNTIME_DIR", "relative/run");
+    const std::filesystem::path session = "/run/user/" + std::to_string(getuid());
+    struct stat st {};
+    const bool sessionIsOurs = stat(session.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                               st.st_uid == getuid() && (st.st_mode & 077) == 0;
+    Result<std::filesystem::path> found = WallpaperRuntimeDir();
+    if (sessionIsOurs) { // a systemd session's own folder stands in for the variable
+        ASSERT_TRUE(found.Ok()) << found.Error();
+        EXPECT_EQ(*found, session / "stardrift");
+        return;
+    }
+    ASSERT_FALSE(found.Ok());
+    const std::string line =
+        "no runtime folder for the wallpaper's status: expected $XDG_RUNTIME_DIR to name "
+        "one (or " +
+        session.string() + " to be this user's own), found neither";
+    EXPECT_EQ(found.Error(), line);
+    Status written = WriteWallpaperStatus(Drawing(1));
+    ASSERT_FALSE(written.Ok());
+    EXPECT_EQ(written.Error(), line);
+    EXPECT_TRUE(WallpaperStatusMissing());
+    EXPECT_FALSE(WallpaperRunning());
+}
+
+TEST_F(WallpaperStatusTest, AFolderThatCannotBeMadeIsNamed) {
+    std::ofstream(dir / "file") << "not a folder";
+    ScopedEnv runtimeIsAFile("XDG_RUNTIME_DIR", (dir / "file").string());
+    Status written = WriteWallpaperStatus(Drawing(1));
+    ASSERT_FALSE(written.Ok());
+    EXPECT_EQ(written.Error(), "cannot make the folder " + (dir / "file" / "stardrift").string() +
+                                   " for the wallpaper's status: Not a directory");
+}
+
+TEST_F(WallpaperStatusTest, OnlyItsWriterRemovesTheFile) {
+    ASSERT_TRUE(WriteWallpaperStatus(Drawing(getpid() + 1)).Ok());
+    RemoveWallpaperStatus(); // a second wallpaper's file: kept
+    EXPECT_TRUE(std::filesystem::exists(StatusFile()));
+    ASSERT_TRUE(WriteWallpaperStatus(Drawing(getpid())).Ok());
+    RemoveWallpaperStatus();
+    EXPECT_FALSE(std::filesystem::exists(StatusFile()));
+}
+
+TEST_F(WallpaperStatusTest, OnlyALiveStardriftCountsAsRunning) {
+    for (const char* folder : {"live", "replaced", "other", "ended", "zombie"}) {
+        std::filesystem::create_directory(dir / folder);
+    }
+    SleepingProcess live(dir / "live", "stardrift");
+    SleepingProcess replaced(dir / "replaced", "stardrift");
+    SleepingProcess other(dir / "other", "sleep");
+    SleepingProcess ended(dir / "ended", "stardrift");
+    SleepingProcess zombie(dir / "zombie", "stardrift");
+    for (const SleepingProcess* p : {&live, &replaced, &other, &ended, &zombie}) {
+        ASSERT_GT(p->Pid(), 0);
+    }
+    std::filesystem::remove(dir / "replaced" / "stardrift"); // as a rebuild or an upgrade does
+    ended.End();
+    zombie.EndLeavingZombie();
+    struct Case {
+        const char* what;
+        int pid;
+        bool running;
+    };
+    for (const Case& c : {Case{"a live stardrift", live.Pid(), true},
+                          Case{"a live stardrift whose file was replaced", replaced.Pid(), true},
+                          Case{"another program on the pid", other.Pid(), false},
+                          Case{"an ended stardrift", ended.Pid(), false},
+                          Case{"an ended stardrift not yet reaped", zombie.Pid(), false},
+                          Case{"this test, named otherwise", getpid(), false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ProcessIsStardrift(c.pid), c.running);
+        ASSERT_TRUE(WriteWallpaperStatus(Drawing(c.pid)).Ok());
+        EXPECT_EQ(WallpaperRunning(), c.running);
+    }
+}
+
+} // namespace
+} // namespace stardrift
