@@ -13,6 +13,7 @@
 #include "app/SettingsCommands.h"
 #include "app/SettingsSession.h"
 #include "app/StarSetFiles.h"
+#include "app/StatusCommand.h"
 #include "app/WindowHost.h"
 #include "platform/os/OsServices.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -195,6 +196,19 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     colorsCommand->add_option("--out", colorsOptions.outDir, "Where a script's shot writes");
     colorsCommand->callback([&] { colors = true; });
 
+    // The running desktop wallpaper's state, from the status file it keeps.
+    bool status = false, statusJson = false;
+    CLI::App* statusCommand =
+        cli.add_subcommand("status", "Say whether the desktop wallpaper runs, and how: drawing or paused "
+                                     "and why, frame rate, CPU time per frame, its surfaces");
+    statusCommand->add_flag("--json", statusJson,
+                            "Print one JSON object: pid, state, reason, battery, fps, cpu_ms_per_frame, "
+                            "surfaces, frames_drawn");
+    statusCommand->footer("Exit status: 0 when a wallpaper runs; 3 when none does (no status file, its "
+                          "process has ended, or the file is damaged), said in one line on standard "
+                          "error with nothing on standard output, with --json too.");
+    statusCommand->callback([&] { status = true; });
+
     std::vector<const char*> argv;
     for (const std::string& a : args) {
         argv.push_back(a.c_str());
@@ -215,6 +229,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         return 2;
     }
 
+    if (status) {
+        return RunStatusCommand(statusJson, out, log);
+    }
     if (windowed) {
         if (!windowSize.empty()) {
             const auto wh = ParseSize(windowSize);

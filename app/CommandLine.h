@@ -12,7 +12,7 @@
 namespace stardrift {
 
 // args[0] is the program name. Returns the exit status: 0 done, 1 a save was not made durable,
-// 2 bad usage, key or value.
+// 2 bad usage, key or value, 3 (status) no wallpaper runs.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log& log);
 
 } // namespace stardrift

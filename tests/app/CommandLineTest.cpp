@@ -441,7 +441,8 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
     for (const auto& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},
           std::vector<std::string>{"settings", "set", "--help"}, std::vector<std::string>{"window", "--help"},
-          std::vector<std::string>{"preview", "--help"}, std::vector<std::string>{"colors", "--help"}}) {
+          std::vector<std::string>{"preview", "--help"}, std::vector<std::string>{"colors", "--help"},
+          std::vector<std::string>{"status", "--help"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Usage: stardrift"), std::string::npos) << r.out;

@@ -1,0 +1,164 @@
+// `stardrift status` as a user runs it: the real program against a status file in a temporary
+// runtime folder. None running, a running one in both forms with every field, one whose process
+// has ended, and a damaged file: what goes to standard output, to standard error, and the exit
+// status.
+#include "app/WallpaperStatus.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stardrift {
+namespace {
+
+using testing::ReadAll;
+using testing::ScopedEnv;
+using testing::SleepingProcess;
+
+class StatusCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/stardrift-status-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        std::filesystem::create_directory(dir / "run");
+        std::filesystem::create_directory(dir / "bin");
+        runtime.emplace("XDG_RUNTIME_DIR", (dir / "run").string());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    struct Ran {
+        int status;
+        std::string out;
+        std::string err;
+    };
+    Ran Run(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {STARDRIFT_EXECUTABLE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env = {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + (dir / "run").string()};
+        for (const char* keep : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(keep)) {
+                env.push_back(std::string(keep) + "=" + value);
+            }
+        }
+        const int status =
+            testing::RunToEnd(argv, env, (dir / "out.txt").string(), (dir / "err.txt").string());
+        return {status, ReadAll(dir / "out.txt"), ReadAll(dir / "err.txt")};
+    }
+
+    std::filesystem::path dir;
+    std::optional<ScopedEnv> runtime;
+};
+
+const std::string kNone = "stardrift: no stardrift wallpaper is running";
+
+TEST_F(StatusCommandTest, NoneRunningExits3WithOneLineAndNothingOnStandardOutput) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"status", "--json"}}) {
+        SCOPED_TRACE(args.back());
+        const Ran ran = Run(args);
+        EXPECT_EQ(ran.status, 3);
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(ran.err, kNone + "\n");
+    }
+}
+
+TEST_F(StatusCommandTest, ARunningWallpaperShowsEveryFieldInBothForms) {
+    SleepingProcess wallpaper(dir / "bin", "stardrift");
+    ASSERT_GT(wallpaper.Pid(), 0);
+    const std::string pid = std::to_string(wallpaper.Pid());
+    ASSERT_TRUE(WriteWallpaperStatus({wallpaper.Pid(),
+                                      WallpaperState::Drawing,
+                                      PauseReason::None,
+                                      true,
+                                      29.96,
+                                      1.23,
+                                      {{"HDMI-1", 1920, 1080}, {"DP-2", 2560, 1440}},
+                                      86400})
+                    .Ok());
+    Ran ran = Run({"status"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "stardrift wallpaper " + pid +
+                           ": drawing, 30.0 fps, 1.2 ms CPU per frame, 86400 frames drawn, on battery\n"
+                           "  HDMI-1 1920x1080\n"
+                           "  DP-2 2560x1440\n");
+    EXPECT_EQ(ran.err, "");
+
+    ran = Run({"status", "--json"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    const nlohmann::json shown = nlohmann::json::parse(ran.out);
+    EXPECT_EQ(shown, nlohmann::json::parse(R"({"pid":)" + pid + R"(,"state":"drawing","reason":null,
+        "battery":true,"fps":29.96,"cpu_ms_per_frame":1.23,"surfaces":[
+        {"output":"HDMI-1","width":1920,"height":1080},{"output":"DP-2","width":2560,"height":1440}],
+        "frames_drawn":86400})"));
+
+    ASSERT_TRUE(WriteWallpaperStatus({wallpaper.Pid(),
+                                      WallpaperState::Paused,
+                                      PauseReason::Covered,
+                                      false,
+                                      0.0,
+                                      0.0,
+                                      {{"eDP-1", 1920, 1200}},
+                                      12})
+                    .Ok());
+    ran = Run({"status"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out,
+              "stardrift wallpaper " + pid + ": paused (covered), 12 frames drawn\n  eDP-1 1920x1200\n");
+    ran = Run({"status", "--json"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const nlohmann::json paused = nlohmann::json::parse(ran.out);
+    EXPECT_EQ(paused["state"], "paused");
+    EXPECT_EQ(paused["reason"], "covered");
+    EXPECT_EQ(paused["battery"], false);
+}
+
+TEST_F(StatusCommandTest, AWallpaperWhoseProcessEndedIsNotRunning) {
+    SleepingProcess wallpaper(dir / "bin", "stardrift");
+    ASSERT_GT(wallpaper.Pid(), 0);
+    ASSERT_TRUE(WriteWallpaperStatus(
+                    {wallpaper.Pid(), WallpaperState::Drawing, PauseReason::None, false, 30.0, 1.0, {}, 5})
+                    .Ok());
+    ASSERT_EQ(Run({"status"}).status, 0);
+    wallpaper.End();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"status", "--json"}}) {
+        SCOPED_TRACE(args.back());
+        const Ran ran = Run(args);
+        EXPECT_EQ(ran.status, 3);
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(ran.err,
+                  kNone + ": the status file's process " + std::to_string(wallpaper.Pid()) + " has ended\n");
+    }
+}
+
+TEST_F(StatusCommandTest, ADamagedFileIsSaidInOneLineAndExits3) {
+    std::filesystem::create_directory(dir / "run" / "stardrift");
+    const std::filesystem::path file = dir / "run" / "stardrift" / "status.json";
+    std::ofstream(file) << R"({"pid":1,"state":"drawing")";
+    const Ran ran = Run({"status", "--json"});
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err,
+              kNone + " as far as can be told: status file " + file.string() +
+                  " is damaged: not valid JSON: parse error at line 1, column 27: syntax error while "
+                  "parsing object - unexpected end of input; expected '}'\n");
+    EXPECT_EQ(ReadAll(file), R"({"pid":1,"state":"drawing")"); // a reader never mends it
+}
+
+TEST_F(StatusCommandTest, HelpSaysWhatTheExitStatusMeans) {
+    const Ran ran = Run({"status", "--help"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_NE(ran.out.find("--json"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("3 when none does"), std::string::npos) << ran.out;
+}
+
+} // namespace
+} // namespace stardrift
