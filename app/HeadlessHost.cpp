@@ -12,6 +12,7 @@
 #include "app/ScriptExecutor.h"
 #include "app/ScriptRunner.h"
 #include "app/SimulatedClocks.h"
+#include "app/WallpaperLauncher.h"
 #include "platform/DeviceUtility.h"
 #include "platform/HostNotice.h"
 #include "platform/WallpaperHost.h"
@@ -45,17 +46,24 @@ private:
     ScreenSize size_;
 };
 
+// The preview it is asked for is a line; so is the desktop wallpaper the settings window would
+// start with it.
 class ScriptedHost final : public WallpaperHost {
 public:
-    explicit ScriptedHost(Log& log) : log_(log) {}
+    ScriptedHost(Log& log, const std::string& prefs)
+        : log_(log), launcher_(WallpaperLauncher::Mode::LogOnly, ExecutablePath(), prefs, "headless", log) {}
     using WallpaperHost::ReportActivity;
     using WallpaperHost::ReportDarkMode;
     using WallpaperHost::ReportPreview;
     using WallpaperHost::ReportScreenStatus;
-    void OpenPreview() override { HostLine(log_, "open the live-wallpaper preview"); }
+    void OpenPreview() override {
+        HostLine(log_, "open the live-wallpaper preview");
+        launcher_.StartUnlessRunning();
+    }
 
 private:
     Log& log_;
+    WallpaperLauncher launcher_;
 };
 
 // Records each call as a "utility: " line instead of acting; a share also shows the notice a
@@ -85,7 +93,7 @@ class Run final : public ScriptHost {
 public:
     Run(const HeadlessOptions& options, Log& log, PreferenceStore& prefs, AppContent content)
         : clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()),
-          host_(log), utility_(log, frames_),
+          host_(log, options.prefs), utility_(log, frames_),
           app_(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_},
                ScreenSize{options.width, options.height}, std::move(content)),
           executor_(app_, *this, log) {

@@ -188,7 +188,7 @@ Status MakePrivateDir(const std::filesystem::path& dir) {
         return {};
     }
     return Failure("cannot make the folder " + dir.string() +
-                   " for the wallpaper's status: " + ErrnoText(error));
+                   " for the wallpaper's files: " + ErrnoText(error));
 }
 
 // systemd-logind's per-user runtime folder, when it is there and private to this user.
@@ -239,6 +239,17 @@ Result<std::filesystem::path> WallpaperRuntimeDir() {
                    std::to_string(::getuid()) + " to be this user's own), found neither");
 }
 
+Result<std::filesystem::path> MakeWallpaperRuntimeDir() {
+    Result<std::filesystem::path> dir = WallpaperRuntimeDir();
+    if (!dir) {
+        return dir;
+    }
+    if (Status made = MakePrivateDir(*dir); !made) {
+        return Failure(made.Error());
+    }
+    return dir;
+}
+
 Result<std::filesystem::path> WallpaperStatusPath() {
     Result<std::filesystem::path> dir = WallpaperRuntimeDir();
     if (!dir) {
@@ -286,17 +297,14 @@ Result<WallpaperStatus> ParseWallpaperStatus(std::string_view text) {
 }
 
 Status WriteWallpaperStatus(const WallpaperStatus& status) {
-    Result<std::filesystem::path> path = WallpaperStatusPath();
-    if (!path) {
-        return Failure(path.Error());
+    Result<std::filesystem::path> dir = MakeWallpaperRuntimeDir();
+    if (!dir) {
+        return Failure(dir.Error());
     }
-    if (Status made = MakePrivateDir(path->parent_path()); !made) {
-        return made;
-    }
+    const std::filesystem::path path = *dir / "status.json";
     // Beside the file, so the rename stays in one file system; named by pid, so two writers
     // never share one.
-    const std::filesystem::path temporary =
-        path->parent_path() / (".status.json." + std::to_string(::getpid()) + ".tmp");
+    const std::filesystem::path temporary = *dir / (".status.json." + std::to_string(::getpid()) + ".tmp");
     const std::string text = WallpaperStatusJson(status) + "\n";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -311,10 +319,10 @@ Status WriteWallpaperStatus(const WallpaperStatus& status) {
         return Failure("cannot write the wallpaper's status to " + temporary.string() + ": " +
                        ErrnoText(error));
     }
-    if (::rename(temporary.c_str(), path->c_str()) != 0) {
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return Failure("cannot replace the wallpaper's status " + path->string() + ": " + ErrnoText(error));
+        return Failure("cannot replace the wallpaper's status " + path.string() + ": " + ErrnoText(error));
     }
     return {};
 }

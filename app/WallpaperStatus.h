@@ -56,6 +56,8 @@ struct WallpaperStatus {
 // variable but still expects to find its own wallpaper). Otherwise why not, in one line. The
 // folder itself may not exist yet.
 Result<std::filesystem::path> WallpaperRuntimeDir();
+// The runtime folder, made (mode 0700) when it is missing; or why it cannot be.
+Result<std::filesystem::path> MakeWallpaperRuntimeDir();
 // <runtime folder>/status.json.
 Result<std::filesystem::path> WallpaperStatusPath();
 

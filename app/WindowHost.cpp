@@ -10,6 +10,7 @@
 #include "app/ScriptExecutor.h"
 #include "app/ScriptRunner.h"
 #include "app/SimulatedClocks.h"
+#include "app/WallpaperLauncher.h"
 #include "app/WindowInput.h"
 #include "app/WindowReports.h"
 #include "app/WindowSurface.h"
@@ -56,7 +57,11 @@ public:
           app_(AppServices{&log, simulated_ ? static_cast<WallClock*>(&*simulated_) : &systemClock_, &random_,
                            &prefs, nullptr, &host_, &utility_},
                screen, LoadAppContent(log)),
-          executor_(app_, *this, log) {
+          executor_(app_, *this, log),
+          // A scripted window is a test or a demonstration: it says what it would start.
+          launcher_(options.script.empty() ? WallpaperLauncher::Mode::Start
+                                           : WallpaperLauncher::Mode::LogOnly,
+                    ExecutablePath(), options.prefs, "window", log) {
         app_.ShowNotices(notice_, frameClock);
         if (!options.preview) { // `stardrift preview` has no settings to go back to
             app_.Pointer().SetBackAction([this] { Back(); });
@@ -71,8 +76,12 @@ public:
     // What the overlay drawer shows over the scene for a moment (a share's "copied").
     const HostNotice& Notice() const { return notice_; }
 
-    // Before a frame: enters the preview if it was asked for; the router and the drawer follow.
+    // Before a frame: enters the preview if it was asked for, with the desktop wallpaper started
+    // first unless one runs; the router and the drawer follow.
     void TakePreviewRequest() {
+        if (host_.PreviewPending()) {
+            launcher_.StartUnlessRunning();
+        }
         host_.TakePreviewRequest();
         ShowPreview(app_, host_.InPreview());
     }
@@ -107,6 +116,7 @@ private:
     WindowReports host_;
     App app_;
     ScriptExecutor executor_;
+    WallpaperLauncher launcher_;
 };
 
 std::filesystem::path PrefsPath(const WindowOptions& options) {

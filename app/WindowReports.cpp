@@ -14,7 +14,7 @@ void WindowReports::Start() {
 }
 
 void WindowReports::TakePreviewRequest() {
-    if (previewAsked_ && !preview_) {
+    if (PreviewPending()) {
         HostLine(log_, "window: showing the wallpaper preview; Escape goes back to the settings");
         setActivity_(false);
         Report(HostFlag::Preview, true);

@@ -24,6 +24,9 @@ public:
     void Start();
     // Asked from inside the set-wallpaper button's handler: remembered for TakePreviewRequest.
     void OpenPreview() override { previewAsked_ = true; }
+    // True between the set-wallpaper button's OpenPreview and TakePreviewRequest, when that
+    // will enter the preview (it is not shown already).
+    bool PreviewPending() const { return previewAsked_ && !preview_; }
     // Before a frame: enters the preview if it was asked for.
     void TakePreviewRequest();
     // Escape: true when handled here (a preview left), false when not in a preview entered from

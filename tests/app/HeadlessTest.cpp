@@ -4,6 +4,7 @@
 #include "app/HeadlessOptionValues.h"
 #include "platform/UiLayout.h"
 #include "platform/fake/FakeLog.h"
+#include "platform/os/OsServices.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -471,6 +472,7 @@ TEST_F(HeadlessTest, ThePanelOpenRunsAtTheInterfaceRateAndClosedAtTheStoredWallp
 }
 
 TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
+    const testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.string()); // no wallpaper runs there
     const int status = Run("at 0 host activity true\n"
                            "at 0.1 click openSettingsButton\n"
                            "at 0.1 select starsDropdown 1\n"
@@ -505,6 +507,13 @@ TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
           "stardrift: open the live-wallpaper preview"}) {
         EXPECT_EQ(Count(call), 1u) << call;
     }
+    // Headless, the desktop wallpaper the settings window would start is a line only.
+    const Result<std::filesystem::path> self = ExecutablePath();
+    ASSERT_TRUE(self.Ok());
+    EXPECT_EQ(Count("stardrift: headless: would start the desktop wallpaper: " + self->string() +
+                    " wallpaper --prefs " + (dir / "p.db").string()),
+              1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "stardrift")) << "nothing was started";
     EXPECT_EQ(StoredInt("GraphicQualityint"), 4) << "the reset returned the quality to its default";
     FakeLog quiet;
     SqlitePreferenceStore prefs(dir / "p.db", quiet);

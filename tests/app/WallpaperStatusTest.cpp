@@ -196,7 +196,7 @@ TEST_F(WallpaperStatusTest, AFolderThatCannotBeMadeIsNamed) {
     Status written = WriteWallpaperStatus(Drawing(1));
     ASSERT_FALSE(written.Ok());
     EXPECT_EQ(written.Error(), "cannot make the folder " + (dir / "file" / "stardrift").string() +
-                                   " for the wallpaper's status: Not a directory");
+                                   " for the wallpaper's files: Not a directory");
 }
 
 TEST_F(WallpaperStatusTest, OnlyItsWriterRemovesTheFile) {

@@ -123,6 +123,14 @@ TEST_F(WindowXvfbTest, TheSetWallpaperButtonTurnsTheWindowIntoThePreview) {
     ASSERT_NE(preview, std::string::npos) << log;
     EXPECT_LT(activity, preview);
     EXPECT_GT(BrightShare("preview.png"), 0.0) << "the preview shows the scene";
+    // A scripted window starts no desktop wallpaper; it says the one it would start, with its store,
+    // before it shows the preview.
+    const std::size_t wouldStart = log.find(
+        "stardrift: window: would start the desktop wallpaper: " + std::string(STARDRIFT_EXECUTABLE) +
+        " wallpaper --prefs " + PrefsPath() + "\n");
+    ASSERT_NE(wouldStart, std::string::npos) << log;
+    EXPECT_LT(wouldStart, log.find("stardrift: window: showing the wallpaper preview")) << log;
+    EXPECT_FALSE(std::filesystem::exists(dir / "stardrift" / "wallpaper.log")) << "nothing was started";
 }
 
 // At 540 x 1170 (half the canvas) the back button is the pill at (20, 20), 123 x 56.
