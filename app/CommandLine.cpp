@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/AssetsDir.h"
 #include "app/ColorsWindow.h"
+#include "app/DesktopWallpaper.h"
 #include "app/GlFrameRenderer.h"
 #include "app/HeadlessHost.h"
 #include "app/HeadlessOptionValues.h"
@@ -209,6 +210,22 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
                           "error with nothing on standard output, with --json too.");
     statusCommand->callback([&] { status = true; });
 
+    // The desktop wallpaper: behind every window, on every monitor.
+    bool desktopWallpaper = false;
+    WallpaperOptions wallpaperOptions;
+    std::string windowId;
+    CLI::App* wallpaperCommand = cli.add_subcommand(
+        "wallpaper", "Run as the desktop wallpaper on X11: behind every window, one surface per monitor");
+    const CLI::Option* windowIdOption = wallpaperCommand->add_option(
+        "--window-id", windowId,
+        "Draw on this existing window instead (hexadecimal 0x... or decimal; default: $XSCREENSAVER_WINDOW "
+        "when set, as a screen saver)");
+    const CLI::Option* rootOption =
+        wallpaperCommand->add_flag("--root", wallpaperOptions.root, "Draw on the root window itself");
+    wallpaperCommand->add_flag("--stats", wallpaperOptions.stats,
+                               "Print frame-time and memory statistics when it ends (SIGTERM or SIGINT)");
+    wallpaperCommand->callback([&] { desktopWallpaper = true; });
+
     std::vector<const char*> argv;
     for (const std::string& a : args) {
         argv.push_back(a.c_str());
@@ -263,6 +280,26 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         }
         windowOptions.prefs = prefsPath;
         return RunWindow(windowOptions, out, log);
+    }
+    if (desktopWallpaper) {
+        if (windowIdOption->count() > 0 && rootOption->count() > 0) {
+            HostLine(log, "wallpaper: --window-id and --root both name where to draw; expected one of them");
+            return 2;
+        }
+        const char* saver = std::getenv("XSCREENSAVER_WINDOW");
+        const bool fromSaver = windowIdOption->count() == 0 && rootOption->count() == 0 && saver && *saver;
+        if (windowIdOption->count() > 0 || fromSaver) {
+            Result<std::uint32_t> id = ParseWindowId(fromSaver ? std::string(saver) : windowId);
+            if (!id) {
+                HostLine(log, std::string("wallpaper: ") +
+                                  (fromSaver ? "$XSCREENSAVER_WINDOW: " : "--window-id: ") + id.Error());
+                return 2;
+            }
+            wallpaperOptions.windowId = *id;
+            wallpaperOptions.screenSaver = fromSaver;
+        }
+        wallpaperOptions.prefs = prefsPath;
+        return RunWallpaper(wallpaperOptions, out, log);
     }
     if (colors) {
         if (!colorsSize.empty()) {

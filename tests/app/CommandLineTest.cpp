@@ -1,6 +1,7 @@
 // The settings commands end to end: the real command line over a real SQLite file in a fresh
 // temporary directory, checking output, exit status, log lines and what was stored.
 #include "app/CommandLine.h"
+#include "app/DesktopWallpaper.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "settings/SettingsTable.h"
@@ -424,6 +425,12 @@ TEST_F(CommandLineTest, WindowPreviewAndColorsRefuseBadOptionsBeforeOpeningAWind
                   "stardrift: window: --start \"yesterday\" is not valid; expected 2026-12-23T10:00:00Z or "
                   "Unix "
                   "seconds from 0 to 922337203685"},
+             Case{{"wallpaper", "--window-id", "0x1a00003", "--root"},
+                  "stardrift: wallpaper: --window-id and --root both name where to draw; expected one of "
+                  "them"},
+             Case{{"wallpaper", "--window-id", "0xZZ"},
+                  "stardrift: wallpaper: --window-id: window id \"0xZZ\" is not valid; expected a window id "
+                  "such as 0x1a00003 or 27262979 (xwininfo shows it)"},
          }) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.line;
@@ -437,17 +444,61 @@ TEST_F(CommandLineTest, WindowPreviewAndColorsRefuseBadOptionsBeforeOpeningAWind
         << bad.log[0];
 }
 
+TEST_F(CommandLineTest, AScreenSaversWindowIdThatIsNotOneIsRefusedNamingTheVariable) {
+    const ScopedEnv saver("XSCREENSAVER_WINDOW", "window-7");
+    const Result r = Run({"wallpaper"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.log, std::vector<std::string>{
+                         "stardrift: wallpaper: $XSCREENSAVER_WINDOW: window id \"window-7\" is "
+                         "not valid; expected a window id such as 0x1a00003 or 27262979 "
+                         "(xwininfo shows it)"});
+}
+
+TEST(WindowIdText, ReadsHexadecimalAndDecimalIdsOfTwentyNineBits) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> id;
+    };
+    const Case cases[] = {
+        {"0x1a00003", 0x1a00003u},
+        {"0X1A00003", 0x1a00003u},
+        {"27262979", 27262979u},
+        {"0x1fffffff", 0x1fffffffu},
+        {"1", 1u},
+        {"", std::nullopt},
+        {"0x", std::nullopt},
+        {"0", std::nullopt},
+        {"0x0", std::nullopt},
+        {"0x20000000", std::nullopt},
+        {"12abc", std::nullopt},
+        {"-5", std::nullopt},
+        {" 5", std::nullopt},
+        {"0x-1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const stardrift::Result<std::uint32_t> id = ParseWindowId(c.text);
+        EXPECT_EQ(id.Ok(), c.id.has_value()) << c.text;
+        if (id && c.id) {
+            EXPECT_EQ(*id, *c.id) << c.text;
+        }
+    }
+}
+
 TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
     for (const auto& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},
           std::vector<std::string>{"settings", "set", "--help"}, std::vector<std::string>{"window", "--help"},
           std::vector<std::string>{"preview", "--help"}, std::vector<std::string>{"colors", "--help"},
-          std::vector<std::string>{"status", "--help"}}) {
+          std::vector<std::string>{"status", "--help"}, std::vector<std::string>{"wallpaper", "--help"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Usage: stardrift"), std::string::npos) << r.out;
     }
     EXPECT_NE(Run({"window", "--help"}).out.find("--vsync"), std::string::npos);
+    const std::string wallpaper = Run({"wallpaper", "--help"}).out;
+    for (const char* option : {"--window-id", "--root", "--stats"}) {
+        EXPECT_NE(wallpaper.find(option), std::string::npos) << wallpaper;
+    }
     const std::string set = Run({"settings", "set", "--help"}).out;
     EXPECT_NE(set.find("Storage key, e.g. Fps or Color1\n"), std::string::npos) << set;
     EXPECT_NE(set.find("Index, count, true|false|1|0, or a colour r,g,b,a\n"), std::string::npos) << set;

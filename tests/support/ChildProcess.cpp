@@ -29,19 +29,28 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
-int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env,
-             const std::string& outPath, const std::string& errPath) {
+pid_t StartWithOutput(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const std::string& outPath, const std::string& errPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const pid_t pid = Spawn(args, env, &actions);
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int WaitForExit(pid_t pid) {
     int status = -1;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid) {
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::string& outPath, const std::string& errPath) {
+    return WaitForExit(StartWithOutput(args, env, outPath, errPath));
 }
 
 std::string ReadAll(const std::filesystem::path& path) {

@@ -16,6 +16,14 @@ namespace stardrift::testing {
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
             posix_spawn_file_actions_t* actions);
 
+// Starts args with env, standard output and error to the files named; the pid, or -1 when it
+// could not start. The caller waits for it (WaitForExit).
+pid_t StartWithOutput(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const std::string& outPath, const std::string& errPath);
+
+// The exit status of pid once it ends, or 128 + the signal that ended it, or -1.
+int WaitForExit(pid_t pid);
+
 // Runs args with env, standard output and error to the files named; the exit status, or
 // 128 + the signal that ended it, or -1 when it could not start.
 int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env,

@@ -21,8 +21,8 @@ using testing::ReadAll;
 using testing::RunToEnd;
 using testing::Spawn;
 
-// What every run of stardrift keeps from the test's environment: where the assets are, the
-// software GL's threads and the sanitizers' options.
+} // namespace
+
 std::vector<std::string> KeptEnvironment() {
     std::vector<std::string> env;
     for (const char* keep :
@@ -33,8 +33,6 @@ std::vector<std::string> KeptEnvironment() {
     }
     return env;
 }
-
-} // namespace
 
 std::string OnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -48,7 +46,7 @@ std::string OnPath(const std::string& name) {
     return {};
 }
 
-bool VirtualDisplay::Start(const std::string& xvfb, const std::string& logPath) {
+bool VirtualDisplay::Start(const std::string& xvfb, const std::string& logPath, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) {
         return false;
@@ -62,9 +60,8 @@ bool VirtualDisplay::Start(const std::string& xvfb, const std::string& logPath) 
     for (char** e = environ; *e; ++e) {
         env.emplace_back(*e);
     }
-    pid_ = Spawn(
-        {xvfb, "-screen", "0", "1440x3120x24", "-nolisten", "tcp", "-displayfd", std::to_string(fds[1])}, env,
-        &actions);
+    pid_ = Spawn({xvfb, "-screen", "0", screen, "-nolisten", "tcp", "-displayfd", std::to_string(fds[1])},
+                 env, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string written;

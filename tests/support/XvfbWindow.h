@@ -19,14 +19,20 @@ namespace stardrift {
 // The program named, found on PATH; empty when it is not there.
 std::string OnPath(const std::string& name);
 
+// What every run of stardrift keeps from the test's environment (assets, GL threads, sanitizers),
+// as NAME=VALUE.
+std::vector<std::string> KeptEnvironment();
+
 // A virtual X server on a free display, stopped when this goes. Xvfb chooses the display itself
 // (-displayfd without a number: it tries each until it can listen, so two runs at once never
 // pick the same) and writes the number to a pipe once it accepts clients, so the test waits for
 // readiness, not a time.
 class VirtualDisplay {
 public:
-    // Xvfb's own lines go to logPath. False: it did not start (the log says why).
-    bool Start(const std::string& xvfb, const std::string& logPath);
+    // Xvfb's own lines go to logPath; screen is Xvfb's WxHxDEPTH. False: it did not start (the
+    // log says why).
+    bool Start(const std::string& xvfb, const std::string& logPath,
+               const std::string& screen = "1440x3120x24");
     ~VirtualDisplay() { Stop(); }
     const std::string& Name() const { return display_; }
 

@@ -1,0 +1,38 @@
+// The desktop wallpaper host (`stardrift wallpaper`): the assembled wallpaper without its overlay
+// behind the X11 desktop, one surface per monitor (X11Desktop), stepped by the frame loop and
+// waited for in one PollLoop: the display's events, a signalfd, and a frame timer armed only
+// while some surface can be seen. It reports what a wallpaper service reports when it starts
+// (activity false, preview false), so the scene runs in wallpaper mode.
+// A surface wholly covered is not drawn, and shows its last frame as its window background; all
+// covered, the process sleeps with no timer. This is a pause of the frame loop, never a
+// screen-status report: those close the overlay's windows and play the zoom.
+// SIGTERM or SIGINT: the last frames become the root window's background, the store closes, exit 0.
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace stardrift {
+
+struct WallpaperOptions {
+    std::string prefs;                     // empty: the default store
+    std::optional<std::uint32_t> windowId; // --window-id, or $XSCREENSAVER_WINDOW
+    bool screenSaver = false;              // the window is the screen saver's: always seen
+    bool root = false;                     // --root
+    bool stats = false; // print the frame statistics line at the end (HeadlessStats' shape)
+};
+
+// A window id as X11 tools print it: hexadecimal with 0x, or decimal; 1 to 0x1FFFFFFF (an X id
+// has 29 bits). The failure names the text and what was expected.
+Result<std::uint32_t> ParseWindowId(const std::string& text);
+
+// Runs until SIGTERM or SIGINT. Returns the exit status: 0 ended by a signal, 1 no display, no
+// GL or no window to draw on (after the line saying why).
+int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log);
+
+} // namespace stardrift

@@ -1,0 +1,225 @@
+// The desktop wallpaper as a session runs it, under Xvfb with openbox: `stardrift wallpaper` puts
+// a desktop window of the screen's size below every other window, with no input region; a
+// fullscreen window pauses it (no frame drawn until the window leaves fullscreen), with a
+// compositor and without; SIGTERM and SIGINT leave its last frame as the root's background
+// and free the one left by the run before; --window-id and $XSCREENSAVER_WINDOW draw on the
+// window given; another program's desktop window is named in one line.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DesktopSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace stardrift {
+namespace {
+
+std::string Hex(unsigned long id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+// The frame counts the wallpaper's state lines give, in order: "...; N frames drawn".
+std::vector<long> FramesDrawnPerStateLine(const std::string& log) {
+    std::vector<long> counts;
+    const std::regex line("stardrift: wallpaper: (drawing on|paused)[^\\n]*; ([0-9]+) frames drawn");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        counts.push_back(std::stol((*it)[2]));
+    }
+    return counts;
+}
+
+long StatsField(const std::string& out, const std::string& name) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("\\b" + name + "=([0-9]+)"))) {
+        return -1;
+    }
+    return std::stol(m[1]);
+}
+
+int g_errors = 0;
+int CountError(Display*, XErrorEvent*) {
+    ++g_errors;
+    return 0;
+}
+
+class WallpaperXvfbTest : public DesktopTest {};
+
+TEST_F(WallpaperXvfbTest, ADesktopWindowOfTheScreensSizeLiesBelowANormalWindowAndTakesNoInput) {
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
+    EXPECT_NE(Log().find("stardrift: wallpaper: rendering with GLX ("), std::string::npos) << Log();
+    EXPECT_NE(Log().find("-----ACTIVITY:False"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("-----PREVIEW:False"), std::string::npos) << Log();
+    const Window client = OpenClient(100, 100, 320, 200);
+
+    const std::vector<Window> ours = WallpaperWindows();
+    ASSERT_EQ(ours.size(), 1u) << Log();
+    const auto stacking = RootProperty("_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    const auto at = [&](Window w) {
+        return std::find(stacking.begin(), stacking.end(), w) - stacking.begin();
+    };
+    EXPECT_LT(at(ours[0]), at(client)) << "the wallpaper is not below the test's window";
+
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(x, ours[0], &attributes));
+    int left = -1, top = -1;
+    Window child = None;
+    XTranslateCoordinates(x, ours[0], DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    EXPECT_EQ(attributes.width, 1280);
+    EXPECT_EQ(attributes.height, 720);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+
+    EXPECT_EQ(Property(ours[0], "_NET_WM_WINDOW_TYPE", XA_ATOM),
+              std::vector<unsigned long>{XInternAtom(x, "_NET_WM_WINDOW_TYPE_DESKTOP", False)});
+    const auto desktop = Property(ours[0], "_NET_WM_DESKTOP", XA_CARDINAL);
+    ASSERT_EQ(desktop.size(), 1u);
+    EXPECT_EQ(desktop[0] & 0xFFFFFFFFul, 0xFFFFFFFFul) << "not on every desktop"; // Xlib widens it to a long
+    const auto states = Property(ours[0], "_NET_WM_STATE", XA_ATOM);
+    for (const char* state :
+         {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        EXPECT_NE(std::find(states.begin(), states.end(), XInternAtom(x, state, False)), states.end())
+            << state;
+    }
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x, ours[0], &hints, &supplied));
+    EXPECT_TRUE(hints.flags & (USPosition | PPosition));
+    EXPECT_EQ(hints.width, 1280);
+    EXPECT_EQ(hints.height, 720);
+    // An empty input region: presses go to the desktop below.
+    int count = -1, ordering = 0;
+    XRectangle* input = XShapeGetRectangles(x, ours[0], ShapeInput, &count, &ordering);
+    EXPECT_EQ(count, 0);
+    if (input) {
+        XFree(input);
+    }
+    EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+}
+
+TEST_F(WallpaperXvfbTest, AFullscreenWindowPausesItAndLeavingFullscreenResumesIt) {
+    for (bool compositor : {false, true}) {
+        SCOPED_TRACE(compositor ? "with xcompmgr" : "without a compositor");
+        if (compositor && !StartCompositor()) {
+            return;
+        }
+        StartWallpaper({"--stats"});
+        ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
+        EXPECT_EQ(Log().find("no compositor runs") == std::string::npos, compositor) << Log();
+        const Window client = OpenClient(40, 40, 300, 200);
+        ASSERT_EQ(RunTool({"wmctrl", "-i", "-r", Hex(client), "-b", "add,fullscreen"}), 0);
+        ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (covered); "));
+        ASSERT_EQ(RunTool({"wmctrl", "-i", "-r", Hex(client), "-b", "remove,fullscreen"}), 0);
+        ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 2));
+        const std::vector<long> counts = FramesDrawnPerStateLine(Log());
+        ASSERT_EQ(counts.size(), 3u) << Log();
+        EXPECT_GT(counts[1], 0) << "it paused before drawing anything";
+        EXPECT_EQ(counts[2], counts[1]) << "frames were drawn while a fullscreen window covered it:\n"
+                                        << Log();
+        ASSERT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+        EXPECT_GT(StatsField(Out(), "drawn"), counts[2]) << "it did not draw again:\n" << Out();
+        XDestroyWindow(x, client);
+        XSync(x, False);
+    }
+}
+
+TEST_F(WallpaperXvfbTest, AStopSignalLeavesTheLastFrameOnTheRootAndFreesTheOneBefore) {
+    XSetErrorHandler(CountError);
+    Pixmap before = None;
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        StartWallpaper();
+        ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
+        ASSERT_EQ(StopWallpaper(signal), 0) << Log();
+        EXPECT_NE(Log().find(signal == SIGTERM ? "ended by SIGTERM" : "ended by SIGINT"), std::string::npos)
+            << Log();
+        const auto root = RootProperty("_XROOTPMAP_ID", XA_PIXMAP);
+        ASSERT_EQ(root.size(), 1u) << "no _XROOTPMAP_ID on the root after the wallpaper ended";
+        EXPECT_EQ(RootProperty("ESETROOT_PMAP_ID", XA_PIXMAP), root);
+        const Pixmap pixmap = root[0];
+        Window r = None;
+        int px = 0, py = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        g_errors = 0;
+        ASSERT_TRUE(XGetGeometry(x, pixmap, &r, &px, &py, &width, &height, &border, &depth));
+        EXPECT_EQ(width, 1280u);
+        EXPECT_EQ(height, 720u);
+        // The scene, not a black fill: the gradient's rows differ from top to bottom.
+        XImage* image = XGetImage(x, pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        unsigned long brightest = 0;
+        for (unsigned y = 0; y < height; y += 8) {
+            for (unsigned col = 0; col < width; col += 8) {
+                brightest = std::max(brightest,
+                                     XGetPixel(image, static_cast<int>(col), static_cast<int>(y)) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(image);
+        EXPECT_GT(brightest, 0u) << "the root's picture is all black";
+        if (before != None) {
+            // The run before kept its pixmap alive on a retained connection; this run freed it.
+            EXPECT_NE(pixmap, before);
+            g_errors = 0;
+            XGetGeometry(x, before, &r, &px, &py, &width, &height, &border, &depth);
+            XSync(x, False);
+            EXPECT_EQ(g_errors, 1) << "the previous run's root pixmap was not freed";
+        }
+        before = pixmap;
+    }
+}
+
+TEST_F(WallpaperXvfbTest, DrawsOnAWindowGivenByIdOrByTheScreenSaverAndMakesNoWindowOfItsOwn) {
+    const Window given = OpenClient(10, 10, 400, 300);
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--window-id", Hex(given)}, {}, "stardrift: wallpaper: drawing on window 400x300"},
+        {{}, {"XSCREENSAVER_WINDOW=" + Hex(given)}, "stardrift: wallpaper: drawing on screen-saver 400x300"},
+        {{"--root"}, {}, "stardrift: wallpaper: drawing on root 1280x720"},
+    };
+    for (const Case& c : cases) {
+        StartWallpaper(c.args, c.env);
+        ASSERT_TRUE(WaitForLog(c.line));
+        EXPECT_TRUE(WallpaperWindows().empty()) << c.line;
+        EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+    }
+    StartWallpaper({"--window-id", "0x1fffff0"});
+    EXPECT_EQ(testing::WaitForExit(wallpaper), 1);
+    wallpaper = -1;
+    EXPECT_NE(Log().find("stardrift: wallpaper: no window 0x1fffff0 on this display; expected the id of an "
+                         "existing window"),
+              std::string::npos)
+        << Log();
+}
+
+TEST_F(WallpaperXvfbTest, AnotherProgramsDesktopWindowIsNamedInOneLine) {
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
+    // What a file manager's desktop icons are: a desktop window of the screen's size.
+    const Window icons = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1280, 720, 0, 0, 0);
+    const Atom desktop = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    XChangeProperty(x, icons, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&desktop), 1);
+    XMapWindow(x, icons);
+    XFlush(x);
+    ASSERT_TRUE(
+        WaitForLog("stardrift: wallpaper: the desktop window " + Hex(icons) + " (desktop icons) lies "));
+    EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+}
+
+} // namespace
+} // namespace stardrift

@@ -1,0 +1,231 @@
+// DesktopSession: see DesktopSession.h.
+#include "tests/support/DesktopSession.h"
+#include "tests/support/ChildProcess.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace stardrift {
+
+namespace {
+
+using testing::ReadAll;
+using testing::StartWithOutput;
+using testing::WaitForExit;
+
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// Whether pid has ended but not been waited for: its state in /proc is Z.
+bool Zombie(pid_t pid) {
+    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+} // namespace
+
+void DesktopTest::SetUp() {
+    const std::string xvfb = OnPath("Xvfb"), openbox = OnPath("openbox");
+    if (xvfb.empty() || openbox.empty()) {
+        GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/install-deps installs both): no desktop "
+                        "to put the wallpaper on";
+    }
+    char pattern[] = "/tmp/stardrift-desktop-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    ASSERT_TRUE(display.Start(xvfb, (dir / "xvfb.txt").string(), "1280x720x24"))
+        << "Xvfb did not start: " << ReadAll(dir / "xvfb.txt");
+    x = XOpenDisplay(display.Name().c_str());
+    ASSERT_NE(x, nullptr) << "cannot open " << display.Name();
+    Start({openbox, "--sm-disable"}, "openbox");
+    ASSERT_TRUE(WaitUntil([&] { return !RootProperty("_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); }))
+        << "openbox did not announce itself: " << ReadAll(dir / "openbox.txt");
+}
+
+void DesktopTest::TearDown() {
+    if (wallpaper > 0) {
+        kill(wallpaper, SIGKILL);
+        WaitForExit(wallpaper);
+    }
+    for (auto pid = started_.rbegin(); pid != started_.rend(); ++pid) {
+        kill(*pid, SIGTERM);
+        WaitForExit(*pid);
+    }
+    if (x) {
+        XCloseDisplay(x);
+    }
+    if (!dir.empty()) {
+        std::filesystem::remove_all(dir);
+    }
+}
+
+pid_t DesktopTest::Start(const std::vector<std::string>& args, const std::string& name) {
+    std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string()};
+    const pid_t pid =
+        StartWithOutput(args, env, (dir / (name + "-out.txt")).string(), (dir / (name + ".txt")).string());
+    EXPECT_GT(pid, 0) << "could not start " << args[0];
+    if (pid > 0) {
+        started_.push_back(pid);
+    }
+    return pid;
+}
+
+bool DesktopTest::WaitUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool DesktopTest::StartCompositor() {
+    const std::string xcompmgr = OnPath("xcompmgr");
+    if (xcompmgr.empty()) {
+        ADD_FAILURE() << "xcompmgr is not installed (scripts/install-deps installs it)";
+        return false;
+    }
+    Start({xcompmgr}, "xcompmgr");
+    const Atom cm = XInternAtom(x, "_NET_WM_CM_S0", False);
+    const bool owned = WaitUntil([&] { return XGetSelectionOwner(x, cm) != None; });
+    EXPECT_TRUE(owned) << "xcompmgr did not take _NET_WM_CM_S0: " << ReadAll(dir / "xcompmgr.txt");
+    return owned;
+}
+
+void DesktopTest::StartWallpaper(const std::vector<std::string>& args, const std::vector<std::string>& more) {
+    std::vector<std::string> argv = {STARDRIFT_EXECUTABLE, "wallpaper", "--prefs",
+                                     (dir / "prefs.db").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string(),
+                                    "XDG_RUNTIME_DIR=" + dir.string()};
+    for (const std::string& kept : KeptEnvironment()) {
+        env.push_back(kept);
+    }
+    env.insert(env.end(), more.begin(), more.end());
+    wallpaper =
+        StartWithOutput(argv, env, (dir / "wallpaper-out.txt").string(), (dir / "wallpaper.txt").string());
+    ASSERT_GT(wallpaper, 0);
+}
+
+std::string DesktopTest::Log() const {
+    return ReadAll(dir / "wallpaper.txt");
+}
+
+std::string DesktopTest::Out() const {
+    return ReadAll(dir / "wallpaper-out.txt");
+}
+
+bool DesktopTest::WaitForLog(const std::string& text, int times) {
+    const auto holds = [&] {
+        const std::string log = Log();
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n >= times;
+    };
+    // A process that ended can say no more: its log is final.
+    const auto ended = [&] { return wallpaper > 0 && kill(wallpaper, 0) == 0 && Zombie(wallpaper); };
+    WaitUntil([&] { return holds() || ended(); });
+    const bool found = holds();
+    EXPECT_TRUE(found) << "the wallpaper's log never said \"" << text << "\" " << times << " times:\n"
+                       << Log();
+    return found;
+}
+
+int DesktopTest::StopWallpaper(int signal) {
+    kill(wallpaper, signal);
+    const int status = WaitForExit(wallpaper);
+    wallpaper = -1;
+    return status;
+}
+
+Window DesktopTest::OpenClient(int left, int top, int width, int height) {
+    const Window w =
+        XCreateSimpleWindow(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, WhitePixel(x, DefaultScreen(x)));
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = left;
+    hints.y = top;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints(x, w, &hints);
+    XStoreName(x, w, "a test's window");
+    XMapWindow(x, w);
+    XFlush(x);
+    // A window mapped while the window manager is still starting is left unmanaged: mapped again
+    // it is asked for once more, until the manager lists it.
+    auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto list = RootProperty("_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+        if (std::find(list.begin(), list.end(), w) != list.end()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > next) {
+            XUnmapWindow(x, w);
+            XMapWindow(x, w);
+            XFlush(x);
+            next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        }
+        return false;
+    })) << "the window manager never listed the test's window";
+    return w;
+}
+
+int DesktopTest::RunTool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = args;
+    argv[0] = OnPath(args[0]);
+    if (argv[0].empty()) {
+        ADD_FAILURE() << args[0] << " is not installed (scripts/install-deps installs it)";
+        return -1;
+    }
+    std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string()};
+    return WaitForExit(
+        StartWithOutput(argv, env, (dir / "tool-out.txt").string(), (dir / "tool-log.txt").string()));
+}
+
+std::vector<unsigned long> DesktopTest::Property(Window window, const char* name, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, 1 << 16, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return items;
+}
+
+std::vector<unsigned long> DesktopTest::RootProperty(const char* name, Atom type) {
+    return Property(DefaultRootWindow(x), name, type);
+}
+
+std::vector<Window> DesktopTest::WallpaperWindows() {
+    std::vector<Window> ours;
+    for (unsigned long w : RootProperty("_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        const auto pid = Property(w, "_NET_WM_PID", XA_CARDINAL);
+        if (pid.size() == 1 && static_cast<pid_t>(pid[0]) == wallpaper) {
+            ours.push_back(w);
+        }
+    }
+    return ours;
+}
+
+} // namespace stardrift

@@ -1,0 +1,68 @@
+// DesktopSession: what a test of the desktop wallpaper needs around it — a virtual X server with
+// a window manager (openbox) on it, a compositor when the test asks (xcompmgr), windows of the
+// test's own to lay over the wallpaper, the wallpaper itself running in the background, and an
+// Xlib connection to look at the result as a desktop program would. Every process it starts is
+// stopped by its own id when the test ends.
+#pragma once
+
+#include "tests/support/XvfbWindow.h"
+
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace stardrift {
+
+class DesktopTest : public ::testing::Test {
+protected:
+    // Skips, saying why, without Xvfb or openbox; otherwise a 1280x720 display managed by
+    // openbox, ready once the window manager has announced itself on the root.
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts xcompmgr and waits until it owns the screen's compositor selection. False after a
+    // skip-worthy failure message when it is not installed or did not start.
+    bool StartCompositor();
+
+    // Starts `stardrift wallpaper --prefs prefs.db ARGS` on the display; its standard error goes
+    // to the log Log() reads, its standard output to Out(). env: more NAME=VALUE for it.
+    void StartWallpaper(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
+    // Waits until the wallpaper's log holds text, times times over (at most 60 s: a loaded
+    // machine is slow, never judged by time); false, with the log in the failure, when it never
+    // came or the process ended first.
+    bool WaitForLog(const std::string& text, int times = 1);
+    // Sends signal to the wallpaper and returns its exit status once it ends.
+    int StopWallpaper(int signal);
+    std::string Log() const;
+    std::string Out() const;
+
+    // A plain window of the test's own at rect, mapped, returned once the window manager lists
+    // it (so a stacking change made by it has happened).
+    Window OpenClient(int x, int y, int width, int height);
+    // Runs a program (wmctrl, xprop) on the display to its end; its exit status.
+    int RunTool(const std::vector<std::string>& args);
+
+    // Root window properties as 32-bit lists (empty when unset).
+    std::vector<unsigned long> RootProperty(const char* name, Atom type);
+    // The wallpaper's own windows: listed clients whose _NET_WM_PID is the wallpaper's.
+    std::vector<Window> WallpaperWindows();
+    std::vector<unsigned long> Property(Window window, const char* name, Atom type);
+
+    VirtualDisplay display;
+    Display* x = nullptr;
+    std::filesystem::path dir;
+    pid_t wallpaper = -1;
+
+private:
+    pid_t Start(const std::vector<std::string>& args, const std::string& name);
+    bool WaitUntil(const std::function<bool()>& done);
+    std::vector<pid_t> started_; // stopped in reverse at the end
+};
+
+} // namespace stardrift
