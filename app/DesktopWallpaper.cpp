@@ -9,11 +9,14 @@
 #include "app/FrameLoop.h"
 #include "app/HeadlessStats.h"
 #include "app/HostVisibility.h"
+#include "app/WallpaperStatus.h"
 #include "platform/WallpaperHost.h"
 #include "platform/os/OsServices.h"
 #include "platform/os/PollLoop.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "platform/x11/X11Desktop.h"
+
+#include <unistd.h>
 
 #include <charconv>
 #include <csignal>
@@ -120,6 +123,145 @@ Result<std::uint32_t> ParseWindowId(const std::string& text) {
     return static_cast<std::uint32_t>(value);
 }
 
+namespace {
+
+// One run on the desktop: the app, its frame loop over the desktop's surfaces, what it publishes
+// of its state, and the end. Made once everything it draws with exists.
+class DesktopRun {
+public:
+    DesktopRun(const WallpaperOptions& options, X11Desktop& desktop, PollLoop& poll, PreferenceStore& prefs,
+               Log& log)
+        : options_(options), desktop_(desktop), poll_(poll), log_(log),
+          wallpaper_(log, prefs,
+                     ScreenSize{desktop.Surfaces().front().width, desktop.Surfaces().front().height}),
+          frames_(wallpaper_.GetApp(), desktop, log), visibility_(desktop, wallpaper_.Host()),
+          loop_(wallpaper_.GetApp(), clock_, &frames_, visibility_) {
+        if (options.stats) {
+            stats_.Reserve(kStatsSamples);
+        }
+        poll.Watch(desktop.Fd(), [] {}); // the events themselves are read at the top of each turn
+    }
+
+    // Runs until a stop signal; false when the surfaces can no longer be drawn on.
+    bool Run() {
+        if (!frames_.Sync()) {
+            return false;
+        }
+        Follow();
+        for (;;) {
+            if (desktop_.TakeEvents()) {
+                if (!frames_.Sync()) {
+                    return false;
+                }
+                Follow();
+            }
+            const FrameWait wait = Turn();
+            if (desktop_.FlushAndPending()) {
+                continue; // events arrived while drawing: take them before sleeping
+            }
+            const std::optional<double> deadline =
+                wait.kind == FrameWait::Kind::Deadline ? std::optional<double>(wait.deadline) : std::nullopt;
+            if (poll_.Wait(deadline) == PollLoop::Woke::Stop) {
+                return true;
+            }
+        }
+    }
+
+    // The end: the last frames stay on the root and the status file goes.
+    void End(std::ostream& out) {
+        std::vector<const Image*> last;
+        for (std::size_t i = 0; i < desktop_.Surfaces().size(); ++i) {
+            const bool have = (i < paused_.size() && paused_[i]) || frames_.CaptureLast(i);
+            last.push_back(have ? &frames_.Last(i) : nullptr);
+        }
+        if (Result<void> left = desktop_.LeaveOnRoot(last); !left) {
+            HostLine(log_, "wallpaper: " + left.Error());
+        }
+        RemoveWallpaperStatus();
+        if (options_.stats) {
+            out << stats_.Line(turns_, loop_.Drawn(), ShownStars(wallpaper_.GetApp())) << std::flush;
+        }
+        HostLine(log_, std::string("wallpaper: ended by ") +
+                           (poll_.StopSignal() == SIGINT ? "SIGINT" : "SIGTERM") +
+                           "; the last frame stays as the desktop background");
+    }
+
+private:
+    // One turn of the frame loop, measured for --stats and the status.
+    FrameWait Turn() {
+        const FrameMark mark = FrameMark::Now();
+        const std::int64_t drawn = loop_.Drawn();
+        const FrameWait wait = loop_.Turn();
+        ++turns_;
+        if (loop_.Drawn() > drawn) {
+            const double now = clock_.NowSeconds();
+            minute_.AddFrame(now, CpuSeconds() - mark.cpu);
+            if (options_.stats && drawn > 0 && static_cast<std::int64_t>(stats_.Samples()) < kStatsSamples) {
+                stats_.Record(mark); // the first frame is start-up
+            }
+            if (now - published_ >= kStatusSeconds) {
+                Publish(now);
+            }
+        }
+        return wait;
+    }
+
+    // What changed on the desktop: pauses and resumes per surface, the scene's screen, the state.
+    void Follow() {
+        FollowPauses(desktop_, frames_, paused_);
+        wallpaper_.GetApp().Ctx().screen = frames_.SurfaceSize();
+        const std::string state = StateText(desktop_);
+        if (state != said_) {
+            HostLine(log_, "wallpaper: " + state + "; " + std::to_string(loop_.Drawn()) + " frames drawn");
+            said_ = state;
+        }
+        Publish(clock_.NowSeconds());
+    }
+
+    // Writes the status file; a failure is said once, and the wallpaper goes on.
+    void Publish(double now) {
+        published_ = now;
+        WallpaperStatus status;
+        status.pid = static_cast<int>(getpid());
+        const bool seen = visibility_.CanBeSeen();
+        status.state = seen ? WallpaperState::Drawing : WallpaperState::Paused;
+        status.reason = seen ? PauseReason::None : PauseReason::Covered;
+        status.fps = minute_.Fps(now);
+        status.cpuMsPerFrame = minute_.CpuMsPerFrame(now);
+        for (const DesktopSurface& s : desktop_.Surfaces()) {
+            status.surfaces.push_back({s.name, s.width, s.height});
+        }
+        status.framesDrawn = static_cast<std::uint64_t>(loop_.Drawn());
+        if (Status written = WriteWallpaperStatus(status); !written && !statusFailed_) {
+            HostLine(log_, "wallpaper: the status file cannot be written (" + written.Error() +
+                               "); stardrift status will not see this wallpaper");
+            statusFailed_ = true;
+        }
+    }
+
+    // About once a second while drawing, so `stardrift status` shows a fresh rate.
+    static constexpr double kStatusSeconds = 1.0;
+
+    const WallpaperOptions& options_;
+    X11Desktop& desktop_;
+    PollLoop& poll_;
+    Log& log_;
+    SystemMonotonicClock clock_;
+    Wallpaper wallpaper_;
+    DesktopFrames frames_; // after the app, before the desktop goes: its GL passes
+    DesktopVisibility visibility_;
+    FrameLoop loop_;
+    FrameMinuteStats minute_;
+    HeadlessStats stats_;
+    std::vector<bool> paused_;
+    std::string said_;
+    std::int64_t turns_ = 0;
+    double published_ = -1e300;
+    bool statusFailed_ = false;
+};
+
+} // namespace
+
 int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log) {
     // First of all: the stop signals are blocked before the GL driver starts any thread.
     auto poll = PollLoop::Create();
@@ -131,90 +273,24 @@ int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log) {
     desktopOptions.window = options.windowId;
     desktopOptions.screenSaver = options.screenSaver;
     desktopOptions.root = options.root;
-    auto opened = X11Desktop::Open(desktopOptions, log);
-    if (!opened) {
-        HostLine(log, "wallpaper: " + opened.Error());
+    auto desktop = X11Desktop::Open(desktopOptions, log);
+    if (!desktop) {
+        HostLine(log, "wallpaper: " + desktop.Error());
         return 1;
     }
-    X11Desktop& desktop = **opened;
-    HostLine(log, "wallpaper: rendering with " + desktop.Description());
-    if (!desktop.Composited()) {
+    HostLine(log, "wallpaper: rendering with " + (*desktop)->Description());
+    if (!(*desktop)->Composited()) {
         HostLine(log, "wallpaper: no compositor runs; the X server's visibility events count as well");
     }
-
+    // The store outlives the run: it closes after the app has let go of it.
     SqlitePreferenceStore prefs(
         options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs), log);
-    const DesktopSurface& first = desktop.Surfaces().front();
-    auto wallpaper = std::make_unique<Wallpaper>(log, prefs, ScreenSize{first.width, first.height});
-    App& app = wallpaper->GetApp();
-    auto frames = std::make_unique<DesktopFrames>(app, desktop, log);
-    if (!frames->Sync()) {
+    DesktopRun run(options, **desktop, **poll, prefs, log);
+    if (!run.Run()) {
+        RemoveWallpaperStatus();
         return 1;
     }
-    DesktopVisibility visibility(desktop, wallpaper->Host());
-    SystemMonotonicClock clock;
-    FrameLoop loop(app, clock, frames.get(), visibility);
-    (*poll)->Watch(desktop.Fd(), [] {}); // the events themselves are read at the top of each turn
-
-    HeadlessStats stats;
-    if (options.stats) {
-        stats.Reserve(kStatsSamples);
-    }
-    std::vector<bool> paused;
-    std::string said;
-    std::int64_t turns = 0;
-    auto follow = [&] {
-        FollowPauses(desktop, *frames, paused);
-        app.Ctx().screen = frames->SurfaceSize();
-        const std::string state = StateText(desktop);
-        if (state != said) {
-            HostLine(log, "wallpaper: " + state + "; " + std::to_string(loop.Drawn()) + " frames drawn");
-            said = state;
-        }
-    };
-    follow();
-    for (;;) {
-        if (desktop.TakeEvents()) {
-            if (!frames->Sync()) {
-                return 1;
-            }
-            follow();
-        }
-        const FrameMark mark = FrameMark::Now();
-        const std::int64_t drawn = loop.Drawn();
-        const FrameWait wait = loop.Turn();
-        ++turns;
-        if (options.stats && loop.Drawn() > drawn && drawn > 0 &&
-            static_cast<std::int64_t>(stats.Samples()) < kStatsSamples) {
-            stats.Record(mark); // the first frame is start-up
-        }
-        if (desktop.FlushAndPending()) {
-            continue; // events arrived while drawing: take them before sleeping
-        }
-        const std::optional<double> deadline =
-            wait.kind == FrameWait::Kind::Deadline ? std::optional<double>(wait.deadline) : std::nullopt;
-        if ((*poll)->Wait(deadline) == PollLoop::Woke::Stop) {
-            break;
-        }
-    }
-
-    // The end: the last frames stay on the root, the store closes, then the windows go.
-    std::vector<const Image*> last;
-    for (std::size_t i = 0; i < desktop.Surfaces().size(); ++i) {
-        const bool have = (i < paused.size() && paused[i]) || frames->CaptureLast(i);
-        last.push_back(have ? &frames->Last(i) : nullptr);
-    }
-    if (Result<void> left = desktop.LeaveOnRoot(last); !left) {
-        HostLine(log, "wallpaper: " + left.Error());
-    }
-    if (options.stats) {
-        out << stats.Line(turns, loop.Drawn(), ShownStars(app)) << std::flush;
-    }
-    HostLine(log, std::string("wallpaper: ended by ") +
-                      ((*poll)->StopSignal() == SIGINT ? "SIGINT" : "SIGTERM") +
-                      "; the last frame stays as the desktop background");
-    frames.reset();
-    wallpaper.reset();
+    run.End(out);
     return 0;
 }
 

@@ -143,6 +143,28 @@ bool DesktopTest::WaitForLog(const std::string& text, int times) {
     return found;
 }
 
+int DesktopTest::RunStatus(std::string& into) {
+    std::vector<std::string> env = {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()};
+    for (const std::string& kept : KeptEnvironment()) {
+        env.push_back(kept);
+    }
+    const int status =
+        WaitForExit(StartWithOutput({STARDRIFT_EXECUTABLE, "status", "--json"}, env,
+                                    (dir / "status-out.txt").string(), (dir / "status-log.txt").string()));
+    into = ReadAll(dir / "status-out.txt") + ReadAll(dir / "status-log.txt");
+    return status;
+}
+
+bool DesktopTest::WaitForStatus(const std::string& text) {
+    std::string said;
+    const bool seen = WaitUntil([&] {
+        RunStatus(said);
+        return said.find(text) != std::string::npos;
+    });
+    EXPECT_TRUE(seen) << "stardrift status never said " << text << "; it says: " << said << "\n" << Log();
+    return seen;
+}
+
 int DesktopTest::StopWallpaper(int signal) {
     kill(wallpaper, signal);
     const int status = WaitForExit(wallpaper);

@@ -37,6 +37,11 @@ protected:
     // machine is slow, never judged by time); false, with the log in the failure, when it never
     // came or the process ended first.
     bool WaitForLog(const std::string& text, int times = 1);
+    // Waits until `stardrift status --json` (the wallpaper's runtime folder) prints text; false,
+    // with what it printed in the failure, when it never did.
+    bool WaitForStatus(const std::string& text);
+    // Runs `stardrift status --json` once: its exit status, its output in into.
+    int RunStatus(std::string& into);
     // Sends signal to the wallpaper and returns its exit status once it ends.
     int StopWallpaper(int signal);
     std::string Log() const;

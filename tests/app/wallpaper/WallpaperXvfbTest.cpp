@@ -117,11 +117,20 @@ TEST_F(WallpaperXvfbTest, AFullscreenWindowPausesItAndLeavingFullscreenResumesIt
         StartWallpaper({"--stats"});
         ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
         EXPECT_EQ(Log().find("no compositor runs") == std::string::npos, compositor) << Log();
+        EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
         const Window client = OpenClient(40, 40, 300, 200);
         ASSERT_EQ(RunTool({"wmctrl", "-i", "-r", Hex(client), "-b", "add,fullscreen"}), 0);
         ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (covered); "));
+        EXPECT_TRUE(WaitForStatus("\"reason\":\"covered\""));
+        std::string status;
+        EXPECT_EQ(RunStatus(status), 0);
+        EXPECT_NE(status.find("\"state\":\"paused\""), std::string::npos) << status;
+        EXPECT_NE(status.find("\"surfaces\":[{\"output\":\"screen\",\"width\":1280,\"height\":720}]"),
+                  std::string::npos)
+            << status;
         ASSERT_EQ(RunTool({"wmctrl", "-i", "-r", Hex(client), "-b", "remove,fullscreen"}), 0);
         ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 2));
+        EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
         const std::vector<long> counts = FramesDrawnPerStateLine(Log());
         ASSERT_EQ(counts.size(), 3u) << Log();
         EXPECT_GT(counts[1], 0) << "it paused before drawing anything";
@@ -129,6 +138,7 @@ TEST_F(WallpaperXvfbTest, AFullscreenWindowPausesItAndLeavingFullscreenResumesIt
                                         << Log();
         ASSERT_EQ(StopWallpaper(SIGTERM), 0) << Log();
         EXPECT_GT(StatsField(Out(), "drawn"), counts[2]) << "it did not draw again:\n" << Out();
+        EXPECT_EQ(RunStatus(status), 3) << "the status file outlived the wallpaper: " << status;
         XDestroyWindow(x, client);
         XSync(x, False);
     }
