@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/AssetsDir.h"
+#include "app/Autostart.h"
 #include "app/ColorsWindow.h"
 #include "app/DesktopWallpaper.h"
 #include "app/GlFrameRenderer.h"
@@ -224,6 +225,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         wallpaperCommand->add_flag("--root", wallpaperOptions.root, "Draw on the root window itself");
     wallpaperCommand->add_flag("--stats", wallpaperOptions.stats,
                                "Print frame-time and memory statistics when it ends (SIGTERM or SIGINT)");
+    // Whether it starts at login: set apart from drawing, which it then does not do.
+    std::string autostart;
+    const CLI::Option* autostartOption =
+        wallpaperCommand
+            ->add_option(
+                "--autostart", autostart,
+                "on: start the desktop wallpaper at each login (an entry in "
+                "$XDG_CONFIG_HOME/autostart, with this --prefs); off: remove that entry. Draws nothing")
+            ->type_name("on|off");
     wallpaperCommand->callback([&] { desktopWallpaper = true; });
 
     std::vector<const char*> argv;
@@ -282,6 +292,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         return RunWindow(windowOptions, out, log);
     }
     if (desktopWallpaper) {
+        if (autostartOption->count() > 0) {
+            if (windowIdOption->count() > 0 || rootOption->count() > 0 || wallpaperOptions.stats) {
+                HostLine(log, "wallpaper: --autostart only sets whether the wallpaper starts at login; "
+                              "expected it without --window-id, --root or --stats");
+                return 2;
+            }
+            return RunAutostart(autostart, prefsPath, out, log);
+        }
         if (windowIdOption->count() > 0 && rootOption->count() > 0) {
             HostLine(log, "wallpaper: --window-id and --root both name where to draw; expected one of them");
             return 2;

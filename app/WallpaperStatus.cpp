@@ -3,13 +3,14 @@
 // WallpaperStatus.h.
 #include "app/WallpaperStatus.h"
 
+#include "app/ReplaceFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -163,21 +164,6 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-// Writes all of text to fd; false with errno set when the system refuses.
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 Status MakePrivateDir(const std::filesystem::path& dir) {
     if (::mkdir(dir.c_str(), 0700) == 0) {
         return {};
@@ -301,28 +287,9 @@ Status WriteWallpaperStatus(const WallpaperStatus& status) {
     if (!dir) {
         return Failure(dir.Error());
     }
-    const std::filesystem::path path = *dir / "status.json";
-    // Beside the file, so the rename stays in one file system; named by pid, so two writers
-    // never share one.
-    const std::filesystem::path temporary = *dir / (".status.json." + std::to_string(::getpid()) + ".tmp");
-    const std::string text = WallpaperStatusJson(status) + "\n";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return Failure("cannot write the wallpaper's status to " + temporary.string() + ": " +
-                       ErrnoText(errno));
-    }
-    const bool written = WriteAll(fd, text);
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
-        ::unlink(temporary.c_str());
-        return Failure("cannot write the wallpaper's status to " + temporary.string() + ": " +
-                       ErrnoText(error));
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Failure("cannot replace the wallpaper's status " + path.string() + ": " + ErrnoText(error));
+    if (Status replaced = ReplaceFile(*dir / "status.json", WallpaperStatusJson(status) + "\n", 0600);
+        !replaced) {
+        return Failure("the wallpaper's status: " + replaced.Error());
     }
     return {};
 }

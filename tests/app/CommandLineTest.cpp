@@ -496,7 +496,7 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
     }
     EXPECT_NE(Run({"window", "--help"}).out.find("--vsync"), std::string::npos);
     const std::string wallpaper = Run({"wallpaper", "--help"}).out;
-    for (const char* option : {"--window-id", "--root", "--stats"}) {
+    for (const char* option : {"--window-id", "--root", "--stats", "--autostart on|off"}) {
         EXPECT_NE(wallpaper.find(option), std::string::npos) << wallpaper;
     }
     const std::string set = Run({"settings", "set", "--help"}).out;
