@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The installed program: installs the build as a package would (DESTDIR, prefix /usr), moves the
 # staged tree elsewhere, and runs the program from there with a fresh HOME. It must read the star
-# sets installed beside it, never the source tree's, and run the installed example script.
+# sets installed beside it, never the source tree's, and run the installed example script. The
+# desktop's files (the application entry, the wallpaper's user unit) name the installed program
+# and pass desktop-file-validate and systemd-analyze verify where those are installed; no
+# autostart entry is installed, and the program's own --autostart on writes one that runs it.
 # Usage: installed-program.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -18,6 +21,44 @@ for f in bin/stardrift share/stardrift/stars/01-shell.json share/stardrift/paths
     share/doc/stardrift/README.md share/doc/stardrift/examples/demo.txt; do
     [ -f "$tmp/stage/usr/$f" ] || fail "the install has no \$PREFIX/$f"
 done
+
+# validate TOOL FILE...: runs a checker that must accept the files without a word, or says it is
+# skipped where the tool is not installed.
+validate() {
+    local tool=$1
+    shift
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped $tool: not installed"
+        return
+    fi
+    "$@" >"$tmp/validate" 2>&1 || fail "$tool refuses $*: $(cat "$tmp/validate")"
+    [ ! -s "$tmp/validate" ] || fail "$tool complains about $*: $(cat "$tmp/validate")"
+}
+
+# The desktop's files name the program where it is installed. No autostart entry is installed:
+# login starts the wallpaper only once a user asks (wallpaper --autostart on, below).
+app=$tmp/stage/usr/share/applications/stardrift.desktop
+unit=$tmp/stage/usr/lib/systemd/user/stardrift-wallpaper.service
+for f in "$app" "$unit"; do
+    [ -f "$f" ] || fail "the install has no \$PREFIX/${f#"$tmp/stage/usr/"}"
+done
+grep -qx 'Exec=/usr/bin/stardrift window' "$app" || fail "$app does not open the installed settings window"
+for line in 'ExecStart=/usr/bin/stardrift wallpaper' 'PartOf=graphical-session.target' \
+    'After=graphical-session.target' 'Restart=on-failure'; do
+    grep -qxF "$line" "$unit" || fail "$unit has no line $line: $(cat "$unit")"
+done
+autostart=$(find "$tmp/stage" -path '*autostart*')
+[ -z "$autostart" ] || fail "the install put an autostart entry in: $autostart"
+validate desktop-file-validate desktop-file-validate "$app"
+# verify wants the program where ExecStart says: a copy of the unit names the staged one. Its
+# user manager needs a runtime folder of its own.
+mkdir -p "$tmp/verify" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+sed "s|^ExecStart=/usr/bin/stardrift |ExecStart=$tmp/stage/usr/bin/stardrift |" "$unit" \
+    >"$tmp/verify/stardrift-wallpaper.service"
+validate systemd-analyze env XDG_RUNTIME_DIR="$tmp/runtime" \
+    systemd-analyze verify --user "$tmp/verify/stardrift-wallpaper.service"
+
 # Nothing about where it was installed to may be needed: the program looks beside itself.
 prefix=$tmp/elsewhere
 mv "$tmp/stage/usr" "$prefix"
@@ -56,6 +97,15 @@ expect 0 headless --no-render --frames 2
 grep -qF "stardrift: star set $stars/00-broken.json skipped: " "$tmp/err" ||
     fail "no line names the installed $stars/00-broken.json: $(cat "$tmp/err")"
 rm "$stars/00-broken.json"
+
+# Start at login: the user's own autostart entry runs the installed program, and goes again.
+entry=$tmp/home/.config/autostart/stardrift-wallpaper.desktop
+expect 0 wallpaper --autostart on
+grep -qxF "Exec=$prefix/bin/stardrift wallpaper" "$entry" ||
+    fail "the autostart entry does not run the installed program: $(cat "$entry")"
+validate desktop-file-validate desktop-file-validate "$entry"
+expect 0 wallpaper --autostart off
+[ ! -e "$entry" ] || fail "wallpaper --autostart off left $entry"
 
 # The example the README runs, as installed.
 expect 0 headless --script "$prefix/share/doc/stardrift/examples/demo.txt" --no-render --seconds 5
