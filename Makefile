@@ -43,6 +43,7 @@ bench-run:
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 	@echo "== bench/gl_compare.sh"; bench/gl_compare.sh $(BENCH_BUILD)
 	@echo "== bench/window_compare.sh"; bench/window_compare.sh $(BENCH_BUILD)
+	@echo "== bench/wallpaper_compare.sh"; bench/wallpaper_compare.sh $(BENCH_BUILD)
 	@echo "== bench/video_compare.sh"; bench/video_compare.sh $(BENCH_BUILD)
 
 clean:

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Measures the desktop wallpaper against its goals on one monitor at 1080x2340 (Xvfb with openbox),
+# one rasteriser thread, at the stored default settings:
+#   - covered by a fullscreen window: no context switches at all over five seconds;
+#   - drawing: CPU per frame beside the headless frame of the same scene in the same run; the
+#     wallpaper's events, present and pacing add at most 0.6 ms. The X server's own CPU per second
+#     (the present's other half, in another process) is shown beside it.
+# Reports only: it never fails a build. Without Xvfb, openbox, wmctrl or xterm the figures are
+# skipped with one line (scripts/install-deps installs them).
+# usage: bench/wallpaper_compare.sh [BUILD_DIR]   (default: build-bench, as `make bench` uses)
+set -uo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$repo/build-bench}"
+stardrift="$build/app/stardrift"
+[ -x "$stardrift" ] || { echo "wallpaper_compare: $stardrift not built"; exit 0; }
+
+missing=()
+for tool in Xvfb openbox wmctrl xterm xdotool; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "wallpaper_compare: skipped, missing ${missing[*]} (scripts/install-deps installs them)"
+    exit 0
+fi
+
+work="$(mktemp -d)"
+started=() # the processes this script started, stopped by their ids at the end
+cleanup() {
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[$i]}" 2>/dev/null && wait "${started[$i]}" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export LP_NUM_THREADS=1 XDG_RUNTIME_DIR="$work"
+size=1080x2340
+seconds=6
+
+field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "") printf "%.3f", a - b; else print "-" }'; }
+verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { if (v == "-" || v == "") print "-"; else if (v + 0 <= goal + 0) print "met"; else print "MISSED" }'; }
+switches() { # PID: its threads' context switches so far
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+ticks() { # PID: CPU clock ticks used so far (user + system)
+    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' /proc/"$1"/stat 2>/dev/null
+}
+wait_for() { # FILE TEXT: until FILE holds TEXT, at most 30 s
+    for _ in $(seq 300); do
+        grep -q "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A virtual X server of the phone's size on a display it picks itself, with a window manager.
+mkfifo "$work/display"
+Xvfb -screen 0 "${size}x24" -nolisten tcp -displayfd 3 3>"$work/display" 2>"$work/xvfb.txt" &
+xvfb=$!
+started+=("$xvfb")
+read -r -t 10 number <"$work/display" || { echo "wallpaper_compare: Xvfb did not start"; exit 0; }
+export DISPLAY=":$number"
+openbox --sm-disable >/dev/null 2>&1 &
+started+=($!)
+sleep 1
+
+echo "drawing ($size, one rasteriser thread, $seconds s, the stored default settings):"
+printf 'at %s quit\n' "$seconds" >"$work/quit.txt"
+"$stardrift" wallpaper --stats --prefs "$work/wall.db" >"$work/wall-stats.txt" 2>"$work/wall-log.txt" &
+wall=$!
+started+=("$wall")
+if ! wait_for "$work/wall-log.txt" "wallpaper: drawing on"; then
+    echo "wallpaper_compare: the wallpaper did not start drawing: $(tail -n 3 "$work/wall-log.txt")"
+    exit 0
+fi
+s0=$(ticks "$xvfb")
+sleep "$seconds"
+s1=$(ticks "$xvfb")
+kill -TERM "$wall"
+wait "$wall" 2>/dev/null
+alone="$("$stardrift" headless --size "$size" --script "$work/quit.txt" --stats --prefs "$work/alone.db" 2>/dev/null)"
+wc=$(field cpu_ms <"$work/wall-stats.txt")
+wd=$(sed -n 's/.*\bdrawn=\([0-9]*\).*/\1/p' <"$work/wall-stats.txt")
+hc=$(echo "$alone" | field cpu_ms)
+d=$(minus "$wc" "$hc")
+server=$(awk -v a="$s0" -v b="$s1" -v t="$seconds" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { if (a != "" && b != "") printf "%.1f", (b - a) / hz * 1000 / t; else print "-" }')
+printf '  %-44s cpu_ms=%s\n' "wallpaper (events, draw, present)" "$wc" "headless (draw)" "$hc"
+echo "  the wallpaper adds: $d ms per frame over $wd frames (goal at most 0.6 ms: $(verdict "$d" 0.6));" \
+    "the X server spends $server ms of CPU per second taking them"
+
+# Covered: a fullscreen window over it; the wallpaper's threads' switches over five seconds.
+"$stardrift" wallpaper --prefs "$work/cover.db" >/dev/null 2>"$work/cover-log.txt" &
+app=$!
+started+=("$app")
+wait_for "$work/cover-log.txt" "wallpaper: drawing on" || { echo "wallpaper_compare: no wallpaper"; exit 0; }
+xterm -geometry 40x10+0+0 >/dev/null 2>&1 &
+started+=($!)
+id="$(xdotool search --sync --onlyvisible --class xterm 2>/dev/null | head -n 1)"
+[ -n "$id" ] || { echo "wallpaper_compare: the xterm did not appear; covered not measured"; exit 0; }
+wmctrl -i -r "$id" -b add,fullscreen
+if ! wait_for "$work/cover-log.txt" "wallpaper: paused (covered)"; then
+    echo "wallpaper_compare: the fullscreen window did not pause the wallpaper"
+    exit 0
+fi
+sleep 1
+c0=$(switches "$app")
+sleep 5
+c1=$(switches "$app")
+n=$((c1 - c0))
+echo "covered by a fullscreen window: $n context switches over five seconds (goal 0: $(verdict "$n" 0))"
