@@ -198,7 +198,13 @@ bool PutFrame(Display* display, Drawable target, Visual* visual, int depth, cons
         static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(frame.height);
     std::vector<char> data(bytes);
     image->data = data.data();
+    // Each channel's place in a pixel, worked out once: the loop below runs for every pixel.
     const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+    int drop[3], shift[3];
+    for (int c = 0; c < 3; ++c) {
+        drop[c] = 8 - std::min(Bits(masks[c]), 8);
+        shift[c] = Shift(masks[c]);
+    }
     const bool packed = image->bits_per_pixel == 32;
     if (packed) {
         image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
@@ -206,13 +212,11 @@ bool PutFrame(Display* display, Drawable target, Visual* visual, int depth, cons
     for (int row = 0; row < frame.height; ++row) {
         auto* line = reinterpret_cast<std::uint32_t*>(data.data() +
                                                       static_cast<std::size_t>(row) * image->bytes_per_line);
-        for (int col = 0; col < frame.width; ++col) {
-            const std::uint8_t* rgba = frame.Pixel(col, row);
-            unsigned long p = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int bits = std::min(Bits(masks[c]), 8);
-                p |= (static_cast<unsigned long>(rgba[c]) >> (8 - bits)) << Shift(masks[c]);
-            }
+        const std::uint8_t* rgba = frame.Pixel(0, row);
+        for (int col = 0; col < frame.width; ++col, rgba += 4) {
+            const unsigned long p = (static_cast<unsigned long>(rgba[0] >> drop[0]) << shift[0]) |
+                                    (static_cast<unsigned long>(rgba[1] >> drop[1]) << shift[1]) |
+                                    (static_cast<unsigned long>(rgba[2] >> drop[2]) << shift[2]);
             if (packed) {
                 line[col] = static_cast<std::uint32_t>(p);
             } else {
