@@ -32,17 +32,29 @@ bool Zombie(pid_t pid) {
 
 } // namespace
 
+void DesktopTest::StartServer() {
+    const std::string xvfb = OnPath("Xvfb");
+    if (xvfb.empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): no desktop to put the "
+                        "wallpaper on";
+    }
+    ASSERT_TRUE(display.Start(xvfb, (dir / "xvfb.txt").string(), "1280x720x24"))
+        << "Xvfb did not start: " << ReadAll(dir / "xvfb.txt");
+}
+
 void DesktopTest::SetUp() {
-    const std::string xvfb = OnPath("Xvfb"), openbox = OnPath("openbox");
-    if (xvfb.empty() || openbox.empty()) {
-        GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/install-deps installs both): no desktop "
-                        "to put the wallpaper on";
+    const std::string openbox = OnPath("openbox");
+    if (openbox.empty()) {
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps installs it): no window manager to "
+                        "put the wallpaper under";
     }
     char pattern[] = "/tmp/stardrift-desktop-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
-    ASSERT_TRUE(display.Start(xvfb, (dir / "xvfb.txt").string(), "1280x720x24"))
-        << "Xvfb did not start: " << ReadAll(dir / "xvfb.txt");
+    StartServer();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
     x = XOpenDisplay(display.Name().c_str());
     ASSERT_NE(x, nullptr) << "cannot open " << display.Name();
     Start({openbox, "--sm-disable"}, "openbox");

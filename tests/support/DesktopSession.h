@@ -25,6 +25,9 @@ protected:
     // openbox, ready once the window manager has announced itself on the root.
     void SetUp() override;
     void TearDown() override;
+    // Starts the X server SetUp uses, into display: Xvfb by default; a test may start another.
+    // Skips (GTEST_SKIP) where the server is not installed, fails where it does not start.
+    virtual void StartServer();
 
     // Starts xcompmgr and waits until it owns the screen's compositor selection. False after a
     // skip-worthy failure message when it is not installed or did not start.

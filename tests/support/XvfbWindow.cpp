@@ -47,6 +47,16 @@ std::string OnPath(const std::string& name) {
 }
 
 bool VirtualDisplay::Start(const std::string& xvfb, const std::string& logPath, const std::string& screen) {
+    return Launch({xvfb, "-screen", "0", screen, "-nolisten", "tcp"}, logPath);
+}
+
+bool VirtualDisplay::StartXorg(const std::string& xorg, const std::string& config,
+                               const std::string& logPath) {
+    return Launch({xorg, "-config", config, "-noreset", "-nolisten", "tcp", "-logfile", logPath + ".xorg"},
+                  logPath);
+}
+
+bool VirtualDisplay::Launch(std::vector<std::string> args, const std::string& logPath) {
     int fds[2];
     if (pipe(fds) != 0) {
         return false;
@@ -60,8 +70,8 @@ bool VirtualDisplay::Start(const std::string& xvfb, const std::string& logPath, 
     for (char** e = environ; *e; ++e) {
         env.emplace_back(*e);
     }
-    pid_ = Spawn({xvfb, "-screen", "0", screen, "-nolisten", "tcp", "-displayfd", std::to_string(fds[1])},
-                 env, &actions);
+    args.insert(args.end(), {"-displayfd", std::to_string(fds[1])});
+    pid_ = Spawn(args, env, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string written;

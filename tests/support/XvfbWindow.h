@@ -33,10 +33,13 @@ public:
     // log says why).
     bool Start(const std::string& xvfb, const std::string& logPath,
                const std::string& screen = "1440x3120x24");
+    // Xorg with config (the dummy driver's, for RandR monitors Xvfb cannot make); as Start.
+    bool StartXorg(const std::string& xorg, const std::string& config, const std::string& logPath);
     ~VirtualDisplay() { Stop(); }
     const std::string& Name() const { return display_; }
 
 private:
+    bool Launch(std::vector<std::string> args, const std::string& logPath);
     void Stop();
     pid_t pid_ = -1;
     std::string display_;
