@@ -54,6 +54,16 @@ Status CheckAppServices(const AppServices& services) {
     return {};
 }
 
+AppServices WithSystemPlace(AppServices services, Log& log) {
+    Result<ZonePlace> place = SystemZonePlace();
+    if (place) {
+        services.place = *place;
+    } else {
+        HostLine(log, "the default place is 0, 0: " + place.Error());
+    }
+    return services;
+}
+
 Services ContextServices(const AppServices& services, Tweens& tweens, Sensors& ownSensors,
                          TouchInput& touch) {
     if (const Status checked = CheckAppServices(services); !checked) {
@@ -79,6 +89,8 @@ App::App(const AppServices& services, ScreenSize screen, AppContent content)
         HostLine(context_.GetLog(),
                  "the background has no colour property \"" + std::string(property) + "\"; ignored");
     };
+    record_.latitudeDef = services.place.latitude;
+    record_.longitudeDef = services.place.longitude;
     assets_.Assemble(record_);
     for (Template& t : content.starSets) {
         assets_.starsDATA.Add(std::move(t));

@@ -13,6 +13,7 @@
 
 #include "app/AppChannels.h"
 #include "app/Overlay.h"
+#include "app/ZonePlace.h"
 #include "platform/CameraRig.h"
 #include "platform/Context.h"
 #include "platform/EventChannel.h"
@@ -52,7 +53,12 @@ struct AppServices {
     Sensors* sensors = nullptr;       // optional: without, the app keeps its own, at rest
     WallpaperHost* host = nullptr;    // optional: the settings canvas then subscribes to nothing
     DeviceUtility* utility = nullptr; // optional: links, share and review are then skipped
+    ZonePlace place{};                // the default Latitude and Longitude (SystemZonePlace on a host)
 };
+
+// services with the system time zone's place as the default place; a damaged zone table is one
+// host line on log, and the place stays 0/0.
+AppServices WithSystemPlace(AppServices services, Log& log);
 
 // Ok when every required service is set; otherwise the line naming the first one missing and
 // what to give, as "AppServices::log is missing: give the app a Log (StderrLog, or FakeLog in

@@ -48,7 +48,7 @@ struct Runtime {
     Runtime(const std::string& prefsPath, Log& to, bool verbose)
         : log(to, verbose),
           prefs(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), log),
-          session(AppServices{&log, &clock, &random, &prefs},
+          session(WithSystemPlace(AppServices{&log, &clock, &random, &prefs}, log),
                   LoadStarSets(BuiltInAssetsDir() / "stars", UserStarSetsDir(), log)) {}
 };
 

@@ -94,7 +94,7 @@ public:
     Run(const HeadlessOptions& options, Log& log, PreferenceStore& prefs, AppContent content)
         : clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()),
           host_(log, options.prefs), utility_(log, frames_),
-          app_(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_},
+          app_(WithSystemPlace(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_}, log),
                ScreenSize{options.width, options.height}, std::move(content)),
           executor_(app_, *this, log) {
         app_.ShowNotices(utility_.notice, frames_);

@@ -2,9 +2,9 @@
 // scale it. Labels of the value tables are the app's own wording.
 #include "app/Overlay.h"
 
-#include "app/ShownInActivity.h"
-
+#include "app/PlacePicker.h"
 #include "app/SheetKit.h"
+#include "app/ShownInActivity.h"
 #include "platform/UiElement.h"
 #include "platform/UiScreenBand.h"
 #include "platform/UiWidgets.h"
@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace stardrift {
 
@@ -31,14 +32,15 @@ namespace {
 
 using namespace sheet;
 
-constexpr float kRowHeight = 120.0f;
+// Thirteen rows between the title and the buttons.
+constexpr float kRowHeight = 96.0f;
 constexpr float kWidth = 900.0f;
 constexpr float kLabelSize = 40.0f;
 
 // A settings row: its label on the left, its widget on the right.
 SceneObject& Row(SceneObject& parent, const char* name, int row, std::string_view label) {
     SceneObject& o = Element(parent, name, {kWidth, kRowHeight * 0.8f},
-                             {0.0f, 900.0f - kRowHeight * static_cast<float>(row)});
+                             {0.0f, 896.0f - kRowHeight * static_cast<float>(row)});
     Text(o, label, kLabelSize, TextAnchor::MiddleLeft);
     return o;
 }
@@ -158,6 +160,8 @@ void Overlay::BuildPanel(SceneObject& panel) {
     dial_->tiktak = &dialImage;
     dial_->percent = &clockPercent_;
 
+    BuildPlace(panel);
+
     struct Labelled {
         const char* name;
         const char* label;
@@ -169,8 +173,39 @@ void Overlay::BuildPanel(SceneObject& panel) {
                                 {"resetButton", "Reset settings"},       {"openAboutButton", "About"}};
     for (int i = 0; i < 10; ++i) {
         LabelledButton(panel, buttons[i].name, {430, 96},
-                       {i % 2 == 0 ? -225.0f : 225.0f, -430.0f - 112.0f * static_cast<float>(i / 2)},
+                       {i % 2 == 0 ? -225.0f : 225.0f, -470.0f - 108.0f * static_cast<float>(i / 2)},
                        buttons[i].label);
+    }
+}
+
+void Overlay::BuildPlace(SceneObject& panel) {
+    PlacePicker& picker = panel.AddComponent<PlacePicker>();
+    picker.latitude = &assets_.latitude;
+    picker.longitude = &assets_.longitude;
+    picker.home = {record_.latitudeDef, record_.longitudeDef};
+    picker.places = &Element(Row(panel, "placeRow", 11, "Sky over"), "placeDropdown", {540, 80}, {150, 0})
+                         .AddComponent<UiDropdown>();
+    picker.places->options = PlaceOptions();
+
+    // A slider step is a hundredth of a degree, as stored; the value beside the label says where.
+    struct Axis {
+        int index;
+        const char* row;
+        const char* slider;
+        const char* value;
+        const char* label;
+        float range;
+        UiSlider** into;
+        UiText** text;
+    };
+    for (const Axis& a : {Axis{12, "latitudeRow", "latitudeSlider", "latitudeValue", "Latitude", 9000.0f,
+                               &picker.latitudeSlider, &picker.latitudeValue},
+                          Axis{13, "longitudeRow", "longitudeSlider", "longitudeValue", "Longitude", 18000.0f,
+                               &picker.longitudeSlider, &picker.longitudeValue}}) {
+        SceneObject& row = Row(panel, a.row, a.index, a.label);
+        *a.into = &Element(row, a.slider, {540, 60}, {150, 0}).AddComponent<UiSlider>();
+        (*a.into)->SetRange(-a.range, a.range, true);
+        *a.text = &Text(Element(row, a.value, {150, 60}, {-190, 0}), "", 30.0f, TextAnchor::MiddleRight);
     }
 }
 
@@ -264,6 +299,20 @@ void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& pa
         store.SaveRandomTimer(i);
         controller.InitRandom(i);
     }));
+    bind(dropdown("placeDropdown")
+             ->OnValueChanged()
+             .Bind([&store, picker = Find("settingsPanel")->GetComponent<PlacePicker>()](int i) {
+                 if (const auto place = PlaceOfOption(i, picker->home)) {
+                     store.SaveLatitude(place->latitude);
+                     store.SaveLongitude(place->longitude);
+                 }
+                 picker->Show(); // "Custom" stays as the values are
+             }));
+    for (const auto& [name, save] : {std::pair{"latitudeSlider", &AppSettings::SaveLatitude},
+                                     std::pair{"longitudeSlider", &AppSettings::SaveLongitude}}) {
+        bind(Find(name)->GetComponent<UiSlider>()->OnValueChanged().Bind(
+            [&store, save](float v) { (store.*save)(static_cast<std::int32_t>(v)); }));
+    }
     bind(Find("gyroSpeedSlider")->GetComponent<UiSlider>()->OnValueChanged().Bind([&](float v) {
         const auto s = static_cast<std::int32_t>(v);
         store.SaveGyroscopeSpeed(s);
@@ -349,6 +398,7 @@ void Overlay::ShowStoredValues() {
         Find(name)->GetComponent<UiToggle>()->SetIsOnWithoutNotify(binder->value->Value());
         binder->SetStateAnim(binder->value->Value());
     }
+    Find("settingsPanel")->GetComponent<PlacePicker>()->Show();
 }
 
 SceneObject* Overlay::Find(std::string_view name) const {

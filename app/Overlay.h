@@ -51,6 +51,7 @@ public:
 
 private:
     void BuildPanel(SceneObject& panel);
+    void BuildPlace(SceneObject& panel);
     void BuildWindows(SceneObject& windows);
     void BuildPicker(SceneObject& parent, const char* name, const char* label, ColorVariable& variable);
     SceneObject& Dropdown(SceneObject& parent, const char* name, IntVariable& value,

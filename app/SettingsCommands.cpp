@@ -4,11 +4,13 @@
 // read from the rows too. See SettingsCommands.h.
 #include "app/SettingsCommands.h"
 
+#include "app/Hundredths.h"
 #include "settings/SettingsTable.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -28,10 +30,11 @@ std::string FormatColor(const Color& c) {
     return FormatFloat(c.r) + "," + FormatFloat(c.g) + "," + FormatFloat(c.b) + "," + FormatFloat(c.a);
 }
 
-// A value as get prints it: integers in decimal, booleans as true or false, colours as r,g,b,a.
-std::string Format(const SettingValue& value) {
+// A value of s as get prints it: integers in decimal, degrees as decimals, booleans as true or
+// false, colours as r,g,b,a.
+std::string Format(const SettingDescriptor& s, const SettingValue& value) {
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        return std::to_string(*i);
+        return s.kind == SettingKind::Hundredths ? FormatHundredths(*i) : std::to_string(*i);
     }
     if (const auto* b = std::get_if<bool>(&value)) {
         return *b ? "true" : "false";
@@ -50,6 +53,8 @@ std::string Expected(const SettingDescriptor& s) {
         return "a whole number";
     case SettingKind::Boolean:
         return "true, false, 1 or 0";
+    case SettingKind::Hundredths:
+        return "degrees from " + FormatHundredths(s.range.min) + " to " + FormatHundredths(s.range.max);
     case SettingKind::Colour:
     case SettingKind::GradientColour:
         break;
@@ -88,6 +93,17 @@ std::optional<bool> ParseBool(std::string_view text) {
         return false;
     }
     return std::nullopt;
+}
+
+// Degrees as a decimal number, read without the process locale; infinities and NaN refused.
+std::optional<double> ParseDegrees(std::string_view text) {
+    double value = 0.0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 // "r,g,b,a": four numbers from 0 to 1, read without the process locale.
@@ -140,6 +156,13 @@ std::optional<SettingValue> ReadValue(SettingsSession& session, const SettingDes
         }
         return *parsed;
     }
+    case SettingKind::Hundredths:
+        // The range is checked on the degrees given, so 90.004 is refused rather than rounded in.
+        if (const auto parsed = ParseDegrees(value);
+            parsed && *parsed * 100.0 >= s.range.min && *parsed * 100.0 <= s.range.max) {
+            return static_cast<std::int32_t>(std::lround(*parsed * 100.0));
+        }
+        break;
     case SettingKind::Boolean:
         if (const auto parsed = ParseBool(value)) {
             return *parsed;
@@ -200,6 +223,20 @@ void SayWhenTheAlphaIsNotKept(SettingsSession& session, const std::string& key, 
                                    " for this setting (" + FormatFloat(given.a) + " was given)");
 }
 
+// Degrees are kept in whole hundredths: one line when the given value had more to it.
+void SayWhenTheDegreesAreRounded(SettingsSession& session, const SettingDescriptor& s,
+                                 const std::string& given, std::int32_t stored) {
+    // The text, not the double: 52.52 * 100 need not come out as 5252 exactly.
+    const std::size_t point = given.find('.');
+    const std::size_t last = given.find_last_not_of('0');
+    if (point == std::string::npos || last == std::string::npos || last <= point + 2) {
+        return;
+    }
+    HostLine(session.GetLog(),
+             "settings set " + session.Record().*s.key + ": stored " + FormatHundredths(stored) +
+                 ": this setting keeps whole hundredths of a degree (" + given + " was given)");
+}
+
 std::string Join(const std::vector<std::string>& names) {
     std::string joined;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -232,7 +269,7 @@ std::string SettingsKeyHelp() {
 }
 
 std::string SettingsValueHelp() {
-    return "Index, count, true|false|1|0, or a colour r,g,b,a";
+    return "Index, count, degrees, true|false|1|0, or a colour r,g,b,a";
 }
 
 std::string SettingsResetHelp() {
@@ -243,8 +280,8 @@ std::string SettingsResetHelp() {
         if (s.reset == SettingReset::LeftAlone) {
             leftAlone.push_back(record.*s.key);
         } else if (s.write == SettingWrite::EntryOnly) {
-            entryOnly += "; " + record.*s.key + "'s entry is stored as " + Format(SettingDefault(s, record)) +
-                         " without changing the running " +
+            entryOnly += "; " + record.*s.key + "'s entry is stored as " +
+                         Format(s, SettingDefault(s, record)) + " without changing the running " +
                          (s.kind == SettingKind::Count ? "count" : "value");
         }
     }
@@ -261,8 +298,9 @@ int SettingsList(SettingsSession& session, std::ostream& out) {
     out << "NAME\tVALUE\tDEFAULT\tSTORED\n";
     for (const SettingDescriptor& s : SettingsTable()) {
         const std::string& key = record.*s.key;
-        out << key << '\t' << Format(session.Store().Load(s)) << '\t' << Format(SettingDefault(s, record))
-            << '\t' << (IsStored(entries, key + std::string(EntrySuffix(s.kind))) ? "yes" : "no") << '\n';
+        out << key << '\t' << Format(s, session.Store().Load(s)) << '\t'
+            << Format(s, SettingDefault(s, record)) << '\t'
+            << (IsStored(entries, key + std::string(EntrySuffix(s.kind))) ? "yes" : "no") << '\n';
     }
     return 0;
 }
@@ -279,7 +317,7 @@ int SettingsGet(SettingsSession& session, const std::string& key, std::ostream& 
     if (!s) {
         return 2;
     }
-    out << Format(session.Store().Load(*s));
+    out << Format(*s, session.Store().Load(*s));
     out << '\n';
     return 0;
 }
@@ -296,6 +334,9 @@ int SettingsSet(SettingsSession& session, const std::string& key, const std::str
     session.Store().Save(*s, *v);
     if (s->kind == SettingKind::GradientColour) {
         SayWhenTheAlphaIsNotKept(session, key, std::get<Color>(*v));
+    }
+    if (s->kind == SettingKind::Hundredths) {
+        SayWhenTheDegreesAreRounded(session, *s, value, std::get<std::int32_t>(*v));
     }
     return DurableOrFail(session, "settings set");
 }

@@ -7,6 +7,8 @@ namespace stardrift {
 
 SettingsSession::SettingsSession(const AppServices& services, std::vector<Template> starSets)
     : context_(ContextServices(services, tweens_, sensors_, touch_)), scene_(context_) {
+    record_.latitudeDef = services.place.latitude;
+    record_.longitudeDef = services.place.longitude;
     assets_.Assemble(record_);
     for (Template& t : starSets) {
         assets_.starsDATA.Add(std::move(t));

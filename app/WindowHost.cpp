@@ -54,8 +54,10 @@ public:
           utility_(log, frameClock, notice_, StoreDetailsLink(AppIdentity{}.packageId), !options.preview),
           host_(
               log, [this](bool on) { utility_.SetActivity(on); }, options.preview),
-          app_(AppServices{&log, simulated_ ? static_cast<WallClock*>(&*simulated_) : &systemClock_, &random_,
-                           &prefs, nullptr, &host_, &utility_},
+          app_(WithSystemPlace(AppServices{&log,
+                                           simulated_ ? static_cast<WallClock*>(&*simulated_) : &systemClock_,
+                                           &random_, &prefs, nullptr, &host_, &utility_},
+                               log),
                screen, LoadAppContent(log)),
           executor_(app_, *this, log),
           // A scripted window is a test or a demonstration: it says what it would start.

@@ -82,6 +82,15 @@ struct AplicationSettings {
     IntVariable* rateCount = nullptr; // assembled; count of rate-and-review requests
     std::int32_t rateCountDef = 0;
     std::string RateCount = "RateCount";
+
+    // The observer's place under the real sky, in whole hundredths of a degree, north and east
+    // positive. The defaults are the app's to give (where the system's time zone lies): 0 here.
+    IntVariable* latitude = nullptr; // assembled; -9000..9000
+    std::int32_t latitudeDef = 0;
+    std::string Latitude = "Latitude";
+    IntVariable* longitude = nullptr; // assembled; -18000..18000
+    std::int32_t longitudeDef = 0;
+    std::string Longitude = "Longitude";
 };
 
 } // namespace stardrift

@@ -29,7 +29,8 @@ Color WithGradientAlpha(const Color& c) {
 }
 
 bool HoldsInt(SettingKind kind) {
-    return kind == SettingKind::Index || kind == SettingKind::Count || kind == SettingKind::Integer;
+    return kind == SettingKind::Index || kind == SettingKind::Count || kind == SettingKind::Integer ||
+           kind == SettingKind::Hundredths;
 }
 
 // The member of value that its row's kind holds.
@@ -111,6 +112,7 @@ SettingValue AppSettings::Load(const SettingDescriptor& setting) {
     case SettingKind::Index:
     case SettingKind::Count:
     case SettingKind::Integer:
+    case SettingKind::Hundredths:
         return LoadInt(key, As<std::int32_t>(Default(setting)));
     case SettingKind::Boolean:
         return LoadBool(key, As<bool>(Default(setting)));
@@ -134,6 +136,11 @@ void AppSettings::Init() {
     // rule starts from the variable's value, so a row without one has nothing to load.
     for (const SettingDescriptor& setting : SettingsTable()) {
         if (setting.load == SettingLoad::AfterTheOthers && S->*setting.colors.variable) {
+            WriteVariable(setting, Load(setting));
+        }
+    }
+    for (const SettingDescriptor& setting : SettingsTable()) {
+        if (setting.load == SettingLoad::Last) {
             WriteVariable(setting, Load(setting));
         }
     }
@@ -295,6 +302,14 @@ void AppSettings::SaveRateCount(std::int32_t i) {
 
 void AppSettings::SaveRateCount() {
     SaveCurrent(SettingFor(&R::RateCount));
+}
+
+void AppSettings::SaveLatitude(std::int32_t hundredths) {
+    Save(SettingFor(&R::Latitude), hundredths);
+}
+
+void AppSettings::SaveLongitude(std::int32_t hundredths) {
+    Save(SettingFor(&R::Longitude), hundredths);
 }
 
 } // namespace stardrift

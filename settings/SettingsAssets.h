@@ -31,6 +31,8 @@ struct SettingsAssets {
     IntVariable useInRandom{"useInRandom"};
     BoolVariable shakePhone{"shakePhone"};
     IntVariable rateCount{"rateCount"};
+    IntVariable latitude{"latitude"};
+    IntVariable longitude{"longitude"};
 
     // Points every assembled field of record at these assets, row by row of the settings table.
     // Defined with the table (SettingsTable.h, included below), whose rows name these members.

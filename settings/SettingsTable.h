@@ -27,6 +27,7 @@ enum class SettingKind {
     Integer,        // any whole number; "<key>int"
     Boolean,        // "<key>bool", the text "1" or "0"
     Colour,         // a colour document; "<key>Color"
+    Hundredths,     // degrees as whole hundredths within the row's range; "<key>int"
     GradientColour, // a colour document; its alpha is forced to kGradientAlpha whenever it is saved
 };
 
@@ -44,12 +45,13 @@ constexpr std::string_view EntrySuffix(SettingKind kind) {
     case SettingKind::Index:
     case SettingKind::Count:
     case SettingKind::Integer:
+    case SettingKind::Hundredths:
         break;
     }
     return "int";
 }
 
-// A setting's value: the int32 for Index, Count and Integer, bool for Boolean, Color for both
+// A setting's value: the int32 for Index, Count, Integer and Hundredths, bool for Boolean, Color for both
 // colour kinds.
 using SettingValue = std::variant<std::int32_t, bool, Color>;
 
@@ -57,6 +59,7 @@ using SettingValue = std::variant<std::int32_t, bool, Color>;
 enum class SettingLoad {
     InOrder,        // in row order, by the load rule of its kind (defaults where nothing is stored)
     AfterTheOthers, // once every InOrder row is loaded, by the gradient rule (LoadGradientColor)
+    Last,           // once the gradient colours are loaded, in row order, by the load rule of its kind
 };
 
 // Whether ResetSettings saves the row's default.
@@ -90,8 +93,14 @@ struct SettingTable {
     TemplateCollection SettingsAssets::*templatesAsset = nullptr;
 };
 
-// One row. Only the fields of the row's kind are set: ints for Index, Count and Integer, bools
-// for Boolean, colors for the colour kinds, table for Index.
+// The closed range of a Hundredths row, in hundredths: {-9000, 9000} is -90 to 90 degrees.
+struct SettingRange {
+    std::int32_t min = 0;
+    std::int32_t max = 0;
+};
+
+// One row. Only the fields of the row's kind are set: ints for Index, Count, Integer and
+// Hundredths, bools for Boolean, colors for the colour kinds, table for Index, range for Hundredths.
 struct SettingDescriptor {
     std::string AplicationSettings::*key = nullptr;
     SettingKind kind = SettingKind::Integer;
@@ -99,6 +108,7 @@ struct SettingDescriptor {
     SettingFields<bool> bools{};
     ColorSettingFields colors{};
     SettingTable table{};
+    SettingRange range{};
     SettingLoad load = SettingLoad::InOrder;
     SettingReset reset = SettingReset::ToDefault;
     SettingWrite write = SettingWrite::VariableThenEntry;
@@ -163,11 +173,24 @@ inline constexpr SettingDescriptor kRows[] = {
      .colors = {&R::color2, &R::color2Def, &A::color2, &A::color2Def},
      .load = SettingLoad::AfterTheOthers,
      .reset = SettingReset::LeftAlone},
+    // The observer's place loads last, after the gradient colours: listeners of the other
+    // settings see them arrive in the order they always have.
+    {.key = &R::Latitude,
+     .kind = K::Hundredths,
+     .ints = {&R::latitude, &R::latitudeDef, &A::latitude},
+     .range = {-9000, 9000},
+     .load = SettingLoad::Last},
+    {.key = &R::Longitude,
+     .kind = K::Hundredths,
+     .ints = {&R::longitude, &R::longitudeDef, &A::longitude},
+     .range = {-18000, 18000},
+     .load = SettingLoad::Last},
 };
 
 // A row is usable when the fields of its kind, and only those, are set.
 consteval bool RowIsWellFormed(const SettingDescriptor& s) {
-    const bool isInt = s.kind == K::Index || s.kind == K::Count || s.kind == K::Integer;
+    const bool isInt =
+        s.kind == K::Index || s.kind == K::Count || s.kind == K::Integer || s.kind == K::Hundredths;
     const bool isBool = s.kind == K::Boolean;
     const bool isColor = s.kind == K::Colour || s.kind == K::GradientColour;
     const bool ints = s.ints.variable && s.ints.def && s.ints.asset;
@@ -179,10 +202,12 @@ consteval bool RowIsWellFormed(const SettingDescriptor& s) {
     const int tables = (s.table.ints ? 1 : 0) + (s.table.floats ? 1 : 0) + (s.table.templates ? 1 : 0);
     const bool table = s.kind == K::Index ? s.table.name && tables == 1 : !s.table.name && tables == 0;
     const bool templates = !s.table.templates == !s.table.templatesAsset;
+    const bool hasRange = s.range.min != 0 || s.range.max != 0;
+    const bool range = s.kind == K::Hundredths ? s.range.min < s.range.max : !hasRange;
     // The gradient rule needs a colour that the variable already holds.
     const bool load = (s.load == SettingLoad::AfterTheOthers) == (s.kind == K::GradientColour);
     return s.key && (isInt ? ints : noInts) && (isBool ? bools : noBools) && (isColor ? colors : noColors) &&
-           table && templates && load;
+           table && templates && range && load;
 }
 
 consteval bool TableIsWellFormed() {
@@ -251,6 +276,7 @@ inline SettingValue SettingDefault(const SettingDescriptor& s, const AplicationS
     case SettingKind::Index:
     case SettingKind::Count:
     case SettingKind::Integer:
+    case SettingKind::Hundredths:
         return record.*s.ints.def;
     case SettingKind::Boolean:
         return record.*s.bools.def;

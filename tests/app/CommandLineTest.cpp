@@ -157,7 +157,7 @@ TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
         {{"settings", "set", "Fsp", "3"},
          "settings set: unknown key \"Fsp\"; expected one of Fps, GraphicQuality, Gyroscope, GyroscopeSpeed, "
          "RandomTimer, RateCount, RandomStarsType, ShakePhone, BackgroundColor, UseInRandom, StarsType, "
-         "SpeedCamera, Color1, Color2"},
+         "SpeedCamera, Color1, Color2, Latitude, Longitude"},
         {{"settings", "get", "fps"}, "unknown key \"fps\"; expected one of Fps, "},
         // The entry names list --raw shows: the key is the name without its kind's suffix.
         {{"settings", "get", "Fpsint"},
@@ -266,6 +266,94 @@ TEST_F(CommandLineTest, AGradientColoursFixedAlphaIsSaidWhenItDiffers) {
         EXPECT_EQ(set.log, *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
             << c.value;
         EXPECT_EQ(Run({"settings", "get", c.key}).out, std::string(c.shown) + "\n");
+    }
+}
+
+// The place is given in degrees and kept in whole hundredths, each within its range; a value with
+// more to it than hundredths is stored rounded and says so.
+TEST_F(CommandLineTest, ThePlaceIsSetInDegreesAndKeptInWholeHundredths) {
+    struct Case {
+        const char* key;
+        const char* value;
+        int status;
+        const char* entry; // Latitudeint or Longitudeint afterwards, "" for none stored
+        const char* shown; // by get afterwards, when set
+        const char* line;  // a part of the one host line, or empty for none
+    };
+    const Case cases[] = {
+        {"Latitude", "52.52", 0, "5252", "52.52", ""},
+        {"Latitude", "-33.8688", 0, "-3387", "-33.87",
+         "stored -33.87: this setting keeps whole hundredths of a "
+         "degree (-33.8688 was given)"},
+        {"Latitude", "90", 0, "9000", "90", ""},
+        {"Latitude", "-90.00", 0, "-9000", "-90", ""},
+        {"Latitude", "-0.07", 0, "-7", "-0.07", ""},
+        {"Longitude", "-180", 0, "-18000", "-180", ""},
+        {"Longitude", "13.4", 0, "1340", "13.4", ""},
+        {"Latitude", "90.004", 2, "", "",
+         "settings set Latitude: \"90.004\" is not valid; expected degrees from -90 to 90"},
+        {"Longitude", "180.5", 2, "", "", "expected degrees from -180 to 180"},
+        {"Latitude", "north", 2, "", "", "\"north\" is not valid"},
+        {"Latitude", "nan", 2, "", "", "expected degrees from -90 to 90"},
+        {"Latitude", "1e1", 2, "", "", "expected degrees"},
+        {"Latitude", "52,5", 2, "", "", "expected degrees"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        const std::string entry = std::string(c.key) + "int";
+        Run({"settings", "reset"});
+        const std::string before = Entry(entry);
+        const Result set = Run({"settings", "set", c.key, c.value});
+        EXPECT_EQ(set.status, c.status);
+        if (*c.line) {
+            ASSERT_EQ(set.log.size(), 1u);
+            EXPECT_NE(set.log[0].find(c.line), std::string::npos) << set.log[0];
+        } else {
+            EXPECT_TRUE(set.log.empty()) << set.log.front();
+        }
+        EXPECT_EQ(Entry(entry), *c.entry ? std::string(c.entry) : before) << "a refusal stores nothing";
+        if (c.status == 0) {
+            EXPECT_EQ(Run({"settings", "get", c.key}).out, std::string(c.shown) + "\n");
+        }
+    }
+}
+
+// Without a stored place the default is where the time zone's entry of tzdata lies (Berlin's is
+// +5230+01322), shown by list and stored by a reset; a zone without an entry stands at 0, 0.
+TEST_F(CommandLineTest, ThePlaceDefaultsToTheTimeZonesEntry) {
+    if (!std::filesystem::exists("/usr/share/zoneinfo/zone1970.tab")) {
+        GTEST_SKIP() << "tzdata is not installed (scripts/install-deps installs it)";
+    }
+    const auto placeRows = [&] {
+        std::vector<std::string> rows;
+        std::istringstream lines(Run({"settings", "list"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("Latitude\t") || line.starts_with("Longitude\t")) {
+                rows.push_back(line);
+            }
+        }
+        return rows;
+    };
+    {
+        ScopedEnv tz("TZ", "Europe/Berlin");
+        EXPECT_EQ(placeRows(),
+                  (std::vector<std::string>{"Latitude\t52.5\t52.5\tno", "Longitude\t13.37\t13.37\tno"}));
+        Run({"settings", "set", "Latitude", "10"});
+        EXPECT_EQ(Run({"settings", "reset"}).status, 0);
+        EXPECT_EQ(Entry("Latitudeint"), "5250");
+        EXPECT_EQ(Entry("Longitudeint"), "1337");
+    }
+    {
+        ScopedEnv tz("TZ", ":America/Argentina/Buenos_Aires"); // -3436-05827
+        EXPECT_EQ(Run({"settings", "get", "Latitude"}).out, "52.5\n") << "a stored place stays where it is";
+        std::filesystem::remove(prefs);
+        EXPECT_EQ(placeRows(),
+                  (std::vector<std::string>{"Latitude\t-34.6\t-34.6\tno", "Longitude\t-58.45\t-58.45\tno"}));
+    }
+    {
+        ScopedEnv tz("TZ", "Etc/UTC");
+        std::filesystem::remove(prefs);
+        EXPECT_EQ(placeRows(), (std::vector<std::string>{"Latitude\t0\t0\tno", "Longitude\t0\t0\tno"}));
     }
 }
 
@@ -501,7 +589,8 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
     }
     const std::string set = Run({"settings", "set", "--help"}).out;
     EXPECT_NE(set.find("Storage key, e.g. Fps or Color1\n"), std::string::npos) << set;
-    EXPECT_NE(set.find("Index, count, true|false|1|0, or a colour r,g,b,a\n"), std::string::npos) << set;
+    EXPECT_NE(set.find("Index, count, degrees, true|false|1|0, or a colour r,g,b,a\n"), std::string::npos)
+        << set;
     const std::string settings = Run({"settings", "--help"}).out;
     EXPECT_NE(settings.find("--verbose"), std::string::npos) << settings;
     EXPECT_NE(

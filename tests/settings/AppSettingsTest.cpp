@@ -44,10 +44,10 @@ struct WriteTrace {
 };
 
 // The variables' names in the order Init writes them: the table's InOrder rows, then the rows
-// loaded after them (the gradient colours).
+// loaded after them (the gradient colours), then the rows loaded last (the observer's place).
 Trace LoadOrder(SettingsAssets& a) {
     Trace order;
-    for (SettingLoad pass : {SettingLoad::InOrder, SettingLoad::AfterTheOthers}) {
+    for (SettingLoad pass : {SettingLoad::InOrder, SettingLoad::AfterTheOthers, SettingLoad::Last}) {
         for (const SettingDescriptor& s : SettingsTable()) {
             if (s.load == pass) {
                 WithAsset(a, s, [&](auto& variable) { order.push_back(variable.Name()); });
@@ -114,8 +114,9 @@ TEST(AppSettings, ListenersSeeEachSettingArriveBeforeTheControllerApplies) {
 }
 
 // What the scene and the overlay rely on: each setting arrives exactly once, and the gradient
-// colours, whose rule starts from what the variables hold, come after every other setting.
-TEST(AppSettings, InitWritesEverySettingOnceAndTheGradientColoursLast) {
+// colours, whose rule starts from what the variables hold, come after every other setting but the
+// observer's place, which is loaded last of all.
+TEST(AppSettings, InitWritesEverySettingOnceTheGradientColoursAfterTheOthersAndThePlaceLast) {
     TestWorld w;
     WriteTrace trace(w.assets);
     w.store->Init();
@@ -127,8 +128,8 @@ TEST(AppSettings, InitWritesEverySettingOnceAndTheGradientColoursLast) {
                 << variable.Name();
         });
     }
-    const Trace lastTwo(trace.names.end() - 2, trace.names.end());
-    EXPECT_EQ(lastTwo, (Trace{"color1", "color2"}));
+    const Trace lastFour(trace.names.end() - 4, trace.names.end());
+    EXPECT_EQ(lastFour, (Trace{"color1", "color2", "latitude", "longitude"}));
 }
 
 // A row that names one setting's key and another's variable would store the user's choice under the

@@ -82,6 +82,11 @@ const Control kPanelControls[] = {
     {"gyroscopeToggle", Gesture::Tap, "Gyroscopebool", "0", "", true, "", ""},
     {"shakeToggle", Gesture::Tap, "ShakePhonebool", "0", "", true, "", ""},
     {"randomToggle", Gesture::Tap, "RandomStarsTypebool", "1", "", true, "", ""},
+    // The first named place after the time zone's, then each slider to its northern or eastern end:
+    // the sliders' entries are the last word, so the place's own are checked in AppTest.
+    {"placeDropdown", Gesture::SecondOption, "", "", "", true, "", ""},
+    {"latitudeSlider", Gesture::DragToEnd, "Latitudeint", "9000", "", true, "", ""},
+    {"longitudeSlider", Gesture::DragToEnd, "Longitudeint", "18000", "", true, "", ""},
     // Last: a new star set changes what shows through the panel for a while.
     {"starsDropdown", Gesture::SecondOption, "StarsTypeint", "1", "", true, "", ""},
 };
