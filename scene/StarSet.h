@@ -10,6 +10,7 @@
 #include "platform/Math.h"
 #include "platform/StarField.h"
 #include "platform/Template.h"
+#include "scene/StarColor.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,9 +107,6 @@ struct StarSetDescription {
     Vec3 rotationDeg; // Euler degrees
     std::vector<StarLayer> layers;
 };
-
-// The colour of a star of the given temperature (1000 K to 40000 K, clamped), opaque.
-Color StarColorFromTemperature(float kelvin);
 
 // The stars of layer layerIndex of set, in the layer's own space. Deterministic in (set.seed,
 // layerIndex, the layer); other layers do not affect it, so editing one layer keeps the others.
