@@ -56,8 +56,9 @@ private:
 class Wallpaper {
 public:
     Wallpaper(Log& log, PreferenceStore& prefs, ScreenSize screen)
-        : host_(log), app_(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, nullptr}, screen,
-                           LoadAppContent(log)) {
+        : host_(log),
+          app_(WithSystemPlace(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, nullptr}, log),
+               screen, LoadAppContent(log)) {
         host_.ReportActivity(false);
         host_.ReportPreview(false);
         app_.Pointer().ShowOverlay(false); // the bare wallpaper: no overlay drawn, no presses taken
