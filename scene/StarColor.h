@@ -1,7 +1,7 @@
 // StarColor: the colour a star of a given temperature shows, shared by the generated star sets
 // (their palettes' temperatures) and the real sky (its stars' B-V colour indices). One table of
-// blackbody colours, interpolated; nothing else. Header of a portable core file: no dependencies
-// beyond the colour record.
+// blackbody colours, interpolated; nothing else. Its results are the star sets' own: change the
+// table and every built-in set changes colour.
 #pragma once
 
 #include "platform/Color.h"
