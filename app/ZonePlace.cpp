@@ -125,7 +125,8 @@ Result<std::optional<ZonePlace>> FindZonePlace(std::string_view table, std::stri
 }
 
 std::optional<std::string> SystemZoneName() {
-    if (const char* tz = std::getenv("TZ"); tz && *tz) {
+    // Set but empty is UTC to the C library: no zone of a place.
+    if (const char* tz = std::getenv("TZ")) {
         std::string name = tz[0] == ':' ? tz + 1 : tz;
         if (!name.empty() && name[0] == '/') {
             return BelowZoneinfo(name);

@@ -34,7 +34,8 @@ Result<std::optional<ZonePlace>> FindZonePlace(std::string_view table, std::stri
 
 // The system time zone's name, "Europe/Berlin": from $TZ (":Europe/Berlin" and paths inside a
 // zoneinfo folder too), else the target of /etc/localtime below its zoneinfo folder, else the
-// first line of /etc/timezone. Nothing when none says ("UTC" is a name like any other).
+// first line of /etc/timezone. Nothing when none says, or $TZ is set but empty (UTC to the C
+// library); "UTC" is a name like any other.
 std::optional<std::string> SystemZoneName();
 
 // The place of zone in zoneinfo's zone1970.tab, else its zone.tab; 0/0 when neither names it or

@@ -25,9 +25,9 @@ enum class SettingKind {
     Index,          // an index into the row's value table; "<key>int"
     Count,          // a count of 0 or more; "<key>int"
     Integer,        // any whole number; "<key>int"
+    Hundredths,     // degrees as whole hundredths within the row's range; "<key>int"
     Boolean,        // "<key>bool", the text "1" or "0"
     Colour,         // a colour document; "<key>Color"
-    Hundredths,     // degrees as whole hundredths within the row's range; "<key>int"
     GradientColour, // a colour document; its alpha is forced to kGradientAlpha whenever it is saved
 };
 

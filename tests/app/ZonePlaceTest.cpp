@@ -126,8 +126,10 @@ TEST(ZonePlace, TheZoneNameComesFromTzInEachOfItsForms) {
         ScopedEnv tz("TZ", c.tz);
         EXPECT_EQ(SystemZoneName(), std::optional<std::string>(c.name)) << c.tz;
     }
-    ScopedEnv tz("TZ", "/etc/some-file");
-    EXPECT_EQ(SystemZoneName(), std::nullopt) << "a file outside zoneinfo names no zone";
+    for (const char* none : {"/etc/some-file", "", ":"}) {
+        ScopedEnv tz("TZ", none);
+        EXPECT_EQ(SystemZoneName(), std::nullopt) << "\"" << none << "\" names no zone";
+    }
 }
 
 TEST(ZonePlace, TheSystemsPlaceFollowsTz) {
