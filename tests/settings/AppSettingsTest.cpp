@@ -243,6 +243,8 @@ TEST(AppSettings, SavesWriteTheVariableFirstThenTheEntry) {
         {[](AppSettings& s) { s.SaveStarsType(2); }, "StarsTypeint", V{2}},
         {[](AppSettings& s) { s.SaveSpeedCamera(5); }, "SpeedCameraint", V{5}},
         {[](AppSettings& s) { s.SaveRateCount(12); }, "RateCountint", V{12}},
+        {[](AppSettings& s) { s.SaveLatitude(-3387); }, "Latitudeint", V{-3387}},
+        {[](AppSettings& s) { s.SaveLongitude(15121); }, "Longitudeint", V{15121}},
         {[](AppSettings& s) {
              s.SaveBackgroundColor(Color{0.2f, 0.4f, 0.6f, 0.5f});
          },
@@ -257,6 +259,23 @@ TEST(AppSettings, SavesWriteTheVariableFirstThenTheEntry) {
     EXPECT_EQ(w.assets.useInRandom.Value(), -2);
     EXPECT_EQ(w.assets.backgroundColor.Value(), (Color{0.2f, 0.4f, 0.6f, 0.5f}));
     EXPECT_EQ(w.assets.rateCount.Value(), 0) << "SaveRateCount stores only";
+}
+
+// The place's default is the record's, which the app fills in from the time zone: the store loads
+// it where nothing is stored and a reset stores it, like any other default.
+TEST(AppSettings, ThePlaceLoadsStoredHundredthsOrTheRecordsDefaultAndResetStoresThatDefault) {
+    TestWorld w;
+    w.S.latitudeDef = 5250;
+    w.S.longitudeDef = 1337;
+    w.prefs.entries = {{"Longitudeint", FakePreferenceStore::Value{-7401}}};
+    w.store->Init();
+    EXPECT_EQ(w.assets.latitude.Value(), 5250) << "nothing stored: the default";
+    EXPECT_EQ(w.assets.longitude.Value(), -7401);
+
+    w.store->ResetSettings();
+    EXPECT_EQ(w.prefs.GetInt("Latitudeint"), 5250);
+    EXPECT_EQ(w.prefs.GetInt("Longitudeint"), 1337);
+    EXPECT_EQ(w.assets.longitude.Value(), 1337);
 }
 
 TEST(AppSettings, GradientColoursAreSavedWithAlpha08) {
