@@ -5,6 +5,8 @@
 // except the write lock of a transaction that has written, from its first write to its end.
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
+#include "platform/Signal.h"
+#include "platform/sqlite/ChangeSignal.h"
 #include "platform/sqlite/PrefsFile.h"
 #include "platform/sqlite/SqliteHandle.h"
 
@@ -91,7 +93,8 @@ std::string QuotedText(std::string_view text) {
 
 class SqlitePreferenceStore::Impl {
 public:
-    Impl(std::filesystem::path path, Log& log, Clock now) : path_(std::move(path)), log_(log) {
+    Impl(std::filesystem::path path, Log& log, Clock now)
+        : path_(std::move(path)), signalPath_(ChangeSignalPath(path_)), log_(log) {
         if (!now) {
             now = [] { return std::chrono::system_clock::now(); };
         }
@@ -109,7 +112,7 @@ public:
             readOnly_ = outcome.readOnly;
             if (const Status prepared = PrepareStatements(); !prepared) {
                 for (sqlite::Statement* statement :
-                     {&get_, &upsert_, &list_, &begin_, &commit_, &rollback_}) {
+                     {&get_, &upsert_, &list_, &begin_, &commit_, &rollback_, &dataVersion_}) {
                     *statement = sqlite::Statement();
                 }
                 db_ = sqlite::Connection();
@@ -210,6 +213,9 @@ public:
         if (upserted) {
             if (inTransaction_) {
                 pending_.insert_or_assign(std::string(name), ToValue(value));
+            } else {
+                const StoredEntry committed[] = {{std::string(name), RawText(ToValue(value))}};
+                AfterCommit(committed);
             }
             return {};
         }
@@ -238,6 +244,13 @@ public:
                 return committed;
             }
             begun_ = false;
+            std::vector<StoredEntry> committed;
+            committed.reserve(pending_.size());
+            for (const auto& [name, value] : pending_) {
+                committed.push_back({name, RawText(value)});
+            }
+            pending_.clear();
+            AfterCommit(committed);
         }
         pending_.clear();
         return {};
@@ -280,6 +293,20 @@ public:
     const Status& WriteStatus() const { return written_; }
     const std::filesystem::path& Path() const { return path_; }
 
+    std::optional<std::int64_t> DataVersion() {
+        if (!db_) {
+            return std::nullopt;
+        }
+        sqlite::StatementUse use(dataVersion_);
+        if (use.Step() != SQLITE_ROW) {
+            ReadFailed(db_.ErrorMessage());
+            return std::nullopt;
+        }
+        return use.ColumnInt64(0);
+    }
+
+    Connection OnCommitted(CommittedFn fn) { return committed_.Connect(std::move(fn)); }
+
 private:
     // Stops at the first statement that does not prepare, with SQLite's reason.
     Status PrepareStatements() {
@@ -291,6 +318,7 @@ private:
             {&begin_, "BEGIN IMMEDIATE"},
             {&commit_, "COMMIT"},
             {&rollback_, "ROLLBACK"},
+            {&dataVersion_, "PRAGMA data_version"},
         };
         for (const auto& [statement, sql] : statements) {
             Result<sqlite::Statement> prepared = db_.Prepare(sql, true);
@@ -337,6 +365,18 @@ private:
             return Failure(db_.ErrorMessage());
         }
         return {};
+    }
+
+    // The other processes look again when the signal is replaced; this one's listeners learn
+    // what it wrote itself.
+    void AfterCommit(std::span<const StoredEntry> entries) {
+        if (const Status signalled = WriteChangeSignal(signalPath_); !signalled && !signalLogged_) {
+            signalLogged_ = true;
+            HostLine(log_,
+                     "saved preferences, but other stardrift programs will see them only when they start: " +
+                         signalled.Error());
+        }
+        committed_.Emit(entries);
     }
 
     // From the first failed write or commit on, the run goes on in memory: the open transaction
@@ -394,10 +434,11 @@ private:
     }
 
     std::filesystem::path path_;
+    std::filesystem::path signalPath_;
     Log& log_;
     sqlite::Connection db_;
     // Declared after db_, so they are finalized before it closes.
-    sqlite::Statement get_, upsert_, list_, begin_, commit_, rollback_;
+    sqlite::Statement get_, upsert_, list_, begin_, commit_, rollback_, dataVersion_;
     // Why db_ could not be opened, or was opened for reading only; the first write reports it.
     std::optional<std::string> unavailable_;
     std::optional<std::string> readOnly_;
@@ -406,6 +447,8 @@ private:
     std::map<std::string, Value, std::less<>> overlay_;
     bool failureLogged_ = false;
     bool readFailureLogged_ = false;
+    bool signalLogged_ = false;
+    Notification<std::span<const StoredEntry>> committed_;
     // Entries whose text was reported as no integer, so each is reported once.
     std::set<std::string, std::less<>> reportedText_;
 
@@ -460,6 +503,14 @@ Status SqlitePreferenceStore::WriteStatus() const {
 
 const std::filesystem::path& SqlitePreferenceStore::Path() const {
     return impl_->Path();
+}
+
+std::optional<std::int64_t> SqlitePreferenceStore::DataVersion() {
+    return impl_->DataVersion();
+}
+
+Connection SqlitePreferenceStore::OnCommitted(CommittedFn fn) {
+    return impl_->OnCommitted(std::move(fn));
 }
 
 void SqlitePreferenceStore::BeginWrites() {

@@ -1,20 +1,25 @@
 // The preference store on one SQLite file, shared by every stardrift process of a user.
 // Owns the file's schema (table prefs(name TEXT PRIMARY KEY NOT NULL, value NOT NULL), WAL
 // journal), moving an unusable file aside, reading a file that cannot be written, transactions,
-// and the in-memory fallback when the file cannot be written. It does not choose the default
-// path (the caller does) or know what a setting means.
+// the in-memory fallback when the file cannot be written, and the signal beside the file that
+// tells other processes a commit happened (ChangeSignal.h). It does not choose the default path
+// (the caller does) or know what a setting means.
 // Invariant: a Set that returns Ok outside a transaction has been committed, and a transaction
 // whose Commit returns Ok has been committed whole; nothing already on disk is ever overwritten
 // or dropped without a log line.
 #pragma once
 
+#include "platform/Connection.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace stardrift {
 
@@ -52,7 +57,10 @@ public:
     // which holds the file's write lock until the transaction ends). After the first failed write
     // (or commit) every later write of the run is kept in memory only and fails with the same
     // reason, and so are the failed transaction's earlier writes; reads see those values first.
-    // Only the first failure writes a log line.
+    // Only the first failure writes a log line. Each commit (this Set's own, or the
+    // transaction's at its Commit, when it wrote anything) then replaces the signal file beside
+    // the database (ChangeSignal.h) and tells OnCommitted's callbacks; a signal that cannot be
+    // written is one log line, once, and never fails the write.
     Status SetInt(std::string_view name, std::int32_t value) override;
     Status SetString(std::string_view name, std::string_view value) override;
 
@@ -63,6 +71,18 @@ public:
     Status WriteStatus() const override;
 
     const std::filesystem::path& Path() const;
+
+    // SQLite's PRAGMA data_version on this store's own connection: one cheap query that gives
+    // another number whenever another connection (another store object, another process) has
+    // committed to the file since the last call, and the same number after this store's own
+    // commits. Nothing when no database is open (the store is in memory only) or the query fails.
+    std::optional<std::int64_t> DataVersion();
+
+    // Calls fn after each commit of this store with the entries it committed (values raw, as List
+    // gives them), on the thread that wrote, after the signal file was replaced. Keep the returned
+    // connection: releasing it unsubscribes. Writes kept in memory only never reach fn.
+    using CommittedFn = std::function<void(std::span<const StoredEntry>)>;
+    [[nodiscard]] Connection OnCommitted(CommittedFn fn);
 
 protected:
     void BeginWrites() override;
