@@ -107,6 +107,7 @@ public:
     VirtualCamera& Camera() { return *camera_; }
     DollyCart& Dolly() { return *dolly_; }
     MoveCamera& Mover() { return *mover_; }
+    CameraGyroRot& Parallax() { return *parallax_; }
     // The app's own sensors, when none were given; the host may set their readings.
     ManualSensors& OwnSensors() { return ownSensors_; }
     // The host's notice, read at clock's time by each BuildRenderView into the view's chrome;

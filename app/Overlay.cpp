@@ -3,6 +3,7 @@
 #include "app/Overlay.h"
 
 #include "app/PlacePicker.h"
+#include "app/SceneAppliers.h"
 #include "app/SheetKit.h"
 #include "app/ShownInActivity.h"
 #include "platform/UiElement.h"
@@ -279,25 +280,28 @@ void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& pa
     auto toggle = [this](const char* name) { return Find(name)->GetComponent<UiToggle>(); };
     auto bind = [this](Connection c) { bindings_.push_back(std::move(c)); };
 
-    bind(dropdown("starsDropdown")->OnValueChanged().Bind([&](int i) {
+    // Each edit saves, then applies through the one table of handlers (SceneAppliers.h).
+    const SceneTargets targets{controller, parallax};
+    using R = AplicationSettings;
+    bind(dropdown("starsDropdown")->OnValueChanged().Bind([&store, targets](int i) {
         store.SaveStarsType(i);
-        controller.SetStars(i);
+        ApplyToScene(targets, SettingFor(&R::StarsType), i);
     }));
-    bind(dropdown("fpsDropdown")->OnValueChanged().Bind([&](int i) {
+    bind(dropdown("fpsDropdown")->OnValueChanged().Bind([&store, targets](int i) {
         store.SaveFPS(i);
-        controller.SetFPS(i);
+        ApplyToScene(targets, SettingFor(&R::Fps), i);
     }));
-    bind(dropdown("qualityDropdown")->OnValueChanged().Bind([&](int i) {
+    bind(dropdown("qualityDropdown")->OnValueChanged().Bind([&store, targets](int i) {
         store.SaveGraphicQuality(i);
-        controller.SetQuality(i);
+        ApplyToScene(targets, SettingFor(&R::GraphicQuality), i);
     }));
-    bind(dropdown("speedDropdown")->OnValueChanged().Bind([&](int i) {
+    bind(dropdown("speedDropdown")->OnValueChanged().Bind([&store, targets](int i) {
         store.SaveSpeedCamera(i);
-        controller.SetSpeedCamera(i);
+        ApplyToScene(targets, SettingFor(&R::SpeedCamera), i);
     }));
-    bind(dropdown("randomTimerDropdown")->OnValueChanged().Bind([&](int i) {
+    bind(dropdown("randomTimerDropdown")->OnValueChanged().Bind([&store, targets](int i) {
         store.SaveRandomTimer(i);
-        controller.InitRandom(i);
+        ApplyToScene(targets, SettingFor(&R::RandomTimer), i);
     }));
     bind(dropdown("placeDropdown")
              ->OnValueChanged()
@@ -313,10 +317,10 @@ void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& pa
         bind(Find(name)->GetComponent<UiSlider>()->OnValueChanged().Bind(
             [&store, save](float v) { (store.*save)(static_cast<std::int32_t>(v)); }));
     }
-    bind(Find("gyroSpeedSlider")->GetComponent<UiSlider>()->OnValueChanged().Bind([&](float v) {
+    bind(Find("gyroSpeedSlider")->GetComponent<UiSlider>()->OnValueChanged().Bind([&store, targets](float v) {
         const auto s = static_cast<std::int32_t>(v);
         store.SaveGyroscopeSpeed(s);
-        parallax.SetSpeedGyro(s);
+        ApplyToScene(targets, SettingFor(&R::GyroscopeSpeed), s);
     }));
     auto animate = [this](const char* name) {
         ToggleAnim* anim = Find(name)->GetComponent<ToggleAnim>();
@@ -330,13 +334,12 @@ void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& pa
         store.SaveShakePhone(b);
         a(b);
     }));
-    bind(toggle("randomToggle")
-             ->OnValueChanged()
-             .Bind([&store, &controller, a = animate("randomToggle")](bool b) {
-                 store.SaveRandomStarsType(b);
-                 controller.OnRandomStarsType(b);
-                 a(b);
-             }));
+    bind(
+        toggle("randomToggle")->OnValueChanged().Bind([&store, targets, a = animate("randomToggle")](bool b) {
+            store.SaveRandomStarsType(b);
+            ApplyToScene(targets, SettingFor(&R::RandomStarsType), b);
+            a(b);
+        }));
 
     CanManager& canvas = *canvas_;
     // The counter's own listener fires while loading, so the store is told from the button only.
@@ -399,6 +402,10 @@ void Overlay::ShowStoredValues() {
         binder->SetStateAnim(binder->value->Value());
     }
     Find("settingsPanel")->GetComponent<PlacePicker>()->Show();
+    for (const char* name : {"backgroundPicker", "color1Picker", "color2Picker"}) {
+        UIColorRGB* picker = Find(name)->GetComponent<UIColorRGB>();
+        picker->SetSliderData(picker->colorToSet->Value());
+    }
 }
 
 SceneObject* Overlay::Find(std::string_view name) const {
