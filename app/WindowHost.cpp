@@ -141,6 +141,8 @@ bool Handle(const WindowEvent& e, Session& session, SdlWindow& window, WindowVis
     case WindowEvent::Kind::Resized:
         app.Ctx().screen = window.DrawableSize();
         return true;
+    case WindowEvent::Kind::Readable: // nothing watched yet
+        return true;
     case WindowEvent::Kind::PointerLeft:
         gyro.Left();
         return true;

@@ -1,6 +1,8 @@
 // SdlEventTranslator: see SdlEvents.h.
 #include "platform/sdl/SdlEvents.h"
 
+#include "platform/sdl/SdlWakeup.h"
+
 namespace stardrift {
 
 namespace {
@@ -41,8 +43,12 @@ std::optional<WindowEvent> SdlEventTranslator::Translate(const SDL_Event& event,
     case SDL_QUIT:
         return Of(WindowEvent::Kind::Close);
     default:
-        return std::nullopt;
+        break;
     }
+    if (event.type == SdlReadableEventType()) {
+        return Of(WindowEvent::Kind::Readable);
+    }
+    return std::nullopt;
 }
 
 std::optional<WindowEvent> SdlEventTranslator::Mouse(const SDL_Event& event, float sx, float sy) {

@@ -24,6 +24,7 @@ struct WindowEvent {
         Restored, // shown again after being minimised
         Resized,
         Close,
+        Readable, // the descriptor an SdlWakeup watches has something to read
     };
     Kind kind = Kind::Close;
     int pointer = 0; // 0 the mouse, 1 and up a finger on a touch screen
