@@ -7,6 +7,7 @@
 #include "app/HeadlessShots.h"
 #include "app/HeadlessStats.h"
 #include "app/HostVisibility.h"
+#include "app/LiveSettings.h"
 #include "app/ScriptExecutor.h"
 #include "app/ScriptRunner.h"
 #include "app/SimulatedClocks.h"
@@ -17,6 +18,7 @@
 #include "platform/HostNotice.h"
 #include "platform/os/OsServices.h"
 #include "platform/sdl/DesktopUtility.h"
+#include "platform/sdl/SdlWakeup.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
 #include "scene/MoveCamera.h"
 #include "ui/AppIdentity.h"
@@ -101,6 +103,37 @@ public:
         return true;
     }
 
+    // Follows what other processes save to prefs from now on; woken by a thread of its own when
+    // wake, else looked at by CheckSavedSettings. Without, one line says why, and the window goes on.
+    void FollowSavedSettings(SqlitePreferenceStore& prefs, Log& log, bool wake) {
+        Result<std::unique_ptr<LiveSettings>> live = LiveSettings::Create(app_, prefs);
+        if (!live) {
+            HostLine(log, "window: settings saved elsewhere show here only after a restart: " + live.Error());
+            return;
+        }
+        live_ = std::move(*live);
+        if (!wake) {
+            return;
+        }
+        Result<std::unique_ptr<SdlWakeup>> wakeup = SdlWakeup::Start(live_->Fd());
+        if (!wakeup) {
+            HostLine(log,
+                     "window: settings saved elsewhere show here only after a restart: " + wakeup.Error());
+            live_.reset();
+            return;
+        }
+        wakeup_ = std::move(*wakeup);
+    }
+    // Applies what another process saved, if anything arrived; then the wakeup looks again.
+    void CheckSavedSettings() {
+        if (live_) {
+            live_->OnReadable();
+        }
+        if (wakeup_) {
+            wakeup_->Rearm();
+        }
+    }
+
     void ReportScreenStatus(ScreenStatus status) override { host_.Report(status); }
     void ReportFlag(HostFlag flag, bool on) override { host_.Report(flag, on); }
     void AdvanceClock(double seconds) override {
@@ -119,6 +152,9 @@ private:
     App app_;
     ScriptExecutor executor_;
     WallpaperLauncher launcher_;
+    // After the app, so they go first; the wakeup watches the live settings' descriptor.
+    std::unique_ptr<LiveSettings> live_;
+    std::unique_ptr<SdlWakeup> wakeup_;
 };
 
 std::filesystem::path PrefsPath(const WindowOptions& options) {
@@ -141,7 +177,8 @@ bool Handle(const WindowEvent& e, Session& session, SdlWindow& window, WindowVis
     case WindowEvent::Kind::Resized:
         app.Ctx().screen = window.DrawableSize();
         return true;
-    case WindowEvent::Kind::Readable: // nothing watched yet
+    case WindowEvent::Kind::Readable:
+        session.CheckSavedSettings();
         return true;
     case WindowEvent::Kind::PointerLeft:
         gyro.Left();
@@ -259,6 +296,9 @@ int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, Windo
                 session.GetApp().Ctx().screen = window.DrawableSize();
             }
         }
+        // The run never sleeps, so it looks at the watch each turn instead of being woken: a
+        // save that came before this turn shows in its frame.
+        session.CheckSavedSettings();
         due.clear();
         if (!runner.RunDue(time.now, due)) {
             return 2;
@@ -319,6 +359,7 @@ int RunWindow(const WindowOptions& options, std::ostream& out, Log& log) {
     MonotonicClock& frameClock = options.script.empty() ? static_cast<MonotonicClock&>(clock) : scripted;
     SqlitePreferenceStore prefs(PrefsPath(options), log);
     Session session(options, log, prefs, frameClock, sink.SurfaceSize());
+    session.FollowSavedSettings(prefs, log, options.script.empty());
     if (options.script.empty()) {
         return RunInteractive(session, sink.Window(), sink, clock);
     }

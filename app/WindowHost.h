@@ -5,7 +5,8 @@
 // top left, goes back and reports preview false, then activity true). Frames are paced to
 // absolute deadlines at the scene's frame rate (FrameLoop.h) and the host waits for them in SDL's
 // event wait; a minimised window draws nothing and sleeps until it is restored, with no host
-// report. Input: WindowInput.h.
+// report. Settings another process saves show within a frame (LiveSettings.h): a thread wakes the
+// event wait when their signal arrives, so a minimised window still sleeps. Input: WindowInput.h.
 // With a script the window runs on simulated time as the headless host does, takes no user input
 // (so a run gives the same frames every time), writes its shots from the window's own frames and
 // closes at quit or after the last command. Its frames are read back only when the script shoots.
