@@ -11,7 +11,6 @@
 
 #include "platform/Connection.h"
 #include "platform/Result.h"
-#include "platform/SharedVariable.h"
 
 #include <cstdint>
 #include <memory>

@@ -249,8 +249,9 @@ public:
             for (const auto& [name, value] : pending_) {
                 committed.push_back({name, RawText(value)});
             }
-            pending_.clear();
+            pending_.clear(); // before the listeners, which may begin the next transaction
             AfterCommit(committed);
+            return {};
         }
         pending_.clear();
         return {};
