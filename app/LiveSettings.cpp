@@ -15,13 +15,9 @@ namespace stardrift {
 
 namespace {
 
-bool HoldsInt(SettingKind kind) {
-    return kind == SettingKind::Index || kind == SettingKind::Count || kind == SettingKind::Integer;
-}
-
 // What the row's variable holds now; none for a row without one.
 std::optional<SettingValue> Current(const SettingDescriptor& s, const AplicationSettings& record) {
-    if (HoldsInt(s.kind)) {
+    if (HoldsInteger(s.kind)) {
         const IntVariable* v = record.*s.ints.variable;
         return v ? std::optional<SettingValue>(v->Value()) : std::nullopt;
     }
@@ -35,7 +31,7 @@ std::optional<SettingValue> Current(const SettingDescriptor& s, const Aplication
 
 // Through the notifying setter, so the variable's listeners run as for any other write.
 void Write(const SettingDescriptor& s, const AplicationSettings& record, const SettingValue& value) {
-    if (HoldsInt(s.kind)) {
+    if (HoldsInteger(s.kind)) {
         (record.*s.ints.variable)->SetValue(std::get<std::int32_t>(value));
     } else if (s.kind == SettingKind::Boolean) {
         (record.*s.bools.variable)->SetValue(std::get<bool>(value));

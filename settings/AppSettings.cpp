@@ -28,11 +28,6 @@ Color WithGradientAlpha(const Color& c) {
     return {c.r, c.g, c.b, kGradientAlpha};
 }
 
-bool HoldsInt(SettingKind kind) {
-    return kind == SettingKind::Index || kind == SettingKind::Count || kind == SettingKind::Integer ||
-           kind == SettingKind::Hundredths;
-}
-
 // The member of value that its row's kind holds.
 template <typename T> const T& As(const SettingValue& value) {
     assert(std::holds_alternative<T>(value) &&
@@ -179,7 +174,7 @@ SettingValue AppSettings::Default(const SettingDescriptor& setting) const {
 }
 
 void AppSettings::WriteVariable(const SettingDescriptor& setting, const SettingValue& value) {
-    if (HoldsInt(setting.kind)) {
+    if (HoldsInteger(setting.kind)) {
         Write(S->*setting.ints.variable, As<std::int32_t>(value));
     } else if (setting.kind == SettingKind::Boolean) {
         Write(S->*setting.bools.variable, As<bool>(value));
@@ -190,7 +185,7 @@ void AppSettings::WriteVariable(const SettingDescriptor& setting, const SettingV
 
 void AppSettings::StoreEntry(const SettingDescriptor& setting, const SettingValue& value) {
     const std::string& key = S->*setting.key;
-    if (HoldsInt(setting.kind)) {
+    if (HoldsInteger(setting.kind)) {
         StoreInt(key, As<std::int32_t>(value));
     } else if (setting.kind == SettingKind::Boolean) {
         StoreBool(key, As<bool>(value));
@@ -209,7 +204,7 @@ void AppSettings::Save(const SettingDescriptor& setting, const SettingValue& val
 }
 
 void AppSettings::SaveCurrent(const SettingDescriptor& setting) {
-    if (HoldsInt(setting.kind)) {
+    if (HoldsInteger(setting.kind)) {
         if (const IntVariable* v = S->*setting.ints.variable) {
             StoreEntry(setting, v->Value());
         }

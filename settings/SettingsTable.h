@@ -31,6 +31,12 @@ enum class SettingKind {
     GradientColour, // a colour document; its alpha is forced to kGradientAlpha whenever it is saved
 };
 
+// Whether the row's value is an int32 (its variable an IntVariable, its fields ints).
+constexpr bool HoldsInteger(SettingKind kind) {
+    return kind == SettingKind::Index || kind == SettingKind::Count || kind == SettingKind::Integer ||
+           kind == SettingKind::Hundredths;
+}
+
 // The alpha every save of a GradientColour row stores, whatever alpha it was given.
 inline constexpr float kGradientAlpha = 0.8f;
 

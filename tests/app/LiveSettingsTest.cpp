@@ -128,6 +128,8 @@ TEST(LiveSettings, ASettingSavedElsewhereReachesItsVariableAndTheSceneInTheNextF
          [](TwoProcesses& t) { EXPECT_FLOAT_EQ(t.app->Dolly().speed, 0.02f); }},
         {"tilt strength", "GyroscopeSpeed", [](AppSettings& s) { s.SaveGyroscopeSpeed(4); },
          [](TwoProcesses& t) { EXPECT_FLOAT_EQ(t.app->Parallax().speedGyro, 22.0f); }},
+        {"latitude", "Latitude", [](AppSettings& s) { s.SaveLatitude(-3350); },
+         [](TwoProcesses& t) { EXPECT_EQ(t.app->Assets().latitude.Value(), -3350); }},
         {"gyroscope", "Gyroscope", [](AppSettings& s) { s.SaveGyroscope(false); },
          [](TwoProcesses& t) { EXPECT_FALSE(t.app->Assets().gyroscope.Value()); }},
     };
