@@ -2,6 +2,8 @@
 # Measures the desktop wallpaper against its goals on one monitor at 1080x2340 (Xvfb with openbox),
 # one rasteriser thread, at the stored default settings:
 #   - covered by a fullscreen window: no context switches at all over five seconds;
+#   - the present: GLX against EGL on the same X display (bench/X11PresentBench.cpp), each a clear
+#     and a swap, with the X server's share; the wallpaper draws with GLX, the cheaper;
 #   - drawing: CPU per frame beside the headless frame of the same scene in the same run; the
 #     wallpaper's events, present and pacing add at most 0.6 ms. The X server's own CPU per second
 #     (the present's other half, in another process) is shown beside it.
@@ -65,6 +67,13 @@ export DISPLAY=":$number"
 openbox --sm-disable >/dev/null 2>&1 &
 started+=($!)
 sleep 1
+
+if [ -x "$build/bench/x11_present" ]; then
+    echo "present, a clear and a swap ($size, one rasteriser thread):"
+    X_SERVER_PID="$xvfb" "$build/bench/x11_present" --benchmark_format=console 2>/dev/null |
+        awk '/^BM_/ { sub(/\/min_time:[0-9.]*/, "", $1); sub(/server_ms=/, "", $7);
+                      printf "  %-16s this process %s %s per frame, the X server %.3f ms\n", $1, $4, $5, $7 }'
+fi
 
 echo "drawing ($size, one rasteriser thread, $seconds s, the stored default settings):"
 printf 'at %s quit\n' "$seconds" >"$work/quit.txt"
