@@ -359,6 +359,17 @@ INSTANTIATE_TEST_SUITE_P(Each, ColorSchemeTest, ::testing::Values(PortalRead::Re
                              return info.param == PortalRead::ReadOne ? "ReadOne" : "ReadOnOlderPortal";
                          });
 
+// A portal slower than the start's wait: its answer still counts when it comes.
+TEST_F(SessionStatesTest, AnAnswerLaterThanTheStartsWaitStillArrives) {
+    Portal();
+    session->AddMethod(kPortal, kPortalPath, kSettings, "ReadOne", "ss", "v",
+                       "time.sleep(" + std::to_string(SessionStates::kStartWaitSeconds + 0.5) +
+                           "); ret = dbus.UInt32(1)");
+    Open();
+    EXPECT_TRUE(PumpUntil([](const SessionState& s) { return s.dark; }));
+    EXPECT_EQ(log.Count(kNoPortal), 0u);
+}
+
 TEST_F(SessionStatesTest, EachMissingServiceCostsOneLineAndOneStartedLaterIsStillFollowed) {
     Open();
     EXPECT_EQ(SortedLines(), (std::vector<std::string>{kNoUPower, kNoLogind, kNoPortal, kNoScreenSaver}));
