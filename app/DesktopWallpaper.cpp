@@ -9,8 +9,10 @@
 #include "app/FrameLoop.h"
 #include "app/HeadlessStats.h"
 #include "app/HostVisibility.h"
+#include "app/SessionReports.h"
 #include "app/WallpaperStatus.h"
 #include "platform/WallpaperHost.h"
+#include "platform/dbus/SessionStates.h"
 #include "platform/os/OsServices.h"
 #include "platform/os/PollLoop.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
@@ -26,13 +28,15 @@ namespace stardrift {
 
 namespace {
 
-// What a wallpaper service reports: never the settings activity, never the preview. The
-// preview is the settings window's to show.
+// What a wallpaper service reports: never the settings activity, never the preview (the
+// preview is the settings window's to show); the screen and dark mode as the session says.
 class DesktopReports final : public WallpaperHost {
 public:
     explicit DesktopReports(Log& log) : log_(log) {}
     using WallpaperHost::ReportActivity;
+    using WallpaperHost::ReportDarkMode;
     using WallpaperHost::ReportPreview;
+    using WallpaperHost::ReportScreenStatus;
     void OpenPreview() override {
         HostLine(log_, "wallpaper: the preview is the settings window's; open it with stardrift preview");
     }
@@ -64,7 +68,7 @@ public:
         app_.Pointer().ShowOverlay(false); // the bare wallpaper: no overlay drawn, no presses taken
     }
     App& GetApp() { return app_; }
-    WallpaperHost& Host() { return host_; }
+    DesktopReports& Host() { return host_; }
 
 private:
     SystemWallClock clock_;
@@ -73,8 +77,12 @@ private:
     App app_;
 };
 
-// "drawing on HDMI-1 1920x1080, DP-1 1080x1920 (covered: eDP-1)" or "paused (covered)".
-std::string StateText(const X11Desktop& desktop) {
+// "drawing on HDMI-1 1920x1080, DP-1 1080x1920 (covered: eDP-1)", "paused (covered)", or the
+// session's reason to pause, which hides every surface: "paused (locked)".
+std::string StateText(const X11Desktop& desktop, PauseReason session) {
+    if (session != PauseReason::None) {
+        return "paused (" + std::string(PauseReasonName(session)) + ")";
+    }
     std::string drawing, covered;
     for (const DesktopSurface& s : desktop.Surfaces()) {
         std::string& into = s.covered ? covered : drawing;
@@ -141,6 +149,9 @@ public:
             stats_.Reserve(kStatsSamples);
         }
         poll.Watch(desktop.Fd(), [] {}); // the events themselves are read at the top of each turn
+        if (session_.Fd() >= 0) {
+            poll.Watch(session_.Fd(), [this] { session_.Process(); });
+        }
     }
 
     // Runs until a stop signal; false when the surfaces can no longer be drawn on.
@@ -148,6 +159,7 @@ public:
         if (!frames_.Sync()) {
             return false;
         }
+        running_ = true;
         Follow();
         for (;;) {
             if (desktop_.TakeEvents()) {
@@ -207,11 +219,28 @@ private:
         return wait;
     }
 
+    // A change of the session's states: the host's reports of it, then what it changes here.
+    // The start values come before Run, which follows them then.
+    void OnSession(const SessionState& now) {
+        const SessionReports reports = SessionReportsFor(sessionState_, now);
+        sessionState_ = now;
+        sessionPause_ = reports.pause;
+        if (reports.screenStatus) {
+            wallpaper_.Host().ReportScreenStatus(*reports.screenStatus);
+        }
+        if (reports.darkMode) {
+            wallpaper_.Host().ReportDarkMode(*reports.darkMode);
+        }
+        if (running_) {
+            Follow();
+        }
+    }
+
     // What changed on the desktop: pauses and resumes per surface, the scene's screen, the state.
     void Follow() {
         FollowPauses(desktop_, frames_, paused_);
         wallpaper_.GetApp().Ctx().screen = frames_.SurfaceSize();
-        const std::string state = StateText(desktop_);
+        const std::string state = StateText(desktop_, sessionPause_);
         if (state != said_) {
             HostLine(log_, "wallpaper: " + state + "; " + std::to_string(loop_.Drawn()) + " frames drawn");
             said_ = state;
@@ -226,7 +255,10 @@ private:
         status.pid = static_cast<int>(getpid());
         const bool seen = visibility_.CanBeSeen();
         status.state = seen ? WallpaperState::Drawing : WallpaperState::Paused;
-        status.reason = seen ? PauseReason::None : PauseReason::Covered;
+        status.reason = seen                                 ? PauseReason::None
+                        : sessionPause_ != PauseReason::None ? sessionPause_
+                                                             : PauseReason::Covered;
+        status.battery = sessionState_.onBattery;
         status.fps = minute_.Fps(now);
         status.cpuMsPerFrame = minute_.CpuMsPerFrame(now);
         for (const DesktopSurface& s : desktop_.Surfaces()) {
@@ -259,6 +291,11 @@ private:
     std::int64_t turns_ = 0;
     double published_ = -1e300;
     bool statusFailed_ = false;
+    bool running_ = false;
+    SessionState sessionState_;
+    PauseReason sessionPause_ = PauseReason::None;
+    // Last: its start values arrive while it is made, and reach everything above.
+    SessionStates session_{log_, [this](const SessionState& now) { OnSession(now); }};
 };
 
 } // namespace

@@ -5,7 +5,9 @@
 // (activity false, preview false), so the scene runs in wallpaper mode.
 // A surface wholly covered is not drawn, and shows its last frame as its window background; all
 // covered, the process sleeps with no timer. This is a pause of the frame loop, never a
-// screen-status report: those close the overlay's windows and play the zoom.
+// screen-status report: those close the overlay's windows and play the zoom. The session's lock,
+// screen saver and sleep are (platform/dbus, by app/SessionReports' rule): hidden, LockedAndOff;
+// seen again, Unlocked; its dark mode is reported as it changes.
 // SIGTERM or SIGINT: the last frames become the root window's background, the store closes, exit 0.
 #pragma once
 

@@ -3,9 +3,11 @@
 // fullscreen window pauses it (no frame drawn until the window leaves fullscreen), with a
 // compositor and without; SIGTERM and SIGINT leave its last frame as the root's background
 // and free the one left by the run before; --window-id and $XSCREENSAVER_WINDOW draw on the
-// window given; another program's desktop window is named in one line.
+// window given; another program's desktop window is named in one line; the session's lock and
+// screen saver (mock services on private buses) pause it and unlocking plays the zoom.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DesktopSession.h"
+#include "tests/support/TestBuses.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -229,6 +231,57 @@ TEST_F(WallpaperXvfbTest, AnotherProgramsDesktopWindowIsNamedInOneLine) {
     ASSERT_TRUE(
         WaitForLog("stardrift: wallpaper: the desktop window " + Hex(icons) + " (desktop icons) lies "));
     EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+}
+
+TEST_F(WallpaperXvfbTest, TheSessionsLockAndScreenSaverPauseItAndUnlockingPlaysTheZoom) {
+    if (const std::string why = testing::BusTestsSkipReason(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    testing::PrivateBus systemBus, sessionBus;
+    ASSERT_FALSE(systemBus.Address().empty() || sessionBus.Address().empty())
+        << "a private bus did not start";
+    const char* logind = "org.freedesktop.login1";
+    const char* gnome = "org.gnome.ScreenSaver";
+    testing::MockService login(systemBus.Address(), "--system", logind, {"--template", "logind"});
+    testing::MockService power(systemBus.Address(), "--system", "org.freedesktop.UPower",
+                               {"--template", "upower", "--parameters", R"({"OnBattery": true})"});
+    testing::MockService saver(sessionBus.Address(), "--session", gnome, {"--template", "gnome_screensaver"});
+    ASSERT_TRUE(login.Ready() && power.Ready() && saver.Ready()) << "a mock service did not come up";
+    testing::BusControl system(systemBus.Address()), session(sessionBus.Address());
+    system.Call(
+        logind, "/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "AddSession",
+        [](sd_bus_message* m) { sd_bus_message_append(m, "ssusb", "c1", "seat0", 1000u, "someone", 1); });
+    const auto lock = [&](bool on) {
+        system.Call(logind, "/org/freedesktop/login1/session/c1", "org.freedesktop.login1.Session",
+                    "SetLockedHint", [on](sd_bus_message* m) { sd_bus_message_append(m, "b", int(on)); });
+    };
+    const auto screenSaver = [&](bool on) {
+        session.Call(gnome, "/org/gnome/ScreenSaver", gnome, "SetActive",
+                     [on](sd_bus_message* m) { sd_bus_message_append(m, "b", int(on)); });
+    };
+
+    StartWallpaper({}, {"DBUS_SYSTEM_BUS_ADDRESS=" + systemBus.Address(),
+                        "DBUS_SESSION_BUS_ADDRESS=" + sessionBus.Address(), "XDG_SESSION_ID=c1"});
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; "));
+    EXPECT_TRUE(WaitForStatus("\"battery\":true"));
+    ASSERT_TRUE(WaitForLog("ZOOM ----")); // the start's zoom
+    lock(true);
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (locked); "));
+    EXPECT_TRUE(WaitForStatus("\"reason\":\"locked\""));
+    screenSaver(true); // under the lock: still paused for the lock
+    lock(false);
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (screen-saver); "));
+    EXPECT_TRUE(WaitForStatus("\"reason\":\"screen-saver\""));
+    screenSaver(false);
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 2));
+    EXPECT_TRUE(WaitForLog("ZOOM ----", 2)) << "unlocking played no zoom";
+    const std::vector<long> counts = FramesDrawnPerStateLine(Log());
+    ASSERT_EQ(counts.size(), 4u) << Log();
+    EXPECT_EQ(counts[2], counts[1]) << "frames were drawn while locked:\n" << Log();
+    ASSERT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+    for (const char* missing : {"no system bus", "no session bus", "logind", "UPower", "no screen saver"}) {
+        EXPECT_EQ(Log().find(missing), std::string::npos) << missing << " in\n" << Log();
+    }
 }
 
 } // namespace

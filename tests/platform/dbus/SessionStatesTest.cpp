@@ -5,8 +5,8 @@
 #include "platform/dbus/SessionStates.h"
 #include "app/SessionReports.h"
 #include "platform/fake/FakeLog.h"
-#include "tests/platform/dbus/TestBuses.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TestBuses.h"
 
 #include <poll.h>
 #include <unistd.h>

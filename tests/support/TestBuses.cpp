@@ -1,5 +1,5 @@
 // TestBuses: see TestBuses.h.
-#include "tests/platform/dbus/TestBuses.h"
+#include "tests/support/TestBuses.h"
 
 #include "tests/support/ChildProcess.h"
 
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -25,6 +26,22 @@ namespace {
 constexpr const char* kDaemon = "/usr/bin/dbus-daemon";
 // Debian's own interpreter, where python3-dbusmock is installed (not a python3 first on PATH).
 constexpr const char* kPython = "/usr/bin/python3";
+// The bus's configuration, used for the system bus and the session bus alike: anyone may own any
+// name and call anything, and there are no service directories, so nothing real is ever started.
+constexpr const char* kBusConfig =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
 // How long a daemon or a mock may take to come up before the test gives up on it.
 constexpr auto kStartBound = std::chrono::seconds(20);
 
@@ -59,8 +76,13 @@ std::string BusTestsSkipReason() {
 }
 
 PrivateBus::PrivateBus() {
-    const char* data = std::getenv("STARDRIFT_TEST_DATA");
-    const std::string config = std::string(data != nullptr ? data : ".") + "/test-bus.conf";
+    char dirTemplate[] = "/tmp/stardrift-bus-XXXXXX";
+    if (mkdtemp(dirTemplate) == nullptr) {
+        return;
+    }
+    dir_ = dirTemplate;
+    const std::string config = dir_ + "/bus.conf";
+    std::ofstream(config) << kBusConfig;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         return;
@@ -90,6 +112,14 @@ PrivateBus::PrivateBus() {
     close(out[0]);
     if (const std::size_t end = line.find('\n'); end != std::string::npos) {
         address_ = line.substr(0, end);
+    }
+}
+
+PrivateBus::~PrivateBus() {
+    Stop();
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
 }
 

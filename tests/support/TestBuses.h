@@ -16,11 +16,12 @@ namespace stardrift::testing {
 // Why these tests cannot run here (no dbus-daemon, no python3-dbusmock), or empty.
 std::string BusTestsSkipReason();
 
-// A dbus-daemon of its own, on a socket in /tmp.
+// A dbus-daemon of its own, on a socket in /tmp, with its configuration in a folder of its own
+// that goes with it.
 class PrivateBus {
 public:
     PrivateBus();
-    ~PrivateBus() { Stop(); }
+    ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
 
@@ -31,6 +32,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    std::string dir_;
     std::string address_;
 };
 
