@@ -9,6 +9,7 @@
 #include "app/FrameLoop.h"
 #include "app/HeadlessStats.h"
 #include "app/HostVisibility.h"
+#include "app/LiveSettings.h"
 #include "app/SessionReports.h"
 #include "app/WallpaperStatus.h"
 #include "platform/WallpaperHost.h"
@@ -138,8 +139,8 @@ namespace {
 // of its state, and the end. Made once everything it draws with exists.
 class DesktopRun {
 public:
-    DesktopRun(const WallpaperOptions& options, X11Desktop& desktop, PollLoop& poll, PreferenceStore& prefs,
-               Log& log)
+    DesktopRun(const WallpaperOptions& options, X11Desktop& desktop, PollLoop& poll,
+               SqlitePreferenceStore& prefs, Log& log)
         : options_(options), desktop_(desktop), poll_(poll), log_(log),
           wallpaper_(log, prefs,
                      ScreenSize{desktop.Surfaces().front().width, desktop.Surfaces().front().height}),
@@ -152,6 +153,7 @@ public:
         if (session_.Fd() >= 0) {
             poll.Watch(session_.Fd(), [this] { session_.Process(); });
         }
+        FollowSavedSettings(prefs);
     }
 
     // Runs until a stop signal; false when the surfaces can no longer be drawn on.
@@ -200,6 +202,19 @@ public:
     }
 
 private:
+    // What other processes save to prefs shows from the next frame: the watch is one more fd of
+    // the poll, so a covered wallpaper still sleeps until something arrives. Without, one line.
+    void FollowSavedSettings(SqlitePreferenceStore& prefs) {
+        Result<std::unique_ptr<LiveSettings>> live = LiveSettings::Create(wallpaper_.GetApp(), prefs);
+        if (!live) {
+            HostLine(log_,
+                     "wallpaper: settings saved elsewhere show here only after a restart: " + live.Error());
+            return;
+        }
+        live_ = std::move(*live);
+        poll_.Watch(live_->Fd(), [this] { live_->OnReadable(); });
+    }
+
     // One turn of the frame loop, measured for --stats and the status.
     FrameWait Turn() {
         const FrameMark mark = FrameMark::Now();
@@ -281,7 +296,8 @@ private:
     Log& log_;
     SystemMonotonicClock clock_;
     Wallpaper wallpaper_;
-    DesktopFrames frames_; // after the app, before the desktop goes: its GL passes
+    std::unique_ptr<LiveSettings> live_; // after the app: it goes first
+    DesktopFrames frames_;               // after the app, before the desktop goes: its GL passes
     DesktopVisibility visibility_;
     FrameLoop loop_;
     FrameMinuteStats minute_;

@@ -1,8 +1,11 @@
 // The desktop wallpaper host (`stardrift wallpaper`): the assembled wallpaper without its overlay
 // behind the X11 desktop, one surface per monitor (X11Desktop), stepped by the frame loop and
-// waited for in one PollLoop: the display's events, a signalfd, and a frame timer armed only
-// while some surface can be seen. It reports what a wallpaper service reports when it starts
-// (activity false, preview false), so the scene runs in wallpaper mode.
+// waited for in one PollLoop: the display's events, the session's bus, the live settings' watch
+// (LiveSettings.h: a setting saved by any other stardrift shows from the next frame), a signalfd,
+// and a frame timer armed only while some surface can be seen. It reports what a wallpaper
+// service reports when it starts (activity false, preview false), so the scene runs in wallpaper
+// mode. Its state goes to the status file (WallpaperStatus.h) on each change and about once a
+// second while it draws.
 // A surface wholly covered is not drawn, and shows its last frame as its window background; all
 // covered, the process sleeps with no timer. This is a pause of the frame loop, never a
 // screen-status report: those close the overlay's windows and play the zoom. The session's lock,

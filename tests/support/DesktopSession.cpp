@@ -155,16 +155,21 @@ bool DesktopTest::WaitForLog(const std::string& text, int times) {
     return found;
 }
 
-int DesktopTest::RunStatus(std::string& into) {
+int DesktopTest::RunStardrift(const std::vector<std::string>& args, std::string& into) {
     std::vector<std::string> env = {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()};
     for (const std::string& kept : KeptEnvironment()) {
         env.push_back(kept);
     }
-    const int status =
-        WaitForExit(StartWithOutput({STARDRIFT_EXECUTABLE, "status", "--json"}, env,
-                                    (dir / "status-out.txt").string(), (dir / "status-log.txt").string()));
-    into = ReadAll(dir / "status-out.txt") + ReadAll(dir / "status-log.txt");
+    std::vector<std::string> argv = {STARDRIFT_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int status = WaitForExit(
+        StartWithOutput(argv, env, (dir / "command-out.txt").string(), (dir / "command-log.txt").string()));
+    into = ReadAll(dir / "command-out.txt") + ReadAll(dir / "command-log.txt");
     return status;
+}
+
+int DesktopTest::RunStatus(std::string& into) {
+    return RunStardrift({"status", "--json"}, into);
 }
 
 bool DesktopTest::WaitForStatus(const std::string& text) {

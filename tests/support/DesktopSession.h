@@ -45,6 +45,9 @@ protected:
     bool WaitForStatus(const std::string& text);
     // Runs `stardrift status --json` once: its exit status, its output in into.
     int RunStatus(std::string& into);
+    // Runs `stardrift ARGS` to its end beside the wallpaper (the same runtime folder and HOME):
+    // its exit status, its standard output and error in into.
+    int RunStardrift(const std::vector<std::string>& args, std::string& into);
     // Sends signal to the wallpaper and returns its exit status once it ends.
     int StopWallpaper(int signal);
     std::string Log() const;

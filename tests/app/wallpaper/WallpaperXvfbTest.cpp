@@ -146,6 +146,24 @@ TEST_F(WallpaperXvfbTest, AFullscreenWindowPausesItAndLeavingFullscreenResumesIt
     }
 }
 
+TEST_F(WallpaperXvfbTest, ASettingSavedElsewhereShowsWhileDrawingAndWhileCovered) {
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
+    const std::string prefs = (dir / "prefs.db").string();
+    std::string said;
+    ASSERT_EQ(RunStardrift({"settings", "set", "Fps", "2", "--prefs", prefs}, said), 0) << said;
+    ASSERT_TRUE(WaitForLog("stardrift: settings saved by another stardrift program: Fps"));
+    // Covered, it sleeps in the same poll, and the watch still wakes it to take the change.
+    const Window client = OpenClient(40, 40, 300, 200);
+    ASSERT_EQ(RunTool({"wmctrl", "-i", "-r", Hex(client), "-b", "add,fullscreen"}), 0);
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (covered); "));
+    ASSERT_EQ(RunStardrift({"settings", "set", "StarsType", "1", "--prefs", prefs}, said), 0) << said;
+    ASSERT_TRUE(WaitForLog("stardrift: settings saved by another stardrift program: StarsType"));
+    EXPECT_EQ(Log().find("settings saved elsewhere show here only after a restart"), std::string::npos)
+        << Log();
+    EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+}
+
 TEST_F(WallpaperXvfbTest, AStopSignalLeavesTheLastFrameOnTheRootAndFreesTheOneBefore) {
     XSetErrorHandler(CountError);
     Pixmap before = None;
