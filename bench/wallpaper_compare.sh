@@ -2,6 +2,7 @@
 # Measures the desktop wallpaper against its goals on one monitor at 1080x2340 (Xvfb with openbox),
 # one rasteriser thread, at the stored default settings:
 #   - covered by a fullscreen window: no context switches at all over five seconds;
+#   - SIGTERM while drawing: ended, with the last frame on the root, within 100 ms;
 #   - the present: GLX against EGL on the same X display (bench/X11PresentBench.cpp), each a clear
 #     and a swap, with the X server's share; the wallpaper draws with GLX, the cheaper;
 #   - drawing: CPU per frame beside the headless frame of the same scene in the same run; the
@@ -87,8 +88,10 @@ fi
 s0=$(ticks "$xvfb")
 sleep "$seconds"
 s1=$(ticks "$xvfb")
+t0=$(date +%s%N)
 kill -TERM "$wall"
 wait "$wall" 2>/dev/null
+t1=$(date +%s%N)
 alone="$("$stardrift" headless --size "$size" --script "$work/quit.txt" --stats --prefs "$work/alone.db" 2>/dev/null)"
 wc=$(field cpu_ms <"$work/wall-stats.txt")
 wd=$(sed -n 's/.*\bdrawn=\([0-9]*\).*/\1/p' <"$work/wall-stats.txt")
@@ -99,6 +102,8 @@ server=$(awk -v a="$s0" -v b="$s1" -v t="$seconds" -v hz="$(getconf CLK_TCK)" \
 printf '  %-44s cpu_ms=%s\n' "wallpaper (events, draw, present)" "$wc" "headless (draw)" "$hc"
 echo "  the wallpaper adds: $d ms per frame over $wd frames (goal at most 0.6 ms: $(verdict "$d" 0.6));" \
     "the X server spends $server ms of CPU per second taking them"
+ended=$(((t1 - t0) / 1000000))
+echo "  SIGTERM to exit, the last frame left on the root: $ended ms (goal at most 100: $(verdict "$ended" 100))"
 
 # Covered: a fullscreen window over it; the wallpaper's threads' switches over five seconds.
 "$stardrift" wallpaper --prefs "$work/cover.db" >/dev/null 2>"$work/cover-log.txt" &

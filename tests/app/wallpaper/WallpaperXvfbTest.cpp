@@ -54,7 +54,32 @@ int CountError(Display*, XErrorEvent*) {
     return 0;
 }
 
-class WallpaperXvfbTest : public DesktopTest {};
+class WallpaperXvfbTest : public DesktopTest {
+protected:
+    // Paused under a compositor, whose redirection lets the window's own contents be read while
+    // it is covered: cleared, the wallpaper's window shows its background, which is the last
+    // frame (the gradient, brighter at one end than the other), not black.
+    void ExpectTheLastFrameAsBackground() {
+        const std::vector<Window> ours = WallpaperWindows();
+        ASSERT_EQ(ours.size(), 1u);
+        XClearWindow(x, ours[0]);
+        XSync(x, False);
+        XImage* image = XGetImage(x, ours[0], 0, 0, 1280, 720, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        const auto rowSum = [&](int y) {
+            unsigned long sum = 0;
+            for (int col = 0; col < 1280; col += 4) {
+                const unsigned long p = XGetPixel(image, col, y);
+                sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            }
+            return sum;
+        };
+        const unsigned long top = rowSum(4), bottom = rowSum(715);
+        XDestroyImage(image);
+        EXPECT_GT(top + bottom, 0u) << "the paused window's background is black";
+        EXPECT_NE(top, bottom) << "the paused window's background is one flat colour, not the last frame";
+    }
+};
 
 TEST_F(WallpaperXvfbTest, ADesktopWindowOfTheScreensSizeLiesBelowANormalWindowAndTakesNoInput) {
     StartWallpaper();
@@ -130,6 +155,9 @@ TEST_F(WallpaperXvfbTest, AFullscreenWindowPausesItAndLeavingFullscreenResumesIt
         EXPECT_NE(status.find("\"surfaces\":[{\"output\":\"screen\",\"width\":1280,\"height\":720}]"),
                   std::string::npos)
             << status;
+        if (compositor) {
+            ExpectTheLastFrameAsBackground();
+        }
         ASSERT_EQ(RunTool({"wmctrl", "-i", "-r", Hex(client), "-b", "remove,fullscreen"}), 0);
         ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 2));
         EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
