@@ -45,6 +45,7 @@ bench-run:
 	@echo "== bench/window_compare.sh"; bench/window_compare.sh $(BENCH_BUILD)
 	@echo "== bench/wallpaper_compare.sh"; bench/wallpaper_compare.sh $(BENCH_BUILD)
 	@echo "== bench/video_compare.sh"; bench/video_compare.sh $(BENCH_BUILD)
+	@echo "== bench/live_settings_latency.py"; bench/live_settings_latency.py $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
