@@ -182,8 +182,25 @@ public:
         }
     }
 
-    // The end: the last frames stay on the root and the status file goes.
+    // The end: the last frames stay on the root and the status file goes. A window given by id
+    // is another program's (a screen saver's): the desktop's background is not its to set.
     void End(std::ostream& out) {
+        const bool desktop = !options_.windowId;
+        if (desktop) {
+            LeaveLastFrames();
+        }
+        RemoveWallpaperStatus();
+        if (options_.stats) {
+            out << stats_.Line(turns_, loop_.Drawn(), ShownStars(wallpaper_.GetApp())) << std::flush;
+        }
+        HostLine(log_, std::string("wallpaper: ended by ") +
+                           (poll_.StopSignal() == SIGINT ? "SIGINT" : "SIGTERM") +
+                           (desktop ? "; the last frame stays as the desktop background" : ""));
+    }
+
+private:
+    // Each surface's last frame (a paused one's is kept) becomes the root's background.
+    void LeaveLastFrames() {
         std::vector<const Image*> last;
         for (std::size_t i = 0; i < desktop_.Surfaces().size(); ++i) {
             const bool have = (i < paused_.size() && paused_[i]) || frames_.CaptureLast(i);
@@ -192,16 +209,8 @@ public:
         if (Result<void> left = desktop_.LeaveOnRoot(last); !left) {
             HostLine(log_, "wallpaper: " + left.Error());
         }
-        RemoveWallpaperStatus();
-        if (options_.stats) {
-            out << stats_.Line(turns_, loop_.Drawn(), ShownStars(wallpaper_.GetApp())) << std::flush;
-        }
-        HostLine(log_, std::string("wallpaper: ended by ") +
-                           (poll_.StopSignal() == SIGINT ? "SIGINT" : "SIGTERM") +
-                           "; the last frame stays as the desktop background");
     }
 
-private:
     // What other processes save to prefs shows from the next frame: the watch is one more fd of
     // the poll, so a covered wallpaper still sleeps until something arrives. Without, one line.
     void FollowSavedSettings(SqlitePreferenceStore& prefs) {

@@ -243,17 +243,22 @@ TEST_F(WallpaperXvfbTest, DrawsOnAWindowGivenByIdOrByTheScreenSaverAndMakesNoWin
         std::vector<std::string> args;
         std::vector<std::string> env;
         std::string line;
+        bool setsTheRoot; // another program's window is not the desktop: the root is left alone
     };
     const Case cases[] = {
-        {{"--window-id", Hex(given)}, {}, "stardrift: wallpaper: drawing on window 400x300"},
-        {{}, {"XSCREENSAVER_WINDOW=" + Hex(given)}, "stardrift: wallpaper: drawing on screen-saver 400x300"},
-        {{"--root"}, {}, "stardrift: wallpaper: drawing on root 1280x720"},
+        {{"--window-id", Hex(given)}, {}, "stardrift: wallpaper: drawing on window 400x300", false},
+        {{},
+         {"XSCREENSAVER_WINDOW=" + Hex(given)},
+         "stardrift: wallpaper: drawing on screen-saver 400x300",
+         false},
+        {{"--root"}, {}, "stardrift: wallpaper: drawing on root 1280x720", true},
     };
     for (const Case& c : cases) {
         StartWallpaper(c.args, c.env);
         ASSERT_TRUE(WaitForLog(c.line));
         EXPECT_TRUE(WallpaperWindows().empty()) << c.line;
         EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+        EXPECT_EQ(RootProperty("_XROOTPMAP_ID", XA_PIXMAP).size(), c.setsTheRoot ? 1u : 0u) << c.line;
     }
     StartWallpaper({"--window-id", "0x1fffff0"});
     EXPECT_EQ(testing::WaitForExit(wallpaper), 1);
