@@ -114,7 +114,11 @@ struct Bench {
         const RenderView& view = app->BuildRenderView(kWidth, kHeight);
         target->Bind();
         if (scene) {
-            pass->Draw(view, withOverlay);
+            RenderView drawn = view; // a copy of spans and pointers: no allocation
+            if (!withOverlay) {
+                drawn.ui = nullptr;
+            }
+            pass->Draw(drawn);
         } else {
             glClear(GL_COLOR_BUFFER_BIT);
             overlay->Draw(view);
