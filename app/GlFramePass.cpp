@@ -16,8 +16,9 @@ Result<std::unique_ptr<GlFramePass>> GlFramePass::Create(Log& log) {
 }
 
 void GlFramePass::Draw(const RenderView& view) {
-    scene_->Draw(view);
-    overlay_->Draw(view, view.overlayShown);
+    overlay_->Prepare(view, view.overlayShown);
+    scene_->Draw(view, overlay_->Cover());
+    overlay_->Finish(scene_->CoverDrawn());
 }
 
 } // namespace stardrift

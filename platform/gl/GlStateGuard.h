@@ -17,7 +17,7 @@ public:
     GlStateGuard& operator=(const GlStateGuard&) = delete;
 
 private:
-    static constexpr int kUnits = 2; // texture units the renderer binds to
+    static constexpr int kUnits = 3; // texture units the renderer binds to
 
     bool desktop_;
     GLint program_ = 0;

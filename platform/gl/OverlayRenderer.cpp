@@ -163,6 +163,7 @@ bool OverlayRenderer::MakeKept(int width, int height) {
     Submit(tree_.List(), width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
     kept_.valid = true;
+    cover_ = SceneCover{&kept_.texture, width, height, ++keptRevision_};
     return true;
 }
 
@@ -186,6 +187,14 @@ void OverlayRenderer::LayKept(int width, int height) {
 }
 
 bool OverlayRenderer::Draw(const RenderView& view, bool withTree) {
+    const bool ready = Prepare(view, withTree);
+    Finish(false);
+    return ready;
+}
+
+bool OverlayRenderer::Prepare(const RenderView& view, bool withTree) {
+    pending_ = Pending::Nothing;
+    plan_ = TreePath::Empty;
     const bool chrome = view.chrome.backButton || view.chrome.notice != nullptr;
     if (view.ui == nullptr || view.width <= 0 || view.height <= 0 || (!withTree && !chrome)) {
         return true;
@@ -206,11 +215,13 @@ bool OverlayRenderer::Draw(const RenderView& view, bool withTree) {
         ImGui_ImplOpenGL3_CreateFontsTexture();
         kept_.valid = false;
     }
+    width_ = view.width;
+    height_ = view.height;
     if (!withTree) {
         // The preview: the chrome alone, and the kept picture of the tree left for its return.
         shapes_.WalkChrome(*view.ui, screen, view.chrome);
         labels_.Paint(shapes_.Shapes(), screen);
-        Submit(labels_.List(), view.width, view.height);
+        pending_ = Pending::Chrome;
         return true;
     }
     shapes_.Walk(*view.ui, view.labels, screen, view.time, view.pointer, &view.chrome);
@@ -223,17 +234,34 @@ bool OverlayRenderer::Draw(const RenderView& view, bool withTree) {
     if (!SameAsLast(tree_.List()) || kept_.width != view.width || kept_.height != view.height) {
         kept_.valid = false;
     }
+    const bool drawnLast = lastPath_ == TreePath::Drawn;
     if (tree_.List().VtxBuffer.Size == 0) {
-        lastPath_ = TreePath::Empty;
-    } else if (kept_.valid || (lastPath_ == TreePath::Drawn && MakeKept(view.width, view.height))) {
-        LayKept(view.width, view.height);
-        lastPath_ = TreePath::Kept;
+        plan_ = TreePath::Empty;
+    } else if (kept_.valid || (drawnLast && MakeKept(view.width, view.height))) {
+        plan_ = TreePath::Kept;
     } else {
-        Submit(tree_.List(), view.width, view.height);
-        lastPath_ = TreePath::Drawn;
+        plan_ = TreePath::Drawn;
     }
-    Submit(labels_.List(), view.width, view.height);
+    pending_ = Pending::Frame;
     return true;
+}
+
+void OverlayRenderer::Finish(bool coverDrawn) {
+    if (pending_ == Pending::Nothing) {
+        return;
+    }
+    ImGui::SetCurrentContext(context_);
+    GlStateGuard guard(!gles_);
+    if (pending_ == Pending::Frame) {
+        if (plan_ == TreePath::Kept && !coverDrawn) {
+            LayKept(width_, height_);
+        } else if (plan_ == TreePath::Drawn) {
+            Submit(tree_.List(), width_, height_);
+        }
+        lastPath_ = plan_ == TreePath::Kept && coverDrawn ? TreePath::Covered : plan_;
+    }
+    Submit(labels_.List(), width_, height_);
+    pending_ = Pending::Nothing;
 }
 
 } // namespace stardrift

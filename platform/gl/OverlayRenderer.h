@@ -6,6 +6,8 @@
 // tree draws exactly as the one before lays the kept picture over the tree's bounds in one pass
 // (making it first when needed), and only a changing tree (a knob moving) is drawn afresh. The
 // labels (the frame time) and the host's chrome (toast, back button) are drawn afresh every frame.
+// A scene renderer can take the kept picture as a SceneCover and lay it into its own frame, which
+// costs far less than laying it over (Prepare, Cover, Finish).
 // Invariant: every call, the destructor included, happens with the creating context current.
 // After the first frames of a given size its own code allocates nothing on the heap.
 #pragma once
@@ -14,9 +16,11 @@
 #include "platform/RenderView.h"
 #include "platform/Result.h"
 #include "platform/gl/GlHandle.h"
+#include "platform/gl/SceneCover.h"
 #include "platform/gl/UiPainter.h"
 #include "platform/gl/UiShapes.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +44,26 @@ public:
     // view.chrome over all of it. withTree false: view.chrome alone (nothing at all when it shows
     // nothing). Leaves the GL state as it found it. False, with one log line the first time, when
     // the fonts cannot be baked.
+    // The same as Prepare and then Finish(false).
     bool Draw(const RenderView& view, bool withTree = true);
 
-    // How the last Draw showed the tree: drawn afresh, laid over from the kept picture, or
-    // nothing to show.
-    enum class TreePath { Drawn, Kept, Empty };
+    // Draw in two halves around the scene's own drawing, so the scene renderer can lay the kept
+    // picture in itself. Pairing: once each per frame, Prepare before the scene is drawn and
+    // Finish after it, with view alive in between. Prepare walks and paints the overlay and
+    // makes the kept picture when it is due; it draws nothing into the bound framebuffer, leaves
+    // the GL state as it found it and returns what Draw returns.
+    bool Prepare(const RenderView& view, bool withTree = true);
+    // The kept picture while this frame shows the tree from it (between Prepare and the next
+    // Prepare); null when the tree is drawn afresh or not at all.
+    const SceneCover* Cover() const { return plan_ == TreePath::Kept ? &cover_ : nullptr; }
+    // Draws what Prepare made on top of the bound framebuffer: the tree (unless coverDrawn, when
+    // the scene renderer has laid Cover() in), then the labels and the chrome. Leaves the GL
+    // state as it found it.
+    void Finish(bool coverDrawn);
+
+    // How the last frame showed the tree: drawn afresh, laid over from the kept picture, laid in
+    // by the scene renderer from the kept picture, or nothing to show.
+    enum class TreePath { Drawn, Kept, Covered, Empty };
     TreePath LastTreePath() const { return lastPath_; }
 
 private:
@@ -71,6 +90,8 @@ private:
     bool SameAsLast(const ImDrawList& list);
     bool MakeKept(int width, int height);
     void LayKept(int width, int height);
+    // What Finish draws.
+    enum class Pending { Nothing, Chrome, Frame };
 
     Log& log_;
     bool gles_;
@@ -86,6 +107,11 @@ private:
     GlVertexArray emptyVertexArray_;
     GLint rectUniform_ = -1, invSizeUniform_ = -1;
     Kept kept_;
+    std::uint64_t keptRevision_ = 0; // counts the kept pictures made, whatever their texture
+    SceneCover cover_;
+    Pending pending_ = Pending::Nothing;
+    TreePath plan_ = TreePath::Empty; // how Finish shows the tree: Drawn, Kept or Empty
+    int width_ = 0, height_ = 0;      // the frame Prepare made
     std::vector<ImDrawVert> lastVertices_;
     std::vector<ImDrawIdx> lastIndices_;
     std::vector<Command> lastCommands_;

@@ -12,6 +12,11 @@
 //      footprints are touched, where a full-screen upscale would cost several frames' worth on a
 //      software rasteriser. Still, each scene pixel becomes 1/scale^2 target pixels, so there a
 //      smaller scene is never cheaper than drawing the stars at full size, which Auto does.
+//   With a cover, step 1 copies the covered cache instead (the background with the cover over it,
+//   made once per change of either, in the background cache's layout, so the copy stays a
+//   memcpy), and every star fragment is dimmed by the cover's alpha where it falls. Laying the
+//   cover over afterwards would cost a pass over its whole area, most of the frame's cost on a
+//   software rasteriser when the cover is the settings panel.
 #include "platform/gl/Renderer.h"
 
 #include "platform/gl/GlStateGuard.h"
@@ -93,7 +98,10 @@ bool Renderer::Build() {
     background_ = BuildProgram(ShaderKind::Background, gles_, log_);
     stars_ = BuildProgram(ShaderKind::Stars, gles_, log_);
     composite_ = BuildProgram(ShaderKind::Composite, gles_, log_);
-    if (!background_ || !stars_ || !composite_) {
+    covered_ = BuildProgram(ShaderKind::Covered, gles_, log_);
+    starsCovered_ = BuildProgram(ShaderKind::StarsCovered, gles_, log_);
+    compositeCovered_ = BuildProgram(ShaderKind::CompositeCovered, gles_, log_);
+    if (!background_ || !stars_ || !composite_ || !covered_ || !starsCovered_ || !compositeCovered_) {
         return false;
     }
     emptyVertexArray_ = GlVertexArray::Make();
@@ -117,13 +125,25 @@ bool Renderer::Build() {
         return u;
     };
     starUniforms_ = starLocations(stars_.Get());
+    starsCoveredUniforms_ = starLocations(starsCovered_.Get());
     compositeUniforms_ = starLocations(composite_.Get());
+    compositeCoveredUniforms_ = starLocations(compositeCovered_.Get());
     compositeInvSize_ = glGetUniformLocation(composite_.Get(), "u_invTargetSize");
+    compositeCoveredInvSize_ = glGetUniformLocation(compositeCovered_.Get(), "u_invTargetSize");
+    coveredFlipHeight_ = glGetUniformLocation(covered_.Get(), "u_flipHeight");
+    // Texture units, fixed per program: 0 the background (or covered) cache, 1 the small scene,
+    // 2 the cover.
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glUseProgram(composite_.Get());
-    glUniform1i(glGetUniformLocation(composite_.Get(), "u_background"), 0);
-    glUniform1i(glGetUniformLocation(composite_.Get(), "u_scene"), 1);
+    const auto units = [](const GlProgram& p) {
+        glUseProgram(p.Get());
+        glUniform1i(glGetUniformLocation(p.Get(), "u_background"), 0);
+        glUniform1i(glGetUniformLocation(p.Get(), "u_scene"), 1);
+        glUniform1i(glGetUniformLocation(p.Get(), "u_cover"), 2);
+    };
+    for (const GlProgram* p : {&composite_, &covered_, &starsCovered_, &compositeCovered_}) {
+        units(*p);
+    }
     glUseProgram(static_cast<GLuint>(program));
 
     GLfloat pointRange[2] = {1.0f, 64.0f};
@@ -147,9 +167,11 @@ bool Renderer::Build() {
 
 void Renderer::ReleaseCaches() {
     fields_.clear();
-    backgroundCache_ = Target{};
-    scene_ = Target{};
+    backgroundCache_ = RenderTarget{};
+    coveredCache_ = RenderTarget{};
+    scene_ = RenderTarget{};
     backgroundValid_ = false;
+    coveredValid_ = false;
 }
 
 bool Renderer::CheckView(const RenderView& view) {
@@ -170,49 +192,6 @@ bool Renderer::CheckView(const RenderView& view) {
     return true;
 }
 
-bool Renderer::Fits(const Target& target, int width, int height, bool windowRows) {
-    return target.texture && target.width == width && target.height == height &&
-           target.windowRows == windowRows;
-}
-
-// windowRows needs desktop GL (BGRA uploads): the unsized format with a BGRA upload is what makes
-// Mesa store the texture as BGRA, a sized one is stored as RGBA whatever the upload says.
-bool Renderer::EnsureTarget(Target& target, int width, int height, GLint filter, bool windowRows) {
-    if (Fits(target, width, height, windowRows)) {
-        return true;
-    }
-    target = Target{};
-    target.texture = GlTexture::Make();
-    glBindTexture(GL_TEXTURE_2D, target.texture.Get());
-    if (windowRows) {
-        // A null upload reads from a bound unpack buffer; none must be bound for it.
-        GLint unpack = 0;
-        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpack));
-    } else {
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    target.framebuffer = GlFramebuffer::Make();
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.Get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture.Get(), 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        HostLine(log_, "renderer: a " + std::to_string(width) + "x" + std::to_string(height) +
-                           " offscreen target is not complete on this GL");
-        target = Target{};
-        return false;
-    }
-    target.width = width;
-    target.height = height;
-    target.windowRows = windowRows;
-    return true;
-}
-
 void Renderer::DrawBackground(const BackgroundView& bg) {
     glBindFramebuffer(GL_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
     glViewport(0, 0, backgroundCache_.width, backgroundCache_.height);
@@ -227,6 +206,39 @@ void Renderer::DrawBackground(const BackgroundView& bg) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     cachedBackground_ = bg;
     backgroundValid_ = true;
+    coveredValid_ = false; // it holds the old background
+}
+
+// Remakes the covered cache when the cover, the background or the layout changed since it was
+// made. False: there is no covered cache to copy (the target cannot be made).
+bool Renderer::UpdateCovered(const SceneCover& cover, bool windowRows) {
+    const int width = backgroundCache_.width;
+    const int height = backgroundCache_.height;
+    if (!coveredCache_.Fits(width, height, windowRows)) {
+        coveredValid_ = false;
+    }
+    if (!coveredCache_.Ensure(width, height, GL_NEAREST, windowRows, log_)) {
+        return false;
+    }
+    if (coveredValid_ && coveredTexture_ == cover.texture->Get() && coveredRevision_ == cover.revision) {
+        return true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, coveredCache_.framebuffer.Get());
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glUseProgram(covered_.Get());
+    glUniform1f(coveredFlipHeight_, windowRows ? static_cast<float>(height) : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, cover.texture->Get());
+    glBindVertexArray(emptyVertexArray_.Get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    coveredValid_ = true;
+    coveredTexture_ = cover.texture->Get();
+    coveredRevision_ = cover.revision;
+    ++coveredBuilds_;
+    return true;
 }
 
 Renderer::FieldCopy* Renderer::FieldFor(const StarField& field) {
@@ -304,7 +316,8 @@ void Renderer::ForgetIdleFields() {
     std::erase_if(fields_, [&](const FieldCopy& c) { return frame_ - c.lastFrame > kFieldIdleFrames; });
 }
 
-bool Renderer::Draw(const RenderView& view) {
+bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
+    coverDrawn_ = false;
     if (!CheckView(view)) {
         return false;
     }
@@ -320,7 +333,7 @@ bool Renderer::Draw(const RenderView& view) {
     if (!gles_) {
         glEnable(GL_PROGRAM_POINT_SIZE);
     }
-    for (GLuint unit = 0; unit < 2; ++unit) {
+    for (GLuint unit = 0; unit < 3; ++unit) {
         glBindSampler(unit, 0);
     }
 
@@ -332,10 +345,10 @@ bool Renderer::Draw(const RenderView& view) {
     const bool fullSize = (sceneWidth == width && sceneHeight == height) || scalePath_ == ScalePath::FullSize;
     // The composite pass reads the cache upright, so only a full-size frame takes the window's layout.
     const bool windowRows = output == 0 && software_ && !gles_ && fullSize;
-    if (!Fits(backgroundCache_, width, height, windowRows)) {
+    if (!backgroundCache_.Fits(width, height, windowRows)) {
         backgroundValid_ = false; // a new target holds no picture yet
     }
-    if (!EnsureTarget(backgroundCache_, width, height, GL_NEAREST, windowRows)) {
+    if (!backgroundCache_.Ensure(width, height, GL_NEAREST, windowRows, log_)) {
         return false;
     }
     const BackgroundView& bg = view.background;
@@ -344,7 +357,15 @@ bool Renderer::Draw(const RenderView& view) {
         !(cachedBackground_.glowBottom == bg.glowBottom)) {
         DrawBackground(bg);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
+    const bool covered = cover != nullptr && cover->texture != nullptr && *cover->texture &&
+                         cover->width == width && cover->height == height &&
+                         UpdateCovered(*cover, windowRows);
+    const RenderTarget& base = covered ? coveredCache_ : backgroundCache_;
+    if (covered) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, cover->texture->Get());
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer.Get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
     const int top = windowRows ? 0 : height; // a mirrored cache is copied back mirrored
     glBlitFramebuffer(0, 0, width, height, 0, height - top, width, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -355,9 +376,9 @@ bool Renderer::Draw(const RenderView& view) {
     if (fullSize) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
         glViewport(0, 0, width, height);
-        glUseProgram(stars_.Get());
-        DrawFields(view, starUniforms_, static_cast<float>(height), 1.0f);
-    } else if (EnsureTarget(scene_, sceneWidth, sceneHeight, GL_LINEAR)) {
+        glUseProgram(covered ? starsCovered_.Get() : stars_.Get());
+        DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(height), 1.0f);
+    } else if (scene_.Ensure(sceneWidth, sceneHeight, GL_LINEAR, false, log_)) {
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer.Get());
         glViewport(0, 0, sceneWidth, sceneHeight);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -369,15 +390,18 @@ bool Renderer::Draw(const RenderView& view) {
         glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
         glViewport(0, 0, width, height);
-        glUseProgram(composite_.Get());
-        glUniform2f(compositeInvSize_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+        glUseProgram(covered ? compositeCovered_.Get() : composite_.Get());
+        glUniform2f(covered ? compositeCoveredInvSize_ : compositeInvSize_, 1.0f / static_cast<float>(width),
+                    1.0f / static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
+        glBindTexture(GL_TEXTURE_2D, base.texture.Get());
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, scene_.texture.Get());
-        DrawFields(view, compositeUniforms_, static_cast<float>(sceneHeight), upscale);
+        DrawFields(view, covered ? compositeCoveredUniforms_ : compositeUniforms_,
+                   static_cast<float>(sceneHeight), upscale);
     }
     ForgetIdleFields();
+    coverDrawn_ = covered;
     return true;
 }
 

@@ -2,7 +2,9 @@
 // OpenGL ES 3.0, whichever the current context is. It owns every GL object it makes and keeps
 // them between frames: the background is drawn once per colour set and target size and copied
 // afterwards; each star field is uploaded once per revision. It does not make contexts or
-// windows, and draws nothing but the 3D scene (OverlayRenderer draws the overlay on top).
+// windows, and draws nothing but the 3D scene (OverlayRenderer draws the overlay on top), but
+// for a still picture over it (a SceneCover) which it lays in itself, so that a frame under a
+// still overlay costs about what the scene alone does.
 // Invariant: every call, the destructor included, happens with the creating context current.
 #pragma once
 
@@ -10,6 +12,8 @@
 #include "platform/RenderView.h"
 #include "platform/Result.h"
 #include "platform/gl/GlHandle.h"
+#include "platform/gl/RenderTarget.h"
+#include "platform/gl/SceneCover.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +48,15 @@ public:
     // view.width x view.height. Leaves the GL state as it found it. False, with one log line the
     // first time, when the view cannot be drawn (a size of zero or beyond the GL's limits).
     // After the first frame of a given size and set of fields, it allocates nothing.
-    bool Draw(const RenderView& view);
+    // With a cover (null: none) of the view's size, the frame is the scene with the cover laid
+    // over it with (ONE, ONE_MINUS_SRC_ALPHA), and CoverDrawn() is true: the caller must not lay
+    // it again. A cover of another size is left out and CoverDrawn() is false.
+    bool Draw(const RenderView& view, const SceneCover* cover = nullptr);
+    // The last Draw laid its cover into the frame.
+    bool CoverDrawn() const { return coverDrawn_; }
+    // How often the background under a cover was made: once per change of the cover's revision,
+    // the background's colours or the size, never for a frame that changes none of them.
+    std::uint64_t CoveredBuilds() const { return coveredBuilds_; }
 
     // Frees every star field's GPU copy and the cached targets; the next Draw rebuilds them.
     void ReleaseCaches();
@@ -60,14 +72,6 @@ public:
     std::size_t CachedFieldCount() const { return fields_.size(); }
 
 private:
-    struct Target {
-        GlTexture texture;
-        GlFramebuffer framebuffer;
-        int width = 0;
-        int height = 0;
-        // Laid out as a window's own buffer (BGRA, top row first) rather than upright RGBA.
-        bool windowRows = false;
-    };
     struct FieldCopy {
         std::uint64_t id = 0;
         std::uint64_t revision = 0;
@@ -84,9 +88,8 @@ private:
     Renderer(Log& log, bool gles, const RendererOptions& options);
     bool Build();
     bool CheckView(const RenderView& view);
-    static bool Fits(const Target& target, int width, int height, bool windowRows);
-    bool EnsureTarget(Target& target, int width, int height, GLint filter, bool windowRows = false);
     void DrawBackground(const BackgroundView& background);
+    bool UpdateCovered(const SceneCover& cover, bool windowRows);
     FieldCopy* FieldFor(const StarField& field);
     void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale);
     void ForgetIdleFields();
@@ -102,16 +105,31 @@ private:
     GlProgram background_;
     GlProgram stars_;
     GlProgram composite_;
+    GlProgram covered_;
+    GlProgram starsCovered_;
+    GlProgram compositeCovered_;
     GlVertexArray emptyVertexArray_;
     GLint bgBase_ = -1, bgTop_ = -1, bgBottom_ = -1, bgFlipHeight_ = -1;
+    GLint coveredFlipHeight_ = -1;
     StarUniforms starUniforms_;
+    StarUniforms starsCoveredUniforms_;
     StarUniforms compositeUniforms_;
+    StarUniforms compositeCoveredUniforms_;
     GLint compositeInvSize_ = -1;
+    GLint compositeCoveredInvSize_ = -1;
 
-    Target backgroundCache_;
+    RenderTarget backgroundCache_;
     bool backgroundValid_ = false;
     BackgroundView cachedBackground_;
-    Target scene_; // the 3D scene below 100 % render scale
+    // The background with the cover laid over it, in the background cache's layout; valid for
+    // the cover named below while the background cache is not redrawn.
+    RenderTarget coveredCache_;
+    bool coveredValid_ = false;
+    GLuint coveredTexture_ = 0;
+    std::uint64_t coveredRevision_ = 0;
+    std::uint64_t coveredBuilds_ = 0;
+    bool coverDrawn_ = false;
+    RenderTarget scene_; // the 3D scene below 100 % render scale
 
     std::vector<FieldCopy> fields_;
     bool reportedBadSize_ = false;

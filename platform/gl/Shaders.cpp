@@ -121,9 +121,15 @@ void main() {
 }
 )";
 
+// With COVERED, a premultiplied picture is to lie over the frame and the frame's background already
+// carries it: P + (1 - a)(B + S) = [P + (1 - a)B] + (1 - a)S, so a star adds only what the
+// picture lets through at its pixel.
 constexpr const char* kStarFs = R"(
 in vec3 v_color;
 out vec4 o_color;
+#ifdef COVERED
+uniform sampler2D u_cover; // the target's size and orientation
+#endif
 void main() {
     vec2 p = gl_PointCoord * 2.0 - 1.0;
     float r2 = dot(p, p);
@@ -135,20 +141,49 @@ void main() {
     // The core burns whiter than the star's tint, as a bright star does to the eye.
     float peak = max(v_color.r, max(v_color.g, v_color.b));
     vec3 light = v_color * (core + halo + glow) + vec3(peak * 0.35 * core * core);
+#ifdef COVERED
+    light *= 1.0 - texelFetch(u_cover, ivec2(gl_FragCoord.xy), 0).a;
+#endif
     o_color = vec4(light, 0.0);
 }
 )";
 
 constexpr const char* kCompositeFs = R"(
-uniform sampler2D u_background; // full size, same pixel grid as the target
+uniform sampler2D u_background; // full size, same pixel grid as the target (with COVERED: covered)
 uniform sampler2D u_scene;      // the stars drawn small, on black
 uniform vec2 u_invTargetSize;
+#ifdef COVERED
+uniform sampler2D u_cover;
+#endif
 out vec4 o_color;
 void main() {
     // Written, not blended: where two stars' sprites overlap, both write the same value.
     vec3 background = texelFetch(u_background, ivec2(gl_FragCoord.xy), 0).rgb;
     vec3 stars = texture(u_scene, gl_FragCoord.xy * u_invTargetSize).rgb;
+#ifdef COVERED
+    stars *= 1.0 - texelFetch(u_cover, ivec2(gl_FragCoord.xy), 0).a;
+#endif
     o_color = vec4(background + stars, 1.0);
+}
+)";
+
+// The background cache with the cover laid over it, written into a cache of the same layout, once
+// per change of either. The cover is upright; a cache in a window's layout is mirrored (see
+// u_flipHeight above), so there the cover's row is turned to match.
+constexpr const char* kCoveredFs = R"(
+uniform sampler2D u_background;
+uniform sampler2D u_cover;
+uniform float u_flipHeight; // 0: upright; otherwise the caches' height, and they are mirrored
+out vec4 o_color;
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 coverPixel = pixel;
+    if (u_flipHeight > 0.0) {
+        coverPixel.y = int(u_flipHeight) - 1 - pixel.y;
+    }
+    vec4 cover = texelFetch(u_cover, coverPixel, 0);
+    vec3 background = texelFetch(u_background, pixel, 0).rgb;
+    o_color = vec4(cover.rgb + (1.0 - cover.a) * background, 1.0);
 }
 )";
 
@@ -183,6 +218,12 @@ const char* KindName(ShaderKind kind) {
         return "composite";
     case ShaderKind::Overlay:
         return "overlay";
+    case ShaderKind::Covered:
+        return "covered background";
+    case ShaderKind::StarsCovered:
+        return "covered stars";
+    case ShaderKind::CompositeCovered:
+        return "covered composite";
     }
     return "?";
 }
@@ -206,17 +247,39 @@ GlShader Compile(GLenum stage, const char* define, const char* body, bool gles, 
     return shader;
 }
 
+struct Sources {
+    const char* vertex;
+    const char* fragment;
+    const char* define;
+};
+
+Sources SourcesOf(ShaderKind kind) {
+    switch (kind) {
+    case ShaderKind::Background:
+        return {kBackgroundVs, kBackgroundFs, ""};
+    case ShaderKind::Stars:
+        return {kStarVs, kStarFs, ""};
+    case ShaderKind::Composite:
+        return {kStarVs, kCompositeFs, "#define COMPOSITE 1\n"};
+    case ShaderKind::Overlay:
+        return {kOverlayVs, kOverlayFs, ""};
+    case ShaderKind::Covered:
+        return {kBackgroundVs, kCoveredFs, ""};
+    case ShaderKind::StarsCovered:
+        return {kStarVs, kStarFs, "#define COVERED 1\n"};
+    case ShaderKind::CompositeCovered:
+        return {kStarVs, kCompositeFs, "#define COMPOSITE 1\n#define COVERED 1\n"};
+    }
+    return {kStarVs, kStarFs, ""};
+}
+
 } // namespace
 
 GlProgram BuildProgram(ShaderKind kind, bool gles, Log& log) {
-    const char* vs = kind == ShaderKind::Background ? kBackgroundVs
-                     : kind == ShaderKind::Overlay  ? kOverlayVs
-                                                    : kStarVs;
-    const char* fs = kind == ShaderKind::Background ? kBackgroundFs
-                     : kind == ShaderKind::Stars    ? kStarFs
-                     : kind == ShaderKind::Overlay  ? kOverlayFs
-                                                    : kCompositeFs;
-    const char* define = kind == ShaderKind::Composite ? "#define COMPOSITE 1\n" : "";
+    const Sources sources = SourcesOf(kind);
+    const char* vs = sources.vertex;
+    const char* fs = sources.fragment;
+    const char* define = sources.define;
     GlShader vertex = Compile(GL_VERTEX_SHADER, define, vs, gles, kind, log);
     GlShader fragment = Compile(GL_FRAGMENT_SHADER, define, fs, gles, kind, log);
     if (!vertex || !fragment) {
