@@ -12,11 +12,12 @@
 //      footprints are touched, where a full-screen upscale would cost several frames' worth on a
 //      software rasteriser. Still, each scene pixel becomes 1/scale^2 target pixels, so there a
 //      smaller scene is never cheaper than drawing the stars at full size, which Auto does.
-//   With a cover, step 1 copies the covered cache instead (the background with the cover over it,
-//   made once per change of either, in the background cache's layout, so the copy stays a
-//   memcpy), and every star fragment is dimmed by the cover's alpha where it falls. Laying the
-//   cover over afterwards would cost a pass over its whole area, most of the frame's cost on a
-//   software rasteriser when the cover is the settings panel.
+//   With a cover, at full size, step 1 copies the covered cache instead (the background with the
+//   cover over it, made once per change of either, in the background cache's layout, so the copy
+//   stays a memcpy), and every star fragment is dimmed by the cover's alpha where it falls.
+//   Laying the cover over afterwards would cost a pass over its whole area, most of the frame's
+//   cost on a software rasteriser when the cover is the settings panel. The offscreen path (GPUs,
+//   where that pass is cheap) leaves the cover to its owner.
 #include "platform/gl/Renderer.h"
 
 #include "platform/gl/GlStateGuard.h"
@@ -100,8 +101,7 @@ bool Renderer::Build() {
     composite_ = BuildProgram(ShaderKind::Composite, gles_, log_);
     covered_ = BuildProgram(ShaderKind::Covered, gles_, log_);
     starsCovered_ = BuildProgram(ShaderKind::StarsCovered, gles_, log_);
-    compositeCovered_ = BuildProgram(ShaderKind::CompositeCovered, gles_, log_);
-    if (!background_ || !stars_ || !composite_ || !covered_ || !starsCovered_ || !compositeCovered_) {
+    if (!background_ || !stars_ || !composite_ || !covered_ || !starsCovered_) {
         return false;
     }
     emptyVertexArray_ = GlVertexArray::Make();
@@ -127,12 +127,10 @@ bool Renderer::Build() {
     starUniforms_ = starLocations(stars_.Get());
     starsCoveredUniforms_ = starLocations(starsCovered_.Get());
     compositeUniforms_ = starLocations(composite_.Get());
-    compositeCoveredUniforms_ = starLocations(compositeCovered_.Get());
     compositeInvSize_ = glGetUniformLocation(composite_.Get(), "u_invTargetSize");
-    compositeCoveredInvSize_ = glGetUniformLocation(compositeCovered_.Get(), "u_invTargetSize");
     coveredFlipHeight_ = glGetUniformLocation(covered_.Get(), "u_flipHeight");
-    // Texture units, fixed per program: 0 the background (or covered) cache, 1 the small scene,
-    // 2 the cover.
+    starsFlipHeight_ = glGetUniformLocation(starsCovered_.Get(), "u_flipHeight");
+    // Texture units, fixed per program: 0 the background cache, 1 the small scene, 2 the cover.
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     const auto units = [](const GlProgram& p) {
@@ -141,7 +139,7 @@ bool Renderer::Build() {
         glUniform1i(glGetUniformLocation(p.Get(), "u_scene"), 1);
         glUniform1i(glGetUniformLocation(p.Get(), "u_cover"), 2);
     };
-    for (const GlProgram* p : {&composite_, &covered_, &starsCovered_, &compositeCovered_}) {
+    for (const GlProgram* p : {&composite_, &covered_, &starsCovered_}) {
         units(*p);
     }
     glUseProgram(static_cast<GLuint>(program));
@@ -357,14 +355,10 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
         !(cachedBackground_.glowBottom == bg.glowBottom)) {
         DrawBackground(bg);
     }
-    const bool covered = cover != nullptr && cover->texture != nullptr && *cover->texture &&
+    const bool covered = fullSize && cover != nullptr && cover->texture != nullptr && *cover->texture &&
                          cover->width == width && cover->height == height &&
                          UpdateCovered(*cover, windowRows);
     const RenderTarget& base = covered ? coveredCache_ : backgroundCache_;
-    if (covered) {
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, cover->texture->Get());
-    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer.Get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
     const int top = windowRows ? 0 : height; // a mirrored cache is copied back mirrored
@@ -376,7 +370,16 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
     if (fullSize) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
         glViewport(0, 0, width, height);
-        glUseProgram(covered ? starsCovered_.Get() : stars_.Get());
+        if (covered) {
+            glUseProgram(starsCovered_.Get());
+            glUniform1f(starsFlipHeight_, windowRows ? static_cast<float>(height) : 0.0f);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, cover->texture->Get());
+        } else {
+            glUseProgram(stars_.Get());
+        }
         DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(height), 1.0f);
     } else if (scene_.Ensure(sceneWidth, sceneHeight, GL_LINEAR, false, log_)) {
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer.Get());
@@ -390,15 +393,13 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
         glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
         glViewport(0, 0, width, height);
-        glUseProgram(covered ? compositeCovered_.Get() : composite_.Get());
-        glUniform2f(covered ? compositeCoveredInvSize_ : compositeInvSize_, 1.0f / static_cast<float>(width),
-                    1.0f / static_cast<float>(height));
+        glUseProgram(composite_.Get());
+        glUniform2f(compositeInvSize_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, base.texture.Get());
+        glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, scene_.texture.Get());
-        DrawFields(view, covered ? compositeCoveredUniforms_ : compositeUniforms_,
-                   static_cast<float>(sceneHeight), upscale);
+        DrawFields(view, compositeUniforms_, static_cast<float>(sceneHeight), upscale);
     }
     ForgetIdleFields();
     coverDrawn_ = covered;

@@ -48,9 +48,10 @@ public:
     // view.width x view.height. Leaves the GL state as it found it. False, with one log line the
     // first time, when the view cannot be drawn (a size of zero or beyond the GL's limits).
     // After the first frame of a given size and set of fields, it allocates nothing.
-    // With a cover (null: none) of the view's size, the frame is the scene with the cover laid
-    // over it with (ONE, ONE_MINUS_SRC_ALPHA), and CoverDrawn() is true: the caller must not lay
-    // it again. A cover of another size is left out and CoverDrawn() is false.
+    // With a cover (null: none) of the view's size, on the FullSize path, the frame is the scene
+    // with the cover laid over it with (ONE, ONE_MINUS_SRC_ALPHA) and CoverDrawn() is true: the
+    // caller must not lay it again. Otherwise (another size, the Offscreen path) the cover is
+    // left out and CoverDrawn() is false: the caller lays it over.
     bool Draw(const RenderView& view, const SceneCover* cover = nullptr);
     // The last Draw laid its cover into the frame.
     bool CoverDrawn() const { return coverDrawn_; }
@@ -107,16 +108,13 @@ private:
     GlProgram composite_;
     GlProgram covered_;
     GlProgram starsCovered_;
-    GlProgram compositeCovered_;
     GlVertexArray emptyVertexArray_;
     GLint bgBase_ = -1, bgTop_ = -1, bgBottom_ = -1, bgFlipHeight_ = -1;
-    GLint coveredFlipHeight_ = -1;
+    GLint coveredFlipHeight_ = -1, starsFlipHeight_ = -1;
     StarUniforms starUniforms_;
     StarUniforms starsCoveredUniforms_;
     StarUniforms compositeUniforms_;
-    StarUniforms compositeCoveredUniforms_;
     GLint compositeInvSize_ = -1;
-    GLint compositeCoveredInvSize_ = -1;
 
     RenderTarget backgroundCache_;
     bool backgroundValid_ = false;

@@ -11,7 +11,7 @@ namespace stardrift {
 
 // Lies over the whole frame. Since the stars only add light, the frame with it laid over,
 // P + (1 - a)(B + S), is also [P + (1 - a)B] + (1 - a)S: the bracket can be kept like the
-// background, and each star pays one texel read; the picture is never laid over the frame. The
+// background, and each star pays a texel read or two; the picture is never laid over. The
 // owner keeps the texture alive across the draw it is given to and changes revision whenever
 // the picture changes (a new texture counts as a change too); a drawer only reads it.
 struct SceneCover {

@@ -121,14 +121,17 @@ void main() {
 }
 )";
 
-// With COVERED, a premultiplied picture is to lie over the frame and the frame's background already
-// carries it: P + (1 - a)(B + S) = [P + (1 - a)B] + (1 - a)S, so a star adds only what the
-// picture lets through at its pixel.
+// With COVERED, a premultiplied picture (alpha a) is to lie over the frame and the target already
+// holds it over the background B: P + (1 - a) min(B + S, 1) = [P + (1 - a)B] + (1 - a) min(S, 1 - B),
+// so a star adds only what the picture lets through at its pixel, and no more than the
+// background had room for, as a star drawn under the picture would have been clipped.
 constexpr const char* kStarFs = R"(
 in vec3 v_color;
 out vec4 o_color;
 #ifdef COVERED
-uniform sampler2D u_cover; // the target's size and orientation
+uniform sampler2D u_cover;      // the target's size and orientation
+uniform sampler2D u_background; // the plain background cache, mirrored when u_flipHeight > 0
+uniform float u_flipHeight;
 #endif
 void main() {
     vec2 p = gl_PointCoord * 2.0 - 1.0;
@@ -142,27 +145,26 @@ void main() {
     float peak = max(v_color.r, max(v_color.g, v_color.b));
     vec3 light = v_color * (core + halo + glow) + vec3(peak * 0.35 * core * core);
 #ifdef COVERED
-    light *= 1.0 - texelFetch(u_cover, ivec2(gl_FragCoord.xy), 0).a;
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    float through = 1.0 - texelFetch(u_cover, pixel, 0).a;
+    if (u_flipHeight > 0.0) {
+        pixel.y = int(u_flipHeight) - 1 - pixel.y;
+    }
+    light = min(light, 1.0 - texelFetch(u_background, pixel, 0).rgb) * through;
 #endif
     o_color = vec4(light, 0.0);
 }
 )";
 
 constexpr const char* kCompositeFs = R"(
-uniform sampler2D u_background; // full size, same pixel grid as the target (with COVERED: covered)
+uniform sampler2D u_background; // full size, same pixel grid as the target
 uniform sampler2D u_scene;      // the stars drawn small, on black
 uniform vec2 u_invTargetSize;
-#ifdef COVERED
-uniform sampler2D u_cover;
-#endif
 out vec4 o_color;
 void main() {
     // Written, not blended: where two stars' sprites overlap, both write the same value.
     vec3 background = texelFetch(u_background, ivec2(gl_FragCoord.xy), 0).rgb;
     vec3 stars = texture(u_scene, gl_FragCoord.xy * u_invTargetSize).rgb;
-#ifdef COVERED
-    stars *= 1.0 - texelFetch(u_cover, ivec2(gl_FragCoord.xy), 0).a;
-#endif
     o_color = vec4(background + stars, 1.0);
 }
 )";
@@ -222,8 +224,6 @@ const char* KindName(ShaderKind kind) {
         return "covered background";
     case ShaderKind::StarsCovered:
         return "covered stars";
-    case ShaderKind::CompositeCovered:
-        return "covered composite";
     }
     return "?";
 }
@@ -267,8 +267,6 @@ Sources SourcesOf(ShaderKind kind) {
         return {kBackgroundVs, kCoveredFs, ""};
     case ShaderKind::StarsCovered:
         return {kStarVs, kStarFs, "#define COVERED 1\n"};
-    case ShaderKind::CompositeCovered:
-        return {kStarVs, kCompositeFs, "#define COMPOSITE 1\n#define COVERED 1\n"};
     }
     return {kStarVs, kStarFs, ""};
 }

@@ -16,9 +16,8 @@ enum class ShaderKind {
     Composite,  // a small scene's stars laid over the full-size background, star by star
     Overlay,    // the overlay's cached picture (premultiplied) laid over a rectangle of the target
     // With a cover (a premultiplied picture over the whole frame, the overlay's kept tree):
-    Covered,          // the background cache under the cover, into a second cache
-    StarsCovered,     // Stars, each fragment dimmed by what the cover lets through
-    CompositeCovered, // Composite over the covered cache, the stars dimmed alike
+    Covered,      // the background cache under the cover, into a second cache
+    StarsCovered, // Stars, each fragment dimmed by what the cover lets through
 };
 
 // Compiles and links one program for the current context; an empty handle when it fails, with
