@@ -163,7 +163,14 @@ bool OverlayRenderer::MakeKept(int width, int height) {
     Submit(tree_.List(), width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
     kept_.valid = true;
-    cover_ = SceneCover{&kept_.texture, width, height, ++keptRevision_};
+    cover_ = SceneCover{&kept_.texture,
+                        width,
+                        height,
+                        static_cast<int>(kept_.x0),
+                        static_cast<int>(kept_.y0),
+                        static_cast<int>(kept_.x1),
+                        static_cast<int>(kept_.y1),
+                        ++keptRevision_};
     return true;
 }
 
@@ -230,14 +237,15 @@ bool OverlayRenderer::Prepare(const RenderView& view, bool withTree) {
     labels_.Paint(all.subspan(shapes_.LabelsBegin()), screen);
 
     // A tree that draws as it did last frame is likely to stay: keep its picture from the second
-    // such frame on. One that changes (a knob moving) is drawn directly, which costs no more.
-    if (!SameAsLast(tree_.List()) || kept_.width != view.width || kept_.height != view.height) {
+    // such frame on. One that changes (a knob moving) is drawn directly, which costs no more, and
+    // never kept while it changes every frame: making the picture costs a drawing of its own.
+    const bool same = SameAsLast(tree_.List());
+    if (!same || kept_.width != view.width || kept_.height != view.height) {
         kept_.valid = false;
     }
-    const bool drawnLast = lastPath_ == TreePath::Drawn;
     if (tree_.List().VtxBuffer.Size == 0) {
         plan_ = TreePath::Empty;
-    } else if (kept_.valid || (drawnLast && MakeKept(view.width, view.height))) {
+    } else if (kept_.valid || (same && MakeKept(view.width, view.height))) {
         plan_ = TreePath::Kept;
     } else {
         plan_ = TreePath::Drawn;

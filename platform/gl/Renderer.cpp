@@ -129,6 +129,8 @@ bool Renderer::Build() {
     compositeUniforms_ = starLocations(composite_.Get());
     compositeInvSize_ = glGetUniformLocation(composite_.Get(), "u_invTargetSize");
     coveredFlipHeight_ = glGetUniformLocation(covered_.Get(), "u_flipHeight");
+    coveredRect_ = glGetUniformLocation(covered_.Get(), "u_rect");
+    coveredInvSize_ = glGetUniformLocation(covered_.Get(), "u_invTargetSize");
     starsFlipHeight_ = glGetUniformLocation(starsCovered_.Get(), "u_flipHeight");
     // Texture units, fixed per program: 0 the background cache, 1 the small scene, 2 the cover.
     GLint program = 0;
@@ -138,6 +140,7 @@ bool Renderer::Build() {
         glUniform1i(glGetUniformLocation(p.Get(), "u_background"), 0);
         glUniform1i(glGetUniformLocation(p.Get(), "u_scene"), 1);
         glUniform1i(glGetUniformLocation(p.Get(), "u_cover"), 2);
+        glUniform1i(glGetUniformLocation(p.Get(), "u_overlay"), 2);
     };
     for (const GlProgram* p : {&composite_, &covered_, &starsCovered_}) {
         units(*p);
@@ -221,17 +224,26 @@ bool Renderer::UpdateCovered(const SceneCover& cover, bool windowRows) {
     if (coveredValid_ && coveredTexture_ == cover.texture->Get() && coveredRevision_ == cover.revision) {
         return true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, coveredCache_.framebuffer.Get());
-    glViewport(0, 0, width, height);
-    glDisable(GL_BLEND);
-    glUseProgram(covered_.Get());
-    glUniform1f(coveredFlipHeight_, windowRows ? static_cast<float>(height) : 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, cover.texture->Get());
-    glBindVertexArray(emptyVertexArray_.Get());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // The background copied (a memcpy between alike layouts), the picture blended over its bounds.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, coveredCache_.framebuffer.Get());
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (cover.x1 > cover.x0 && cover.y1 > cover.y0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, coveredCache_.framebuffer.Get());
+        glViewport(0, 0, width, height);
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(covered_.Get());
+        glUniform4f(coveredRect_, static_cast<float>(cover.x0), static_cast<float>(cover.y0),
+                    static_cast<float>(cover.x1), static_cast<float>(cover.y1));
+        glUniform2f(coveredInvSize_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+        glUniform1f(coveredFlipHeight_, windowRows ? static_cast<float>(height) : 0.0f);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, cover.texture->Get());
+        glBindVertexArray(emptyVertexArray_.Get());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
     coveredValid_ = true;
     coveredTexture_ = cover.texture->Get();
     coveredRevision_ = cover.revision;

@@ -110,7 +110,7 @@ private:
     GlProgram starsCovered_;
     GlVertexArray emptyVertexArray_;
     GLint bgBase_ = -1, bgTop_ = -1, bgBottom_ = -1, bgFlipHeight_ = -1;
-    GLint coveredFlipHeight_ = -1, starsFlipHeight_ = -1;
+    GLint coveredFlipHeight_ = -1, coveredRect_ = -1, coveredInvSize_ = -1, starsFlipHeight_ = -1;
     StarUniforms starUniforms_;
     StarUniforms starsCoveredUniforms_;
     StarUniforms compositeUniforms_;

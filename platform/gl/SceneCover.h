@@ -18,6 +18,8 @@ struct SceneCover {
     const GlTexture* texture = nullptr; // RGBA, premultiplied alpha, rows bottom first
     int width = 0;                      // the texture's size, which is the frame's
     int height = 0;
+    // The picture's bounds in pixels, y up, x1 and y1 past the end; it is transparent outside.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::uint64_t revision = 0;
 };
 

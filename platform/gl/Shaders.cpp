@@ -59,20 +59,41 @@ void main() {
 
 // A quad over u_rect (target pixels, y up) from the vertex index alone, reading the texel under
 // each pixel: the cached overlay is the target's size, so no filtering and no coordinates.
+// With MIRRORABLE (the cover laid over the background cache, into the covered cache, once per
+// change of either) the target may be mirrored, laid out as a window's rows (see u_flipHeight
+// above), while the picture is upright: the quad and the texel read are turned to match.
 constexpr const char* kOverlayVs = R"(
 uniform vec4 u_rect;
 uniform vec2 u_invTargetSize;
+#ifdef MIRRORABLE
+uniform float u_flipHeight; // 0: upright; otherwise the target's height, and it is mirrored
+#endif
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-    gl_Position = vec4(mix(u_rect.xy, u_rect.zw, corner) * u_invTargetSize * 2.0 - 1.0, 0.0, 1.0);
+    vec2 p = mix(u_rect.xy, u_rect.zw, corner);
+#ifdef MIRRORABLE
+    if (u_flipHeight > 0.0) {
+        p.y = u_flipHeight - p.y;
+    }
+#endif
+    gl_Position = vec4(p * u_invTargetSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kOverlayFs = R"(
 uniform sampler2D u_overlay;
+#ifdef MIRRORABLE
+uniform float u_flipHeight;
+#endif
 out vec4 o_color;
 void main() {
-    o_color = texelFetch(u_overlay, ivec2(gl_FragCoord.xy), 0);
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+#ifdef MIRRORABLE
+    if (u_flipHeight > 0.0) {
+        pixel.y = int(u_flipHeight) - 1 - pixel.y;
+    }
+#endif
+    o_color = texelFetch(u_overlay, pixel, 0);
 }
 )";
 
@@ -169,26 +190,6 @@ void main() {
 }
 )";
 
-// The background cache with the cover laid over it, written into a cache of the same layout, once
-// per change of either. The cover is upright; a cache in a window's layout is mirrored (see
-// u_flipHeight above), so there the cover's row is turned to match.
-constexpr const char* kCoveredFs = R"(
-uniform sampler2D u_background;
-uniform sampler2D u_cover;
-uniform float u_flipHeight; // 0: upright; otherwise the caches' height, and they are mirrored
-out vec4 o_color;
-void main() {
-    ivec2 pixel = ivec2(gl_FragCoord.xy);
-    ivec2 coverPixel = pixel;
-    if (u_flipHeight > 0.0) {
-        coverPixel.y = int(u_flipHeight) - 1 - pixel.y;
-    }
-    vec4 cover = texelFetch(u_cover, coverPixel, 0);
-    vec3 background = texelFetch(u_background, pixel, 0).rgb;
-    o_color = vec4(cover.rgb + (1.0 - cover.a) * background, 1.0);
-}
-)";
-
 std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;
     if (program) {
@@ -264,7 +265,7 @@ Sources SourcesOf(ShaderKind kind) {
     case ShaderKind::Overlay:
         return {kOverlayVs, kOverlayFs, ""};
     case ShaderKind::Covered:
-        return {kBackgroundVs, kCoveredFs, ""};
+        return {kOverlayVs, kOverlayFs, "#define MIRRORABLE 1\n"};
     case ShaderKind::StarsCovered:
         return {kStarVs, kStarFs, "#define COVERED 1\n"};
     }

@@ -16,7 +16,7 @@ enum class ShaderKind {
     Composite,  // a small scene's stars laid over the full-size background, star by star
     Overlay,    // the overlay's cached picture (premultiplied) laid over a rectangle of the target
     // With a cover (a premultiplied picture over the whole frame, the overlay's kept tree):
-    Covered,      // the background cache under the cover, into a second cache
+    Covered,      // Overlay, laid over a copy of the background cache that may be mirrored
     StarsCovered, // Stars, each fragment dimmed by what the cover lets through
 };
 

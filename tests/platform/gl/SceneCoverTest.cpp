@@ -101,6 +101,7 @@ protected:
     }
 
     PanelTree tree_;
+    float swatchRed_ = 0.0f;
     Sky sky_;
     RenderView view_;
     std::unique_ptr<OffscreenTarget> target_;
@@ -181,6 +182,8 @@ TEST_F(SceneCoverTest, TheBackgroundUnderThePictureIsMadeAgainOnlyWhenTheBackgro
         {"a new background colour", Change::BackgroundColour, Path::Covered, 2},
         {"then unchanged", Change::None, Path::Covered, 2},
         {"the tree changes: drawn afresh", Change::Tree, Path::Drawn, 2},
+        {"it changes again, as under a dragged knob", Change::Tree, Path::Drawn, 2},
+        {"and again", Change::Tree, Path::Drawn, 2},
         {"the changed tree stays: kept anew", Change::None, Path::Covered, 3},
         {"then unchanged again", Change::None, Path::Covered, 3},
     };
@@ -189,7 +192,8 @@ TEST_F(SceneCoverTest, TheBackgroundUnderThePictureIsMadeAgainOnlyWhenTheBackgro
             view_.background.base = {0.3f, 0.1f, 0.2f, 1.0f};
             ++view_.background.revision;
         } else if (s.change == Change::Tree) {
-            tree_.swatch.GetComponent<UiImage>()->SetColor({1, 0, 0, 1});
+            swatchRed_ = swatchRed_ < 0.5f ? 1.0f : 0.25f;
+            tree_.swatch.GetComponent<UiImage>()->SetColor({swatchRed_, 0, 0, 1});
         }
         const Image passed = Passed(scene, **overlay);
         EXPECT_EQ((*overlay)->LastTreePath(), s.path) << s.name;
