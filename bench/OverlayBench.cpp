@@ -1,6 +1,7 @@
 // One frame of the assembled app drawn offscreen at 1080x2340 the way both hosts draw it (the
-// scene, then the overlay), in three states: the scene alone, the settings activity with the
-// panel closed, and the panel open, all in interface mode. Prints CPU per frame of the whole
+// scene, then the overlay), in four states: the scene alone, the settings activity with the
+// panel closed, the panel open, and the panel open with a slider moving every frame (the tree
+// drawn afresh each time), all in interface mode. Prints CPU per frame of the whole
 // process (the rasteriser's thread too; run with LP_NUM_THREADS=1 for one) and the heap
 // allocations per frame once shown; then the overlay alone in the two activity states. It
 // reports; it never fails.
@@ -29,7 +30,7 @@ using namespace stardrift;
 constexpr int kWidth = 1080;
 constexpr int kHeight = 2340;
 
-enum class Shown { Scene, PanelClosed, PanelOpen };
+enum class Shown { Scene, PanelClosed, PanelOpen, PanelDragged };
 
 // Takes no host reports: the commands here are clicks and raises.
 class NoHost final : public ScriptHost {
@@ -97,7 +98,7 @@ struct Bench {
         executor = std::make_unique<ScriptExecutor>(*app, host, log);
         // Interface mode in every state; the click also opens the panel.
         const bool done =
-            shown == Shown::PanelOpen
+            shown == Shown::PanelOpen || shown == Shown::PanelDragged
                 ? executor->Execute(TimedCommand{0.0, 1, ClickCommand{"openSettingsButton"}})
                 : executor->Execute(TimedCommand{0.0, 1, RaiseCommand{"interfaceQuality", {}}}) &&
                       executor->Execute(TimedCommand{0.0, 2, RaiseCommand{"interfaceFps", {}}});
@@ -107,6 +108,13 @@ struct Bench {
         }
         return {};
     }
+
+    // The tilt slider (whole steps, 0 to 4) one step along, as a drag moves it between frames.
+    void MoveSlider() {
+        step = (step + 1) % 5;
+        executor->Execute(TimedCommand{0.0, 3, SlideCommand{"gyroSpeedSlider", static_cast<float>(step)}});
+    }
+    int step = 0;
 
     // The whole frame, or (scene false) the overlay alone over a cleared target.
     void Frame(bool withOverlay, bool scene = true) {
@@ -138,12 +146,18 @@ void BM_Frame(benchmark::State& state, Shown shown) {
         bench.Frame(overlay);
     }
     int allocations = 0;
+    int covered = 0;
     for (auto _ : state) {
+        if (shown == Shown::PanelDragged) {
+            bench.MoveSlider(); // the store's write of it is the drag's, not the frame's
+        }
         stardrift::testing::AllocationHook hook;
         bench.Frame(overlay);
         allocations += hook.Count();
+        covered += bench.pass->Scene().CoverDrawn() ? 1 : 0;
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    state.counters["covered_share"] = benchmark::Counter(covered, benchmark::Counter::kAvgIterations);
 }
 
 // The overlay alone, with the share of its frames laid from the kept picture.
@@ -171,6 +185,9 @@ BENCHMARK_CAPTURE(BM_Frame, panel_closed, Shown::PanelClosed)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Frame, panel_open, Shown::PanelOpen)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, panel_dragged, Shown::PanelDragged)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
