@@ -101,7 +101,8 @@ bool Renderer::Build() {
     composite_ = BuildProgram(ShaderKind::Composite, gles_, log_);
     covered_ = BuildProgram(ShaderKind::Covered, gles_, log_);
     starsCovered_ = BuildProgram(ShaderKind::StarsCovered, gles_, log_);
-    if (!background_ || !stars_ || !composite_ || !covered_ || !starsCovered_) {
+    starRoomProgram_ = BuildProgram(ShaderKind::StarRoom, gles_, log_);
+    if (!background_ || !stars_ || !composite_ || !covered_ || !starsCovered_ || !starRoomProgram_) {
         return false;
     }
     emptyVertexArray_ = GlVertexArray::Make();
@@ -131,8 +132,11 @@ bool Renderer::Build() {
     coveredFlipHeight_ = glGetUniformLocation(covered_.Get(), "u_flipHeight");
     coveredRect_ = glGetUniformLocation(covered_.Get(), "u_rect");
     coveredInvSize_ = glGetUniformLocation(covered_.Get(), "u_invTargetSize");
-    starsFlipHeight_ = glGetUniformLocation(starsCovered_.Get(), "u_flipHeight");
-    // Texture units, fixed per program: 0 the background cache, 1 the small scene, 2 the cover.
+    roomFlipHeight_ = glGetUniformLocation(starRoomProgram_.Get(), "u_flipHeight");
+    roomRect_ = glGetUniformLocation(starRoomProgram_.Get(), "u_rect");
+    roomInvSize_ = glGetUniformLocation(starRoomProgram_.Get(), "u_invTargetSize");
+    // Texture units, fixed per program: 0 the background cache, 1 the small scene, 2 the cover
+    // (or, for the stars under it, the star room).
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     const auto units = [](const GlProgram& p) {
@@ -141,8 +145,9 @@ bool Renderer::Build() {
         glUniform1i(glGetUniformLocation(p.Get(), "u_scene"), 1);
         glUniform1i(glGetUniformLocation(p.Get(), "u_cover"), 2);
         glUniform1i(glGetUniformLocation(p.Get(), "u_overlay"), 2);
+        glUniform1i(glGetUniformLocation(p.Get(), "u_starRoom"), 2);
     };
-    for (const GlProgram* p : {&composite_, &covered_, &starsCovered_}) {
+    for (const GlProgram* p : {&composite_, &covered_, &starsCovered_, &starRoomProgram_}) {
         units(*p);
     }
     glUseProgram(static_cast<GLuint>(program));
@@ -170,6 +175,7 @@ void Renderer::ReleaseCaches() {
     fields_.clear();
     backgroundCache_ = RenderTarget{};
     coveredCache_ = RenderTarget{};
+    starRoom_ = RenderTarget{};
     scene_ = RenderTarget{};
     backgroundValid_ = false;
     coveredValid_ = false;
@@ -218,7 +224,9 @@ bool Renderer::UpdateCovered(const SceneCover& cover, bool windowRows) {
     if (!coveredCache_.Fits(width, height, windowRows)) {
         coveredValid_ = false;
     }
-    if (!coveredCache_.Ensure(width, height, GL_NEAREST, windowRows, log_)) {
+    if (!coveredCache_.Ensure(width, height, GL_NEAREST, windowRows, log_) ||
+        !starRoom_.Ensure(width, height, GL_NEAREST, false, log_)) {
+        coveredValid_ = false;
         return false;
     }
     if (coveredValid_ && coveredTexture_ == cover.texture->Get() && coveredRevision_ == cover.revision) {
@@ -244,11 +252,37 @@ bool Renderer::UpdateCovered(const SceneCover& cover, bool windowRows) {
         glBindVertexArray(emptyVertexArray_.Get());
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
+    DrawStarRoom(cover, windowRows);
     coveredValid_ = true;
     coveredTexture_ = cover.texture->Get();
     coveredRevision_ = cover.revision;
     ++coveredBuilds_;
     return true;
+}
+
+// The room is cleared to 1 and then filled over the cover's bounds (see kStarRoomFs).
+void Renderer::DrawStarRoom(const SceneCover& cover, bool windowRows) {
+    const int width = starRoom_.width;
+    const int height = starRoom_.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, starRoom_.framebuffer.Get());
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (cover.x1 <= cover.x0 || cover.y1 <= cover.y0) {
+        return;
+    }
+    glUseProgram(starRoomProgram_.Get());
+    glUniform4f(roomRect_, static_cast<float>(cover.x0), static_cast<float>(cover.y0),
+                static_cast<float>(cover.x1), static_cast<float>(cover.y1));
+    glUniform2f(roomInvSize_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glUniform1f(roomFlipHeight_, windowRows ? static_cast<float>(height) : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, cover.texture->Get());
+    glBindVertexArray(emptyVertexArray_.Get());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 Renderer::FieldCopy* Renderer::FieldFor(const StarField& field) {
@@ -384,11 +418,8 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
         glViewport(0, 0, width, height);
         if (covered) {
             glUseProgram(starsCovered_.Get());
-            glUniform1f(starsFlipHeight_, windowRows ? static_cast<float>(height) : 0.0f);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
             glActiveTexture(GL_TEXTURE2);
-            glBindTexture(GL_TEXTURE_2D, cover->texture->Get());
+            glBindTexture(GL_TEXTURE_2D, starRoom_.texture.Get());
         } else {
             glUseProgram(stars_.Get());
         }

@@ -91,6 +91,7 @@ private:
     bool CheckView(const RenderView& view);
     void DrawBackground(const BackgroundView& background);
     bool UpdateCovered(const SceneCover& cover, bool windowRows);
+    void DrawStarRoom(const SceneCover& cover, bool windowRows);
     FieldCopy* FieldFor(const StarField& field);
     void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale);
     void ForgetIdleFields();
@@ -108,9 +109,11 @@ private:
     GlProgram composite_;
     GlProgram covered_;
     GlProgram starsCovered_;
+    GlProgram starRoomProgram_;
     GlVertexArray emptyVertexArray_;
     GLint bgBase_ = -1, bgTop_ = -1, bgBottom_ = -1, bgFlipHeight_ = -1;
-    GLint coveredFlipHeight_ = -1, coveredRect_ = -1, coveredInvSize_ = -1, starsFlipHeight_ = -1;
+    GLint coveredFlipHeight_ = -1, coveredRect_ = -1, coveredInvSize_ = -1;
+    GLint roomFlipHeight_ = -1, roomRect_ = -1, roomInvSize_ = -1;
     StarUniforms starUniforms_;
     StarUniforms starsCoveredUniforms_;
     StarUniforms compositeUniforms_;
@@ -122,6 +125,7 @@ private:
     // The background with the cover laid over it, in the background cache's layout; valid for
     // the cover named below while the background cache is not redrawn.
     RenderTarget coveredCache_;
+    RenderTarget starRoom_; // upright, whatever the caches' layout; made with the covered cache
     bool coveredValid_ = false;
     GLuint coveredTexture_ = 0;
     std::uint64_t coveredRevision_ = 0;

@@ -145,14 +145,13 @@ void main() {
 // With COVERED, a premultiplied picture (alpha a) is to lie over the frame and the target already
 // holds it over the background B: P + (1 - a) min(B + S, 1) = [P + (1 - a)B] + (1 - a) min(S, 1 - B),
 // so a star adds only what the picture lets through at its pixel, and no more than the
-// background had room for, as a star drawn under the picture would have been clipped.
+// background had room for, as a star drawn under the picture would have been clipped. Both
+// factors come from one texel of the star room (see kStarRoomFs): one read is all a star pays.
 constexpr const char* kStarFs = R"(
 in vec3 v_color;
 out vec4 o_color;
 #ifdef COVERED
-uniform sampler2D u_cover;      // the target's size and orientation
-uniform sampler2D u_background; // the plain background cache, mirrored when u_flipHeight > 0
-uniform float u_flipHeight;
+uniform sampler2D u_starRoom; // the target's size and orientation
 #endif
 void main() {
     vec2 p = gl_PointCoord * 2.0 - 1.0;
@@ -166,14 +165,31 @@ void main() {
     float peak = max(v_color.r, max(v_color.g, v_color.b));
     vec3 light = v_color * (core + halo + glow) + vec3(peak * 0.35 * core * core);
 #ifdef COVERED
+    vec4 room = texelFetch(u_starRoom, ivec2(gl_FragCoord.xy), 0);
+    light = min(light * room.a, room.rgb);
+#endif
+    o_color = vec4(light, 0.0);
+}
+)";
+
+// The star room under a picture's bounds, once per change of the picture or the background:
+// (1 - a)(1 - B) in rgb, what a star may add there, and 1 - a in alpha, the share of its light the
+// picture lets through. Outside the bounds the room is cleared to 1: the target's own clipping
+// is then the same. The background cache may be mirrored (see u_flipHeight above); the picture
+// and the room are upright.
+constexpr const char* kStarRoomFs = R"(
+uniform sampler2D u_overlay;    // the picture
+uniform sampler2D u_background; // the background cache
+uniform float u_flipHeight;
+out vec4 o_color;
+void main() {
     ivec2 pixel = ivec2(gl_FragCoord.xy);
-    float through = 1.0 - texelFetch(u_cover, pixel, 0).a;
+    float through = 1.0 - texelFetch(u_overlay, pixel, 0).a;
     if (u_flipHeight > 0.0) {
         pixel.y = int(u_flipHeight) - 1 - pixel.y;
     }
-    light = min(light, 1.0 - texelFetch(u_background, pixel, 0).rgb) * through;
-#endif
-    o_color = vec4(light, 0.0);
+    vec3 room = 1.0 - texelFetch(u_background, pixel, 0).rgb;
+    o_color = vec4(room * through, through);
 }
 )";
 
@@ -225,6 +241,8 @@ const char* KindName(ShaderKind kind) {
         return "covered background";
     case ShaderKind::StarsCovered:
         return "covered stars";
+    case ShaderKind::StarRoom:
+        return "star room";
     }
     return "?";
 }
@@ -268,6 +286,8 @@ Sources SourcesOf(ShaderKind kind) {
         return {kOverlayVs, kOverlayFs, "#define MIRRORABLE 1\n"};
     case ShaderKind::StarsCovered:
         return {kStarVs, kStarFs, "#define COVERED 1\n"};
+    case ShaderKind::StarRoom:
+        return {kOverlayVs, kStarRoomFs, ""};
     }
     return {kStarVs, kStarFs, ""};
 }

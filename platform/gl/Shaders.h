@@ -18,6 +18,7 @@ enum class ShaderKind {
     // With a cover (a premultiplied picture over the whole frame, the overlay's kept tree):
     Covered,      // Overlay, laid over a copy of the background cache that may be mirrored
     StarsCovered, // Stars, each fragment dimmed by what the cover lets through
+    StarRoom,     // what the cover lets through and what a star may add, per pixel of its bounds
 };
 
 // Compiles and links one program for the current context; an empty handle when it fails, with
