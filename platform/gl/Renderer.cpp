@@ -216,6 +216,15 @@ void Renderer::DrawBackground(const BackgroundView& bg) {
     coveredValid_ = false; // it holds the old background
 }
 
+bool Renderer::TakesCover(const SceneCover& cover, int width, int height) {
+    if (cover.texture == nullptr || !*cover.texture || cover.width != width || cover.height != height) {
+        return false;
+    }
+    const double area =
+        static_cast<double>(std::max(0, cover.x1 - cover.x0)) * std::max(0, cover.y1 - cover.y0);
+    return area >= kMinCoverShare * static_cast<double>(width) * height;
+}
+
 // Remakes the covered cache when the cover, the background or the layout changed since it was
 // made. False: there is no covered cache to copy (the target cannot be made).
 bool Renderer::UpdateCovered(const SceneCover& cover, bool windowRows) {
@@ -401,8 +410,7 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
         !(cachedBackground_.glowBottom == bg.glowBottom)) {
         DrawBackground(bg);
     }
-    const bool covered = fullSize && cover != nullptr && cover->texture != nullptr && *cover->texture &&
-                         cover->width == width && cover->height == height &&
+    const bool covered = fullSize && cover != nullptr && TakesCover(*cover, width, height) &&
                          UpdateCovered(*cover, windowRows);
     const RenderTarget& base = covered ? coveredCache_ : backgroundCache_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer.Get());

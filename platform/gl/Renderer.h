@@ -48,10 +48,11 @@ public:
     // view.width x view.height. Leaves the GL state as it found it. False, with one log line the
     // first time, when the view cannot be drawn (a size of zero or beyond the GL's limits).
     // After the first frame of a given size and set of fields, it allocates nothing.
-    // With a cover (null: none) of the view's size, on the FullSize path, the frame is the scene
-    // with the cover laid over it with (ONE, ONE_MINUS_SRC_ALPHA) and CoverDrawn() is true: the
-    // caller must not lay it again. Otherwise (another size, the Offscreen path) the cover is
-    // left out and CoverDrawn() is false: the caller lays it over.
+    // With a cover (null: none) of the view's size whose bounds hold at least kMinCoverShare of
+    // the frame, on the FullSize path, the frame is the scene with the cover laid over it with
+    // (ONE, ONE_MINUS_SRC_ALPHA) and CoverDrawn() is true: the caller must not lay it again.
+    // Otherwise (another size, a small cover, the Offscreen path) the cover is left out and
+    // CoverDrawn() is false: the caller lays it over.
     bool Draw(const RenderView& view, const SceneCover* cover = nullptr);
     // The last Draw laid its cover into the frame.
     bool CoverDrawn() const { return coverDrawn_; }
@@ -61,6 +62,10 @@ public:
 
     // Frees every star field's GPU copy and the cached targets; the next Draw rebuilds them.
     void ReleaseCaches();
+
+    // Below this share of the frame a cover is cheaper laid over its small area afterwards than
+    // read under every star fragment of the frame (a texel read costs a star a third more).
+    static constexpr double kMinCoverShare = 1.0 / 16.0;
 
     // Star fields not drawn for this many frames have their GPU copies freed.
     static constexpr std::uint64_t kFieldIdleFrames = 120;
@@ -90,6 +95,7 @@ private:
     bool Build();
     bool CheckView(const RenderView& view);
     void DrawBackground(const BackgroundView& background);
+    static bool TakesCover(const SceneCover& cover, int width, int height);
     bool UpdateCovered(const SceneCover& cover, bool windowRows);
     void DrawStarRoom(const SceneCover& cover, bool windowRows);
     FieldCopy* FieldFor(const StarField& field);

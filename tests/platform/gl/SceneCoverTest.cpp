@@ -21,9 +21,13 @@ constexpr int kWidth = 180;
 constexpr int kHeight = 390;
 
 // A 100 x 200 canvas: a dark translucent panel over most of it, as the settings panel is, with an
-// opaque white swatch and a line of text on it.
+// opaque white swatch and a line of text on it; or (Small) a small button alone, as the settings
+// button is.
 struct PanelTree {
     PanelTree() : scene(context) {
+        button.AddComponent<UiElement>(UiVec2{12, 12}, UiVec2{0.5f, 0.5f}, UiVec2{30, 80});
+        button.AddComponent<UiImage>().SetColor({0.2f, 0.3f, 0.5f, 0.8f});
+        button.SetActive(false);
         canvas.AddComponent<UiElement>(UiVec2{100, 200});
         panel.AddComponent<UiElement>(UiVec2{90, 170});
         panel.AddComponent<UiImage>().SetColor({0.08f, 0.09f, 0.13f, 0.85f});
@@ -36,6 +40,7 @@ struct PanelTree {
     Context context{fakes.All()};
     Scene scene;
     SceneObject& canvas = scene.CreateObject("canvas");
+    SceneObject& button = canvas.AddChild("button");
     SceneObject& panel = canvas.AddChild("panel");
     SceneObject& swatch = panel.AddChild("swatch");
     SceneObject& text = panel.AddChild("text");
@@ -117,13 +122,17 @@ TEST_F(SceneCoverTest, TheFrameWithThePictureLaidInIsTheTreeDrawnAfreshOverTheSc
         const char* name;
         ScalePath path;
         float renderScale;
+        bool small;  // the small button alone
         bool laidIn; // by the scene renderer; otherwise the overlay lays its picture over
     } cases[] = {
-        {"interface mode on the full-size path", ScalePath::FullSize, 0.3f, true},
-        {"at 100 %, whatever the path", ScalePath::Offscreen, 1.0f, true},
-        {"interface mode on the offscreen path", ScalePath::Offscreen, 0.3f, false},
+        {"interface mode on the full-size path", ScalePath::FullSize, 0.3f, false, true},
+        {"at 100 %, whatever the path", ScalePath::Offscreen, 1.0f, false, true},
+        {"interface mode on the offscreen path", ScalePath::Offscreen, 0.3f, false, false},
+        {"a small picture, cheaper laid over", ScalePath::FullSize, 0.3f, true, false},
     };
     for (const Case& c : cases) {
+        tree_.panel.SetActive(!c.small);
+        tree_.button.SetActive(c.small);
         auto scene = Renderer::Create(log_, {c.path});
         auto overlay = OverlayRenderer::Create(log_);
         ASSERT_TRUE(scene && overlay) << c.name;
@@ -144,7 +153,9 @@ TEST_F(SceneCoverTest, TheFrameWithThePictureLaidInIsTheTreeDrawnAfreshOverTheSc
         view_.ui = nullptr;
         const Image bare = Render(**scene, view_);
         view_.ui = &tree_.canvas;
-        EXPECT_GT(CountBrighter(bare, afresh, 60), 200) << c.name << ": the panel dims the stars";
+        if (!c.small) {
+            EXPECT_GT(CountBrighter(bare, afresh, 60), 200) << c.name << ": the panel dims the stars";
+        }
     }
 }
 
