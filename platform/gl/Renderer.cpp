@@ -14,10 +14,10 @@
 //      smaller scene is never cheaper than drawing the stars at full size, which Auto does.
 //   With a cover, at full size, step 1 copies the covered cache instead (the background with the
 //   cover over it, made once per change of either, in the background cache's layout, so the copy
-//   stays a memcpy), and every star fragment is dimmed by the cover's alpha where it falls.
-//   Laying the cover over afterwards would cost a pass over its whole area, most of the frame's
-//   cost on a software rasteriser when the cover is the settings panel. The offscreen path (GPUs,
-//   where that pass is cheap) leaves the cover to its owner.
+//   stays a memcpy), and every star fragment is dimmed by the cover's alpha where it falls and
+//   clipped as under it, from one read of the star room made with the cache. Laying the cover over afterwards
+//   would cost a pass over its whole area, most of the frame's cost on a software rasteriser when the cover
+//   is the settings panel. The offscreen path (GPUs, where that pass is cheap) leaves the cover to its owner.
 #include "platform/gl/Renderer.h"
 
 #include "platform/gl/GlStateGuard.h"
