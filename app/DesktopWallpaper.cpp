@@ -243,9 +243,20 @@ private:
         return wait;
     }
 
+    // Drawing on the screen saver's own window, this is what the screen saver (and the lock it
+    // guards) shows: neither hides it. Only sleep and a session switched away still do.
+    SessionState AsSeenHere(SessionState state) const {
+        if (options_.screenSaver) {
+            state.screenSaver = false;
+            state.locked = false;
+        }
+        return state;
+    }
+
     // A change of the session's states: the host's reports of it, then what it changes here.
     // The start values come before Run, which follows them then.
-    void OnSession(const SessionState& now) {
+    void OnSession(const SessionState& said) {
+        const SessionState now = AsSeenHere(said);
         const SessionReports reports = SessionReportsFor(sessionState_, now);
         sessionState_ = now;
         sessionPause_ = reports.pause;

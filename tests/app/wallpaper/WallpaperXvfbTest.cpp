@@ -335,5 +335,43 @@ TEST_F(WallpaperXvfbTest, TheSessionsLockAndScreenSaverPauseItAndUnlockingPlaysT
     }
 }
 
+TEST_F(WallpaperXvfbTest, DrawingAsTheScreenSaverItIsNotPausedByTheScreenSaverOrTheLock) {
+    if (const std::string why = testing::BusTestsSkipReason(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    testing::PrivateBus systemBus, sessionBus;
+    ASSERT_FALSE(systemBus.Address().empty() || sessionBus.Address().empty())
+        << "a private bus did not start";
+    const char* logind = "org.freedesktop.login1";
+    const char* upower = "org.freedesktop.UPower";
+    const char* gnome = "org.gnome.ScreenSaver";
+    testing::MockService login(systemBus.Address(), "--system", logind, {"--template", "logind"});
+    testing::MockService power(systemBus.Address(), "--system", upower, {"--template", "upower"});
+    testing::MockService saver(sessionBus.Address(), "--session", gnome, {"--template", "gnome_screensaver"});
+    ASSERT_TRUE(login.Ready() && power.Ready() && saver.Ready()) << "a mock service did not come up";
+    testing::BusControl system(systemBus.Address()), session(sessionBus.Address());
+    system.Call(
+        logind, "/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "AddSession",
+        [](sd_bus_message* m) { sd_bus_message_append(m, "ssusb", "c1", "seat0", 1000u, "someone", 1); });
+
+    const Window given = OpenClient(10, 10, 400, 300);
+    StartWallpaper({}, {"XSCREENSAVER_WINDOW=" + Hex(given), "DBUS_SYSTEM_BUS_ADDRESS=" + systemBus.Address(),
+                        "DBUS_SESSION_BUS_ADDRESS=" + sessionBus.Address(), "XDG_SESSION_ID=c1"});
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen-saver 400x300; "));
+    // The screen saver starts (it is what shows this window) and locks the session.
+    session.Call(gnome, "/org/gnome/ScreenSaver", gnome, "SetActive",
+                 [](sd_bus_message* m) { sd_bus_message_append(m, "b", 1); });
+    system.Call(logind, "/org/freedesktop/login1/session/c1", "org.freedesktop.login1.Session",
+                "SetLockedHint", [](sd_bus_message* m) { sd_bus_message_append(m, "b", 1); });
+    // Sent after both on the system bus: once the status shows it, the lock has been taken too.
+    system.UpdateBool(upower, "/org/freedesktop/UPower", upower, "OnBattery", true);
+    ASSERT_TRUE(WaitForStatus("\"battery\":true"));
+    std::string status;
+    EXPECT_EQ(RunStatus(status), 0);
+    EXPECT_NE(status.find("\"state\":\"drawing\""), std::string::npos) << status;
+    EXPECT_EQ(Log().find("stardrift: wallpaper: paused"), std::string::npos) << Log();
+    EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+}
+
 } // namespace
 } // namespace stardrift
