@@ -10,10 +10,16 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 CMAKE_WERROR := $(if $(filter 1,$(WERROR)),ON,OFF)
 
-.PHONY: deps build run install test test-sanitize bench bench-run clean
+.PHONY: deps deps-test deps-bench build run install test test-sanitize bench bench-run clean
 
+# What each target needs, in the groups scripts/install-deps knows: `make run` installs neither
+# the tests' tools nor the benchmarks' peers.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run
+deps-test:
+	@scripts/install-deps run test
+deps-bench:
+	@scripts/install-deps run test bench
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
@@ -25,16 +31,17 @@ run: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-test: build
+test: deps-test
+	@$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-test-sanitize: deps
+test-sanitize: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSTARDRIFT_SANITIZE=ON -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
-bench: deps
+bench: deps-bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSTARDRIFT_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	$(MAKE) -C . bench-run BENCH_BUILD=$(BENCH_BUILD)
