@@ -114,6 +114,10 @@ uniform float u_twinkleAmount;
 uniform vec2 u_fadeNear;       // view depth where a star is gone, and where it is whole
 uniform vec2 u_fadeFar;
 uniform float u_upscale;       // composite only: full-size pixels per scene pixel
+#ifdef COVERED
+uniform sampler2D u_starRoom;  // the target's size and orientation
+flat out vec4 v_room;
+#endif
 
 out vec3 v_color;
 
@@ -136,6 +140,15 @@ void main() {
 #else
     gl_PointSize = sprite;
 #endif
+#ifdef COVERED
+    // The room under the star's centre stands for its whole sprite: a star spans a few pixels,
+    // and one read per star costs far less on a software rasteriser than one per pixel (about a
+    // third of the open panel's frame). Only a star across an element's edge differs, in its own
+    // few pixels.
+    vec2 size = vec2(textureSize(u_starRoom, 0));
+    vec2 centre = (gl_Position.xy / max(gl_Position.w, 1e-6) * 0.5 + 0.5) * size;
+    v_room = texelFetch(u_starRoom, ivec2(clamp(centre, vec2(0.0), size - 1.0)), 0);
+#endif
     if (max(v_color.r, max(v_color.g, v_color.b)) < 0.002) {
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // dark: clipped, so it costs no fill
     }
@@ -146,12 +159,13 @@ void main() {
 // holds it over the background B: P + (1 - a) min(B + S, 1) = [P + (1 - a)B] + (1 - a) min(S, 1 - B),
 // so a star adds only what the picture lets through at its pixel, and no more than the
 // background had room for, as a star drawn under the picture would have been clipped. Both
-// factors come from one texel of the star room (see kStarRoomFs): one read is all a star pays.
+// factors come from one texel of the star room (see kStarRoomFs), read once per star at its
+// centre, not once per pixel.
 constexpr const char* kStarFs = R"(
 in vec3 v_color;
 out vec4 o_color;
 #ifdef COVERED
-uniform sampler2D u_starRoom; // the target's size and orientation
+flat in vec4 v_room;
 #endif
 void main() {
     vec2 p = gl_PointCoord * 2.0 - 1.0;
@@ -165,8 +179,7 @@ void main() {
     float peak = max(v_color.r, max(v_color.g, v_color.b));
     vec3 light = v_color * (core + halo + glow) + vec3(peak * 0.35 * core * core);
 #ifdef COVERED
-    vec4 room = texelFetch(u_starRoom, ivec2(gl_FragCoord.xy), 0);
-    light = min(light * room.a, room.rgb);
+    light = min(light * v_room.a, v_room.rgb);
 #endif
     o_color = vec4(light, 0.0);
 }

@@ -23,7 +23,9 @@ constexpr ScreenSize kSize{540, 1170}; // half the phone, to keep the software p
 // Rounding differs by a step here and there: the background under the panel is stored in 8 bits
 // before the stars are added.
 constexpr double kMeanTolerance = 0.3;
-constexpr double kBlockTolerance = 1.5;
+// A star is dimmed by what lies under its centre, so one whose sprite crosses an element's edge
+// differs there in its own few pixels; a missing, stale or mirrored picture differs everywhere.
+constexpr double kBlockTolerance = 6.0;
 
 Image Read(const OffscreenTarget& target) {
     Image image;

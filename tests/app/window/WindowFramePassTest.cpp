@@ -23,7 +23,9 @@ using Path = OverlayRenderer::TreePath;
 
 // As in the headless comparison: a step of rounding here and there, no region drawn otherwise.
 constexpr double kMeanTolerance = 0.3;
-constexpr double kBlockTolerance = 1.5;
+// A star is dimmed by what lies under its centre, so one whose sprite crosses an element's edge
+// differs there in its own few pixels; a missing, stale or mirrored picture differs everywhere.
+constexpr double kBlockTolerance = 6.0;
 
 using WindowFramePassTest = XvfbWindowTest;
 
