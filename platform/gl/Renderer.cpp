@@ -22,6 +22,7 @@
 
 #include "platform/gl/GlStateGuard.h"
 #include "platform/gl/Shaders.h"
+#include "platform/gl/SpriteReach.h"
 
 #include <algorithm>
 #include <array>
@@ -149,6 +150,12 @@ bool Renderer::Build() {
     };
     for (const GlProgram* p : {&composite_, &covered_, &starsCovered_, &starRoomProgram_}) {
         units(*p);
+    }
+    const std::array<float, kReachEntries> reach = SpriteReachTable();
+    for (const GlProgram* p : {&stars_, &starsCovered_, &composite_}) {
+        glUseProgram(p->Get());
+        glUniform1fv(glGetUniformLocation(p->Get(), "u_reach"), static_cast<GLsizei>(reach.size()),
+                     reach.data());
     }
     glUseProgram(static_cast<GLuint>(program));
 
@@ -322,14 +329,27 @@ Renderer::FieldCopy* Renderer::FieldFor(const StarField& field) {
         it = fields_.end() - 1;
     }
     if (it->revision != field.Revision()) {
-        glBindBuffer(GL_ARRAY_BUFFER, it->buffer.Get());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(field.stars.size() * sizeof(Star)),
-                     field.stars.empty() ? nullptr : field.stars.data(), GL_STATIC_DRAW);
-        it->count = static_cast<GLsizei>(field.stars.size());
-        it->revision = field.Revision();
+        Upload(*it, field);
     }
     it->lastFrame = frame_;
     return &*it;
+}
+
+// Uploads the stars in the order of their cells, and keeps the cells for culling.
+void Renderer::Upload(FieldCopy& copy, const StarField& field) {
+    StarCells sorted = SortIntoCells(field.stars);
+    std::vector<Star> ordered(field.stars.size());
+    for (std::size_t i = 0; i < sorted.order.size(); ++i) {
+        ordered[i] = field.stars[sorted.order[i]];
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, copy.buffer.Get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered.size() * sizeof(Star)),
+                 ordered.empty() ? nullptr : ordered.data(), GL_STATIC_DRAW);
+    copy.count = static_cast<GLsizei>(ordered.size());
+    copy.cells = std::move(sorted.cells);
+    copy.firsts.assign(copy.cells.size(), 0);
+    copy.counts.assign(copy.cells.size(), 0);
+    copy.revision = field.Revision();
 }
 
 // targetHeight: the height of the target the stars are drawn into; upscale: full-size pixels per
@@ -342,13 +362,19 @@ void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float t
     glUniformMatrix4fv(u.projection, 1, GL_FALSE, projection.data());
     glUniform1f(u.pixelsPerSize, kGlowSpan * targetHeight / kReferenceHeight);
     glUniform1f(u.minSprite, kMinSprite);
-    glUniform1f(u.maxSprite,
-                std::min(maxPointSize_ / upscale, std::max(kMinSprite, kMaxSpriteShare * targetHeight)));
+    const float maxSprite =
+        std::min(maxPointSize_ / upscale, std::max(kMinSprite, kMaxSpriteShare * targetHeight));
+    glUniform1f(u.maxSprite, maxSprite);
     glUniform1f(u.upscale, upscale);
     // Stars fade in from the far plane and out before the near one, so none pops at either.
     const float nearFade = nearClip + std::max(nearClip * 4.0f, 0.5f);
     glUniform2f(u.fadeNear, nearClip, std::min(nearFade, farClip));
     glUniform2f(u.fadeFar, farClip * 0.85f, farClip);
+    ViewVolume volume;
+    const float targetWidth = targetHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
+    WidenForSprites(volume, projection[0], projection[5], targetWidth, targetHeight, maxSprite);
+    volume.nearZ = nearClip;
+    volume.farZ = farClip;
     for (const StarDraw& draw : view.stars) {
         if (draw.field == nullptr || draw.field->stars.empty()) {
             continue;
@@ -360,8 +386,22 @@ void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float t
             std::fmod(view.time * static_cast<double>(draw.field->twinkleSpeed), static_cast<double>(kTwoPi));
         glUniform1f(u.twinkleBase, std::isfinite(wave) ? static_cast<float>(wave) : 0.0f);
         glUniform1f(u.twinkleAmount, std::clamp(draw.field->twinkleAmount, 0.0f, 1.0f));
+        volume.modelView = modelView;
+        volume.scale =
+            std::max({std::abs(draw.pose.scale.x), std::abs(draw.pose.scale.y), std::abs(draw.pose.scale.z)});
+        const std::size_t runs = VisibleRuns(copy->cells, volume, copy->firsts, copy->counts);
+        if (runs == 0) {
+            continue;
+        }
         glBindVertexArray(copy->vertexArray.Get());
-        glDrawArrays(GL_POINTS, 0, copy->count);
+        if (gles_) { // OpenGL ES 3.0 has no multi-draw
+            for (std::size_t r = 0; r < runs; ++r) {
+                glDrawArrays(GL_POINTS, copy->firsts[r], copy->counts[r]);
+            }
+        } else {
+            glMultiDrawArrays(GL_POINTS, copy->firsts.data(), copy->counts.data(),
+                              static_cast<GLsizei>(runs));
+        }
     }
 }
 

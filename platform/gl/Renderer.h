@@ -14,6 +14,7 @@
 #include "platform/gl/GlHandle.h"
 #include "platform/gl/RenderTarget.h"
 #include "platform/gl/SceneCover.h"
+#include "platform/gl/StarCells.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,9 @@ private:
         std::uint64_t lastFrame = 0;
         GlBuffer buffer;
         GlVertexArray vertexArray;
+        std::vector<StarCell> cells; // the buffer holds the stars in the cells' order
+        std::vector<GLint> firsts;   // this frame's runs of visible cells, as long as cells
+        std::vector<GLsizei> counts;
     };
     struct StarUniforms {
         GLint modelView = -1, projection = -1, pixelsPerSize = -1, minSprite = -1, maxSprite = -1,
@@ -99,6 +103,7 @@ private:
     bool UpdateCovered(const SceneCover& cover, bool windowRows);
     void DrawStarRoom(const SceneCover& cover, bool windowRows);
     FieldCopy* FieldFor(const StarField& field);
+    void Upload(FieldCopy& copy, const StarField& field);
     void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale);
     void ForgetIdleFields();
 

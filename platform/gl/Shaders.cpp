@@ -118,8 +118,12 @@ uniform float u_upscale;       // composite only: full-size pixels per scene pix
 uniform sampler2D u_starRoom;  // the target's size and orientation
 flat out vec4 v_room;
 #endif
+// The share of the sprite's radius that adds light an 8-bit target keeps, by the star's
+// brightest channel in half octaves from 1/512 up to 1 (SpriteReach.h).
+uniform float u_reach[19];
 
 out vec3 v_color;
+flat out float v_reach; // the drawn square's half side, in units of the whole sprite's
 
 void main() {
     vec4 viewPos = u_modelView * vec4(a_position, 1.0);
@@ -134,11 +138,17 @@ void main() {
                  (1.0 - smoothstep(u_fadeFar.x, u_fadeFar.y, viewPos.z));
     v_color = a_color.rgb * clamp(a_color.a, 0.0, 1.0) * spread * twinkle * fade;
     gl_Position = u_projection * viewPos;
+    float peak = max(v_color.r, max(v_color.g, v_color.b));
+    // Only the part of the square whose light survives rounding is drawn: the same pixels, and
+    // far less fill for the many faint stars. The entry at or above the peak never cuts short.
+    int step = int(clamp(ceil((log2(max(peak, 1e-6)) + 9.0) * 2.0), 0.0, 18.0));
+    float drawn = max(sprite * u_reach[step], 1.0);
+    v_reach = drawn / sprite;
 #ifdef COMPOSITE
     // Cover the scene sprite; its rim is dark, so the filter's spill past it need not be drawn.
-    gl_PointSize = sprite * u_upscale;
+    gl_PointSize = drawn * u_upscale;
 #else
-    gl_PointSize = sprite;
+    gl_PointSize = drawn;
 #endif
 #ifdef COVERED
     // The room under the star's centre stands for its whole sprite: a star spans a few pixels,
@@ -149,7 +159,7 @@ void main() {
     vec2 centre = (gl_Position.xy / max(gl_Position.w, 1e-6) * 0.5 + 0.5) * size;
     v_room = texelFetch(u_starRoom, ivec2(clamp(centre, vec2(0.0), size - 1.0)), 0);
 #endif
-    if (max(v_color.r, max(v_color.g, v_color.b)) < 0.002) {
+    if (peak < 0.002) {
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // dark: clipped, so it costs no fill
     }
 }
@@ -163,12 +173,13 @@ void main() {
 // centre, not once per pixel.
 constexpr const char* kStarFs = R"(
 in vec3 v_color;
+flat in float v_reach;
 out vec4 o_color;
 #ifdef COVERED
 flat in vec4 v_room;
 #endif
 void main() {
-    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    vec2 p = (gl_PointCoord * 2.0 - 1.0) * v_reach;
     float r2 = dot(p, p);
     float edge = max(1.0 - r2, 0.0);
     // A tight core, a soft halo around it and a faint wide glow fading to the sprite's edge.
