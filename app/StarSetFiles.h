@@ -23,7 +23,7 @@ namespace stardrift {
 
 // The largest star count of a set, all layers together: beyond it a set only costs memory and
 // frame time without looking denser.
-inline constexpr std::uint32_t kMaxStarSetCount = 200000;
+inline constexpr std::uint32_t kMaxStarSetCount = 1000000;
 
 // A file's content read as a star set: the description, or what is wrong with it in one phrase
 // (no file name; the loader adds that). fallbackName names the set when the file gives no name.
