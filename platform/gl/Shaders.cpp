@@ -118,8 +118,8 @@ uniform float u_upscale;       // composite only: full-size pixels per scene pix
 uniform sampler2D u_starRoom;  // the target's size and orientation
 flat out vec4 v_room;
 #endif
-// The share of the sprite's radius that adds light an 8-bit target keeps, by the star's
-// brightest channel in half octaves from 1/512 up to 1 (SpriteReach.h).
+// The share of the sprite's radius worth drawing, by the star's brightest channel in half
+// octaves from 1/512 up to 1 (SpriteReach.h).
 uniform float u_reach[19];
 
 out vec3 v_color;
@@ -139,8 +139,8 @@ void main() {
     v_color = a_color.rgb * clamp(a_color.a, 0.0, 1.0) * spread * twinkle * fade;
     gl_Position = u_projection * viewPos;
     float peak = max(v_color.r, max(v_color.g, v_color.b));
-    // Only the part of the square whose light survives rounding is drawn: the same pixels, and
-    // far less fill for the many faint stars. The entry at or above the peak never cuts short.
+    // Only the part of the square that adds more than a step and a half is drawn: the same look
+    // for far less fill. The entry at or above the star's peak never cuts it shorter.
     int step = int(clamp(ceil((log2(max(peak, 1e-6)) + 9.0) * 2.0), 0.0, 18.0));
     float drawn = max(sprite * u_reach[step], 1.0);
     v_reach = drawn / sprite;
@@ -159,7 +159,7 @@ void main() {
     vec2 centre = (gl_Position.xy / max(gl_Position.w, 1e-6) * 0.5 + 0.5) * size;
     v_room = texelFetch(u_starRoom, ivec2(clamp(centre, vec2(0.0), size - 1.0)), 0);
 #endif
-    if (peak < 0.002) {
+    if (peak < 0.002 || u_reach[step] == 0.0) {
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // dark: clipped, so it costs no fill
     }
 }

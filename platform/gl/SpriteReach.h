@@ -1,7 +1,7 @@
-// SpriteReach: how far out a star's sprite still adds light that an 8-bit target can hold. The
-// sprite's glow fades towards its edge, and most stars are faint, so most of a faint star's
-// square adds less than half a step and is rounded away: drawing only the part within the reach
-// gives the same pixels for less fill. GL-free, so the numbers are testable without a driver.
+// SpriteReach: how far out a star's sprite still adds light worth drawing. The glow fades towards
+// the sprite's edge, so the outer part of its square adds a step or less of an 8-bit channel:
+// drawing only the part within the reach looks the same (a pixel where sprites end loses at most
+// a step and a half for each) for much less fill. GL-free, so it is testable without a driver.
 // Invariant: StarSpriteLight is the star fragment shader's profile (kStarFs); change both at once.
 #pragma once
 
@@ -15,9 +15,9 @@ namespace stardrift {
 // whitening, as the star fragment shader adds them.
 float StarSpriteLight(float r2, float peak);
 
-// Half a step of an 8-bit channel, less a margin for the driver's rounding: light below it is
-// never written.
-inline constexpr float kUnseenLight = 0.45f / 255.0f;
+// Light below this is not drawn: a step and a half of an 8-bit channel, half of it rounded away
+// in any case. Cutting higher would dim the haze where many faint stars overlap.
+inline constexpr float kUnseenLight = 1.5f / 255.0f;
 
 // The reach table: entry k holds the share of the sprite's radius (0 to 1) within which a star of
 // brightest channel 2^(k / kReachStepsPerOctave - kReachOctaves) adds kUnseenLight or more. The

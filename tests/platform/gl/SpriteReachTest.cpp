@@ -1,5 +1,5 @@
-// How far a star's sprite is drawn: every pixel cut away adds less than half an 8-bit step, and
-// what is kept does add light; the shader's table never picks a reach shorter than its star's.
+// How far a star's sprite is drawn: every pixel cut away adds less than the cut, and what is
+// kept does add more; the shader's table never picks a reach shorter than its star's.
 #include "platform/gl/SpriteReach.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 namespace stardrift {
 namespace {
 
-// The brightest channels a drawn star can have, from the dimmest drawn to a full white.
-constexpr float kPeaks[] = {0.0021f, 0.004f, 0.01f, 0.05f, 0.12f, 0.3f, 0.5f, 0.8f, 1.0f};
+// The brightest channels of stars whose core shows, up to a full white.
+constexpr float kPeaks[] = {0.0062f, 0.008f, 0.01f, 0.05f, 0.12f, 0.3f, 0.5f, 0.8f, 1.0f};
 
-TEST(SpriteReachTest, LightBeyondTheReachIsRoundedAwayAndLightWithinItIsNot) {
+TEST(SpriteReachTest, LightBeyondTheReachIsBelowTheCutAndLightWithinItIsNot) {
     for (float peak : kPeaks) {
         const float reach = SpriteReach(peak);
         ASSERT_GT(reach, 0.0f) << peak;
