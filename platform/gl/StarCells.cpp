@@ -25,9 +25,30 @@ struct Box {
     }
 };
 
-int CellsPerSide(std::size_t stars) {
-    const double side = std::cbrt(static_cast<double>(stars) / kStarsPerCell);
-    return std::clamp(static_cast<int>(std::lround(side)), 1, kMaxCellsPerSide);
+struct Grid {
+    int x = 1, y = 1, z = 1;
+    std::size_t Cells() const { return static_cast<std::size_t>(x) * y * z; }
+};
+
+int Slots(float span, float edge) {
+    return std::clamp(static_cast<int>(std::lround(span / edge)), 1, kMaxCellsPerSide);
+}
+
+// Cells about as deep as they are wide, about one per kStarsPerCell stars: a flat disc is cut
+// along its breadth, not into slabs thinner than its height.
+Grid GridFor(std::size_t stars, const Vec3& span) {
+    const float longest = std::max({span.x, span.y, span.z});
+    const std::size_t wanted = std::max<std::size_t>(1, stars / kStarsPerCell);
+    if (!(longest > 0.0f) || wanted == 1) {
+        return {};
+    }
+    float coarse = longest, fine = longest / static_cast<float>(kMaxCellsPerSide);
+    for (int i = 0; i < 32; ++i) { // the edge whose grid holds the wanted number of cells
+        const float edge = 0.5f * (coarse + fine);
+        const Grid g{Slots(span.x, edge), Slots(span.y, edge), Slots(span.z, edge)};
+        (g.Cells() > wanted ? fine : coarse) = edge;
+    }
+    return {Slots(span.x, coarse), Slots(span.y, coarse), Slots(span.z, coarse)};
 }
 
 int Slot(float value, float low, float span, int side) {
@@ -44,9 +65,9 @@ StarCells SortIntoCells(std::span<const Star> stars) {
             all.Add(s.position);
         }
     }
-    const int side = CellsPerSide(stars.size());
     const Vec3 span = all.high - all.low;
-    const std::size_t grid = static_cast<std::size_t>(side) * side * side;
+    const Grid g = GridFor(stars.size(), span);
+    const std::size_t grid = g.Cells();
     const std::size_t lost = grid; // the cell of stars without a place
     std::vector<std::uint32_t> cellOf(stars.size());
     std::vector<std::uint32_t> starts(grid + 2, 0);
@@ -54,10 +75,10 @@ StarCells SortIntoCells(std::span<const Star> stars) {
         const Vec3& p = stars[i].position;
         std::size_t cell = lost;
         if (Finite(p)) {
-            cell = (static_cast<std::size_t>(Slot(p.x, all.low.x, span.x, side)) * side +
-                    static_cast<std::size_t>(Slot(p.y, all.low.y, span.y, side))) *
-                       side +
-                   static_cast<std::size_t>(Slot(p.z, all.low.z, span.z, side));
+            cell = (static_cast<std::size_t>(Slot(p.x, all.low.x, span.x, g.x)) * g.y +
+                    static_cast<std::size_t>(Slot(p.y, all.low.y, span.y, g.y))) *
+                       g.z +
+                   static_cast<std::size_t>(Slot(p.z, all.low.z, span.z, g.z));
         }
         cellOf[i] = static_cast<std::uint32_t>(cell);
         ++starts[cell + 1];

@@ -28,10 +28,10 @@ struct StarCells {
     std::vector<StarCell> cells;      // non-empty cells only, by ascending first
 };
 
-// About this many stars make one cell; a field of fewer has a single cell, and no field has more
-// than kMaxCellsPerSide cells along a side of its box.
+// About this many stars make one cell, and cells are about as deep as they are wide; a field of
+// fewer has a single cell, and no field has more than kMaxCellsPerSide cells along a side.
 inline constexpr std::uint32_t kStarsPerCell = 48;
-inline constexpr int kMaxCellsPerSide = 16;
+inline constexpr int kMaxCellsPerSide = 32;
 
 // Sorts the stars into cells of a grid over their box. Keeps the order of stars within a cell.
 StarCells SortIntoCells(std::span<const Star> stars);

@@ -58,6 +58,23 @@ TEST(StarCellsTest, AFewStarsMakeOneCellAndManyMakeNoMoreThanTheGridAllows) {
     EXPECT_GT(many, 1000u);
 }
 
+TEST(StarCellsTest, AFlatFieldIsCutAcrossItsBreadthNotIntoSlabs) {
+    std::vector<Star> stars;
+    for (int x = 0; x < 60; ++x) {
+        for (int z = 0; z < 60; ++z) {
+            Star s;
+            s.position = {static_cast<float>(x), 0.01f * static_cast<float>(x % 3), static_cast<float>(z)};
+            stars.push_back(s);
+        }
+    }
+    const StarCells sorted = SortIntoCells(stars);
+    // 3600 stars make about 75 cells of about 7 x 7: none may be a strip across the disc.
+    EXPECT_GE(sorted.cells.size(), 50u);
+    for (const StarCell& cell : sorted.cells) {
+        EXPECT_LT(cell.radius, 7.0f);
+    }
+}
+
 // A camera at the origin looking along +z with a 90 degree view both ways (slopes of 1).
 ViewVolume Straight(float slope = 1.0f) {
     ViewVolume v;
