@@ -216,7 +216,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     WallpaperOptions wallpaperOptions;
     std::string windowId;
     CLI::App* wallpaperCommand = cli.add_subcommand(
-        "wallpaper", "Run as the desktop wallpaper on X11: behind every window, one surface per monitor");
+        "wallpaper",
+        "Run as the desktop wallpaper (on Wayland where $WAYLAND_DISPLAY is set, else X11): behind "
+        "every window, one surface per monitor");
     const CLI::Option* windowIdOption = wallpaperCommand->add_option(
         "--window-id", windowId,
         "Draw on this existing window instead (hexadecimal 0x... or decimal; default: $XSCREENSAVER_WINDOW "

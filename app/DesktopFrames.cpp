@@ -5,7 +5,7 @@
 
 namespace stardrift {
 
-DesktopFrames::DesktopFrames(App& app, X11Desktop& desktop, Log& log)
+DesktopFrames::DesktopFrames(App& app, DesktopBackend& desktop, Log& log)
     : app_(app), desktop_(desktop), log_(log) {}
 
 DesktopFrames::~DesktopFrames() {
@@ -50,7 +50,7 @@ void DesktopFrames::Draw(const RenderView& view) {
     for (std::size_t i = 0; i < surfaces.size() && i < passes_.size(); ++i) {
         const DesktopSurface& s = surfaces[i];
         drawn_[i] = false;
-        if (s.covered || !desktop_.BindForDrawing(i)) {
+        if (s.covered || s.waiting || !desktop_.BindForDrawing(i)) {
             continue;
         }
         // The view was built at the first visible surface's size; another size needs its own.

@@ -1,15 +1,16 @@
-// DesktopFrames: the frame loop's sink over every surface of the X11 desktop: the frame is
-// stepped once and drawn on each surface that can be seen, at that surface's own size, by its own
-// GL pass (each keeps its cached targets at its size); a wholly covered surface is not drawn.
-// It also keeps each surface's last frame for the pause background and the root at the end.
+// DesktopFrames: the frame loop's sink over every surface of the desktop (X11 or Wayland): the
+// frame is stepped once and drawn on each surface that can be seen, at that surface's own size,
+// by its own GL pass (each keeps its cached targets at its size); a wholly covered surface is not
+// drawn, nor one whose compositor has not yet asked for its next frame. It also keeps each
+// surface's last frame for the pause background and the root at the end.
 // Invariant: after the first frame of each size, drawing allocates nothing.
 #pragma once
 
 #include "app/FrameLoop.h"
 #include "app/GlFramePass.h"
+#include "platform/DesktopBackend.h"
 #include "platform/Log.h"
 #include "platform/headless/Image.h"
-#include "platform/x11/X11Desktop.h"
 
 #include <memory>
 #include <vector>
@@ -22,7 +23,7 @@ class DesktopFrames final : public FrameSink {
 public:
     // app and desktop must outlive this; GL passes are made on the desktop's context as surfaces
     // appear, and all destroyed with this (before the desktop).
-    DesktopFrames(App& app, X11Desktop& desktop, Log& log);
+    DesktopFrames(App& app, DesktopBackend& desktop, Log& log);
     ~DesktopFrames() override;
 
     // Brings the passes in step with the desktop's surfaces; false when a pass cannot be made
@@ -42,7 +43,7 @@ public:
 
 private:
     App& app_;
-    X11Desktop& desktop_;
+    DesktopBackend& desktop_;
     Log& log_;
     std::vector<std::unique_ptr<GlFramePass>> passes_;
     std::vector<bool> drawn_; // which surfaces this frame drew, for Present

@@ -45,11 +45,12 @@ private:
 // Seen while some surface is not wholly covered, and the host's own screen reports allow it.
 class DesktopVisibility final : public Visibility {
 public:
-    DesktopVisibility(const X11Desktop& desktop, WallpaperHost& host) : desktop_(desktop), reports_(host) {}
+    DesktopVisibility(const DesktopBackend& desktop, WallpaperHost& host)
+        : desktop_(desktop), reports_(host) {}
     bool CanBeSeen() const override { return desktop_.AnyVisible() && reports_.CanBeSeen(); }
 
 private:
-    const X11Desktop& desktop_;
+    const DesktopBackend& desktop_;
     HostVisibility reports_;
 };
 
@@ -76,7 +77,7 @@ private:
 
 // "drawing on HDMI-1 1920x1080, DP-1 1080x1920 (covered: eDP-1)", "paused (covered)", or the
 // session's reason to pause, which hides every surface: "paused (locked)".
-std::string StateText(const X11Desktop& desktop, PauseReason session) {
+std::string StateText(const DesktopBackend& desktop, PauseReason session) {
     if (session != PauseReason::None) {
         return "paused (" + std::string(PauseReasonName(session)) + ")";
     }
@@ -95,7 +96,10 @@ std::string StateText(const X11Desktop& desktop, PauseReason session) {
 }
 
 // A surface newly covered shows its last frame as its background; one uncovered drops it.
-void FollowPauses(X11Desktop& desktop, DesktopFrames& frames, std::vector<bool>& paused) {
+void FollowPauses(DesktopBackend& desktop, DesktopFrames& frames, std::vector<bool>& paused) {
+    if (!desktop.KeepsLastFrames()) {
+        return; // the compositor keeps showing the last buffer by itself
+    }
     const auto surfaces = desktop.Surfaces();
     paused.resize(surfaces.size(), false);
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
@@ -117,7 +121,7 @@ constexpr std::int64_t kStatsSamples = 108'000;
 // of its state, and the end. Made once everything it draws with exists.
 class DesktopRunOn final : public DesktopRun {
 public:
-    DesktopRunOn(const WallpaperOptions& options, X11Desktop& desktop, PollLoop& poll,
+    DesktopRunOn(const WallpaperOptions& options, DesktopBackend& desktop, PollLoop& poll,
                  SqlitePreferenceStore& prefs, Log& log)
         : options_(options), desktop_(desktop), poll_(poll), log_(log),
           wallpaper_(log, prefs,
@@ -142,7 +146,11 @@ public:
         running_ = true;
         Follow();
         for (;;) {
-            if (desktop_.TakeEvents()) {
+            const bool changed = desktop_.TakeEvents();
+            if (desktop_.Lost()) {
+                return false;
+            }
+            if (changed) {
                 if (!frames_.Sync()) {
                     return false;
                 }
@@ -161,9 +169,10 @@ public:
     }
 
     // The end: the last frames stay on the root and the status file goes. A window given by id
-    // is another program's (a screen saver's): the desktop's background is not its to set.
+    // is another program's (a screen saver's): the desktop's background is not its to set. A
+    // Wayland compositor has no root to leave them on.
     void End(std::ostream& out) override {
-        const bool desktop = !options_.windowId;
+        const bool desktop = !options_.windowId && desktop_.KeepsLastFrames();
         if (desktop) {
             LeaveLastFrames();
         }
@@ -289,7 +298,7 @@ private:
     static constexpr double kStatusSeconds = 1.0;
 
     const WallpaperOptions& options_;
-    X11Desktop& desktop_;
+    DesktopBackend& desktop_;
     PollLoop& poll_;
     Log& log_;
     SystemMonotonicClock clock_;
@@ -314,7 +323,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<DesktopRun> DesktopRun::Make(const WallpaperOptions& options, X11Desktop& desktop,
+std::unique_ptr<DesktopRun> DesktopRun::Make(const WallpaperOptions& options, DesktopBackend& desktop,
                                              PollLoop& poll, SqlitePreferenceStore& prefs, Log& log) {
     return std::make_unique<DesktopRunOn>(options, desktop, poll, prefs, log);
 }

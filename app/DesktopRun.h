@@ -1,17 +1,17 @@
 // DesktopRun: one run of the desktop wallpaper once its display, poll loop and store are open:
 // the app as the wallpaper (activity false, preview false, no overlay), the frame loop over the
 // desktop's surfaces, what follows the desktop (covered surfaces paused with their last frame as
-// background), the session (platform/dbus, by SessionReports' rule) and settings saved elsewhere
-// (LiveSettings), the status file, and the end (the last frames on the root). DesktopWallpaper.h
-// says what the whole host does; this is its body.
-// Invariant: one thread; every fd it watches is the poll loop's, so it sleeps in one poll().
+// background where the backend keeps it), the session (platform/dbus, by SessionReports' rule) and settings
+// saved elsewhere (LiveSettings), the status file, and the end (the last frames on the root).
+// DesktopWallpaper.h says what the whole host does; this is its body. Invariant: one thread; every fd it
+// watches is the poll loop's, so it sleeps in one poll().
 #pragma once
 
 #include "app/DesktopWallpaper.h"
+#include "platform/DesktopBackend.h"
 #include "platform/Log.h"
 #include "platform/os/PollLoop.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
-#include "platform/x11/X11Desktop.h"
 
 #include <memory>
 #include <ostream>
@@ -22,7 +22,7 @@ class DesktopRun {
 public:
     // Assembles the app on desktop's surfaces and watches its fds on poll. Everything given must
     // outlive the run; prefs closes after it.
-    static std::unique_ptr<DesktopRun> Make(const WallpaperOptions& options, X11Desktop& desktop,
+    static std::unique_ptr<DesktopRun> Make(const WallpaperOptions& options, DesktopBackend& desktop,
                                             PollLoop& poll, SqlitePreferenceStore& prefs, Log& log);
     virtual ~DesktopRun() = default;
 

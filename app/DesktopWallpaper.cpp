@@ -7,9 +7,11 @@
 #include "platform/os/OsServices.h"
 #include "platform/os/PollLoop.h"
 #include "platform/sqlite/SqlitePreferenceStore.h"
+#include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace stardrift {
 
@@ -27,6 +29,42 @@ Result<std::uint32_t> ParseWindowId(const std::string& text) {
     return static_cast<std::uint32_t>(value);
 }
 
+namespace {
+
+// Wayland where the session is one ($WAYLAND_DISPLAY), unless a window or the root was asked
+// for: those are X11's (XWayland's) to give.
+bool UseWayland(const WallpaperOptions& options) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland != nullptr && *wayland != '\0' && !options.windowId && !options.root;
+}
+
+// The backend the session has, opened, with the lines about how it draws.
+Result<std::unique_ptr<DesktopBackend>> OpenDesktop(const WallpaperOptions& options, Log& log) {
+    if (UseWayland(options)) {
+        auto wayland = WaylandDesktop::Open(WaylandOptions{}, log);
+        if (!wayland) {
+            return Failure(wayland.Error());
+        }
+        HostLine(log, "wallpaper: rendering with " + (*wayland)->Description());
+        return std::unique_ptr<DesktopBackend>(std::move(*wayland));
+    }
+    DesktopOptions desktopOptions;
+    desktopOptions.window = options.windowId;
+    desktopOptions.screenSaver = options.screenSaver;
+    desktopOptions.root = options.root;
+    auto x11 = X11Desktop::Open(desktopOptions, log);
+    if (!x11) {
+        return Failure(x11.Error());
+    }
+    HostLine(log, "wallpaper: rendering with " + (*x11)->Description());
+    if (!(*x11)->Composited()) {
+        HostLine(log, "wallpaper: no compositor runs; the X server's visibility events count as well");
+    }
+    return std::unique_ptr<DesktopBackend>(std::move(*x11));
+}
+
+} // namespace
+
 int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log) {
     // First of all: the stop signals are blocked before the GL driver starts any thread.
     auto poll = PollLoop::Create();
@@ -34,18 +72,10 @@ int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log) {
         HostLine(log, "wallpaper: " + poll.Error());
         return 1;
     }
-    DesktopOptions desktopOptions;
-    desktopOptions.window = options.windowId;
-    desktopOptions.screenSaver = options.screenSaver;
-    desktopOptions.root = options.root;
-    auto desktop = X11Desktop::Open(desktopOptions, log);
+    auto desktop = OpenDesktop(options, log);
     if (!desktop) {
         HostLine(log, "wallpaper: " + desktop.Error());
         return 1;
-    }
-    HostLine(log, "wallpaper: rendering with " + (*desktop)->Description());
-    if (!(*desktop)->Composited()) {
-        HostLine(log, "wallpaper: no compositor runs; the X server's visibility events count as well");
     }
     // The store outlives the run: it closes after the app has let go of it.
     SqlitePreferenceStore prefs(

@@ -1,17 +1,18 @@
 // The desktop wallpaper host (`stardrift wallpaper`): the assembled wallpaper without its overlay
-// behind the X11 desktop, one surface per monitor (X11Desktop), stepped by the frame loop and
-// waited for in one PollLoop: the display's events, the session's bus, the live settings' watch
-// (LiveSettings.h: a setting saved by any other stardrift shows from the next frame), a signalfd,
-// and a frame timer armed only while some surface can be seen. It reports what a wallpaper
-// service reports when it starts (activity false, preview false), so the scene runs in wallpaper
-// mode. Its state goes to the status file (WallpaperStatus.h) on each change and about once a
-// second while it draws.
-// A surface wholly covered is not drawn, and shows its last frame as its window background; all
-// covered, the process sleeps with no timer. This is a pause of the frame loop, never a
-// screen-status report: those close the overlay's windows and play the zoom. The session's lock,
-// screen saver and sleep are (platform/dbus, by app/SessionReports' rule): hidden, LockedAndOff;
-// seen again, Unlocked; its dark mode is reported as it changes.
-// SIGTERM or SIGINT: the last frames become the root window's background, the store closes, exit 0.
+// behind the desktop, one surface per monitor, through a DesktopBackend: WaylandDesktop where
+// $WAYLAND_DISPLAY is set (and no X11 window or root was asked for), X11Desktop otherwise. It is
+// stepped by the frame loop and waited for in one PollLoop: the display's events, the session's bus, the live
+// settings' watch (LiveSettings.h: a setting saved by any other stardrift shows from the next frame), a
+// signalfd, and a frame timer armed only while some surface can be seen. It reports what a wallpaper service
+// reports when it starts (activity false, preview false), so the scene runs in wallpaper mode. Its state goes
+// to the status file (WallpaperStatus.h) on each change and about once a second while it draws. A surface
+// wholly covered is not drawn, and shows its last frame (X11: as its window's background; Wayland: the
+// compositor keeps the last buffer); all covered, the process sleeps with no timer. This is a pause of the
+// frame loop, never a screen-status report: those close the overlay's windows and play the zoom. The
+// session's lock, screen saver and sleep are (platform/dbus, by app/SessionReports' rule): hidden,
+// LockedAndOff; seen again, Unlocked; its dark mode is reported as it changes. SIGTERM or SIGINT: on X11 the
+// last frames become the root window's background; the store closes, exit 0. A Wayland compositor that goes
+// away ends it with exit 1.
 #pragma once
 
 #include "platform/Log.h"
@@ -37,7 +38,8 @@ struct WallpaperOptions {
 Result<std::uint32_t> ParseWindowId(const std::string& text);
 
 // Runs until SIGTERM or SIGINT. Returns the exit status: 0 ended by a signal, 1 no display, no
-// GL or no window to draw on (after the line saying why).
+// GL, no window to draw on, no layer shell on Wayland, or the compositor gone (after the line
+// saying why).
 int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log);
 
 } // namespace stardrift

@@ -3,6 +3,7 @@
 // events from a moving window costs one look at the stacking list.
 #include "platform/x11/X11Desktop.h"
 
+#include "platform/gl/BackBufferRead.h"
 #include "platform/x11/Coverage.h"
 #include "platform/x11/GlxContext.h"
 #include "platform/x11/X11Display.h"
@@ -244,11 +245,6 @@ bool X11Desktop::FlushAndPending() {
     return XPending(impl_->display->Get()) > 0;
 }
 
-bool X11Desktop::AnyVisible() const {
-    return std::any_of(surfaces_.begin(), surfaces_.end(),
-                       [](const DesktopSurface& s) { return !s.covered; });
-}
-
 bool X11Desktop::BindForDrawing(std::size_t i) {
     if (!impl_->glx->MakeCurrent(impl_->windows[i]->Id())) {
         return false;
@@ -263,25 +259,7 @@ void X11Desktop::Present(std::size_t i) {
 }
 
 void X11Desktop::ReadBack(std::size_t i, Image& into) const {
-    into.width = surfaces_[i].width;
-    into.height = surfaces_[i].height;
-    into.rgba.resize(into.ExpectedBytes());
-    GLint previousRead = 0, previousAlignment = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, into.width, into.height, GL_RGBA, GL_UNSIGNED_BYTE, into.rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
-    // GL's row 0 is the bottom.
-    const std::size_t stride = static_cast<std::size_t>(into.width) * 4;
-    for (int top = 0, bottom = into.height - 1; top < bottom; ++top, --bottom) {
-        auto* a = into.rgba.data() + static_cast<std::size_t>(top) * stride;
-        auto* b = into.rgba.data() + static_cast<std::size_t>(bottom) * stride;
-        std::swap_ranges(a, a + stride, b);
-    }
+    ReadBackBuffer(surfaces_[i].width, surfaces_[i].height, into);
 }
 
 void X11Desktop::ShowPaused(std::size_t i, const Image& frame) {

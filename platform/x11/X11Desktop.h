@@ -8,6 +8,7 @@
 // Invariant: one thread; GL calls only between BindForDrawing and Present of the same surface.
 #pragma once
 
+#include "platform/DesktopBackend.h"
 #include "platform/Log.h"
 #include "platform/Result.h"
 #include "platform/headless/Image.h"
@@ -29,50 +30,42 @@ struct DesktopOptions {
     bool root = false;        // draw on the root window itself (--root)
 };
 
-// One surface as the host sees it.
-struct DesktopSurface {
-    std::string name; // the monitor's ("HDMI-1"), "screen", "root" or "window"
-    int width = 0;
-    int height = 0;
-    bool covered = false; // wholly covered: not drawn
-};
-
-class X11Desktop {
+class X11Desktop final : public DesktopBackend {
 public:
     // Everything up to the first frame: the display, GLX, the surfaces mapped, the events asked
     // for. The failure is one line saying what is missing.
     static Result<std::unique_ptr<X11Desktop>> Open(const DesktopOptions& options, Log& log);
-    ~X11Desktop();
+    ~X11Desktop() override;
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
     // The display connection, for the host's poll().
-    int Fd() const;
+    int Fd() const override;
     // Handles every event already received or queued; true when the surfaces, their sizes or
     // what covers them changed. Logs once, in one line, when another program's desktop window
     // (desktop icons) hides the wallpaper or is hidden by it.
-    bool TakeEvents();
+    bool TakeEvents() override;
     // Sends what is buffered; true when events wait in Xlib's queue (TakeEvents before waiting).
-    bool FlushAndPending();
+    bool FlushAndPending() override;
 
-    std::span<const DesktopSurface> Surfaces() const { return surfaces_; }
-    bool AnyVisible() const;
+    std::span<const DesktopSurface> Surfaces() const override { return surfaces_; }
 
     // Makes surface i the GL context's drawable, its default framebuffer bound; false when GLX
     // refuses (the window went away).
-    bool BindForDrawing(std::size_t i);
-    void Present(std::size_t i);
+    bool BindForDrawing(std::size_t i) override;
+    void Present(std::size_t i) override;
     // What surface i's back buffer holds, rows from the top: read after drawing, before Present.
-    void ReadBack(std::size_t i, Image& into) const;
+    void ReadBack(std::size_t i, Image& into) const override;
     // Surface i is paused: frame becomes its background. Resume drops it.
-    void ShowPaused(std::size_t i, const Image& frame);
-    void Resume(std::size_t i);
+    void ShowPaused(std::size_t i, const Image& frame) override;
+    void Resume(std::size_t i) override;
+    bool KeepsLastFrames() const override { return true; }
 
     // The root's background becomes frames[i] at surface i's place (null: black there).
-    Result<void> LeaveOnRoot(std::span<const Image* const> frames);
+    Result<void> LeaveOnRoot(std::span<const Image* const> frames) override;
 
     // "GLX (RENDERER, VERSION)".
-    const std::string& Description() const { return description_; }
+    const std::string& Description() const override { return description_; }
     // Whether a compositor ran at the last look.
     bool Composited() const { return composited_; }
 

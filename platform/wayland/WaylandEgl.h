@@ -1,0 +1,52 @@
+// WaylandEgl: one EGL context on the Wayland display for every wallpaper surface (OpenGL ES 3.0
+// first, desktop GL 3.3 core second: the shared renderer takes either), the window surfaces
+// made on wayland-egl windows, and the present with no swap interval: the pacing is the frame
+// callbacks', which WaylandSurface asks for, so a swap never blocks on the compositor.
+// Owns the EGL display's initialisation, the context and no window surface: those are
+// WaylandSurface's, destroyed through this before it goes.
+// Invariant: destroyed after every GL object made in it, and before the wl_display closes.
+#pragma once
+
+#include "platform/Result.h"
+
+#include <epoxy/egl.h>
+#include <wayland-client.h>
+
+#include <memory>
+#include <string>
+
+struct wl_egl_window;
+
+namespace stardrift {
+
+class WaylandEgl {
+public:
+    // The failure says which step EGL refused and its error code.
+    static Result<std::unique_ptr<WaylandEgl>> Create(wl_display* display);
+    ~WaylandEgl();
+    WaylandEgl(const WaylandEgl&) = delete;
+    WaylandEgl& operator=(const WaylandEgl&) = delete;
+
+    // A window surface on window; EGL_NO_SURFACE when EGL refuses.
+    EGLSurface CreateSurface(wl_egl_window* window);
+    void DestroySurface(EGLSurface surface);
+    // Makes the context current on surface (a no-op when it already is); the first time on a
+    // surface its swap interval becomes 0. False when EGL refuses.
+    bool MakeCurrent(EGLSurface surface);
+    // Leaves no surface current (before one is destroyed), the context staying usable.
+    void Release();
+    void Swap(EGLSurface surface);
+
+    // "EGL on Wayland (llvmpipe (LLVM 15.0.6, 256 bits), OpenGL ES 3.2 Mesa 22.3.6)", once current.
+    std::string Description() const;
+
+private:
+    WaylandEgl() = default;
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLConfig config_ = nullptr;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    EGLSurface current_ = EGL_NO_SURFACE;
+    bool currentless_ = false; // EGL_KHR_surfaceless_context: Release may leave none current
+};
+
+} // namespace stardrift
