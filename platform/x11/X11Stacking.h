@@ -15,11 +15,13 @@ namespace stardrift {
 
 class X11Stacking {
 public:
-    // Selects the root's events. ours: the wallpaper's own windows, whose masks are left alone.
+    // Adds the root's property and substructure events to what this connection selects there.
+    // display must outlive this.
     explicit X11Stacking(X11Display& display);
 
-    // The clients bottom to top, each client's events selected the first time it is seen.
-    // Without a window manager's list: empty.
+    // The clients bottom to top, each client's events selected the first time it is seen, but
+    // for ours (the wallpaper's own windows, whose masks are left alone). Without a window
+    // manager's list: empty.
     std::vector<ClientState> Read(const std::vector<WindowId>& ours);
 
     // Whether event may change what covers the wallpaper.
