@@ -542,6 +542,20 @@ TEST_F(CommandLineTest, AScreenSaversWindowIdThatIsNotOneIsRefusedNamingTheVaria
                          "(xwininfo shows it)"});
 }
 
+TEST_F(CommandLineTest, TheWallpaperWithoutADisplaySaysSoInOneLineAndExits1) {
+    const ScopedEnv display("DISPLAY", "");
+    const Result r = Run({"wallpaper"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.log,
+              std::vector<std::string>{"stardrift: wallpaper: cannot open the X display (none: DISPLAY is "
+                                       "not set); expected a running X server (set DISPLAY, or use "
+                                       "stardrift headless)"});
+    // The stop signals it blocked for its wait are unblocked again.
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_FALSE(sigismember(&mask, SIGTERM));
+}
+
 TEST(WindowIdText, ReadsHexadecimalAndDecimalIdsOfTwentyNineBits) {
     struct Case {
         const char* text;
