@@ -316,19 +316,25 @@ TEST_F(WallpaperXvfbTest, TheSessionsLockAndScreenSaverPauseItAndUnlockingPlaysT
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; "));
     EXPECT_TRUE(WaitForStatus("\"battery\":true"));
     ASSERT_TRUE(WaitForLog("ZOOM ----")); // the start's zoom
+    // One change at a time, each seen before the next: the lock and the screen saver come on two
+    // buses, whose messages may arrive in either order. Which reason wins when both hold is the
+    // mapping's own test.
     lock(true);
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (locked); "));
     EXPECT_TRUE(WaitForStatus("\"reason\":\"locked\""));
-    screenSaver(true); // under the lock: still paused for the lock
     lock(false);
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 2));
+    EXPECT_TRUE(WaitForLog("ZOOM ----", 2)) << "unlocking played no zoom";
+    screenSaver(true);
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (screen-saver); "));
     EXPECT_TRUE(WaitForStatus("\"reason\":\"screen-saver\""));
     screenSaver(false);
-    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 2));
-    EXPECT_TRUE(WaitForLog("ZOOM ----", 2)) << "unlocking played no zoom";
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 3));
+    EXPECT_TRUE(WaitForLog("ZOOM ----", 3)) << "the screen saver's end played no zoom";
     const std::vector<long> counts = FramesDrawnPerStateLine(Log());
-    ASSERT_EQ(counts.size(), 4u) << Log();
+    ASSERT_EQ(counts.size(), 5u) << Log();
     EXPECT_EQ(counts[2], counts[1]) << "frames were drawn while locked:\n" << Log();
+    EXPECT_EQ(counts[4], counts[3]) << "frames were drawn under the screen saver:\n" << Log();
     ASSERT_EQ(StopWallpaper(SIGTERM), 0) << Log();
     for (const char* missing : {"no system bus", "no session bus", "logind", "UPower", "no screen saver"}) {
         EXPECT_EQ(Log().find(missing), std::string::npos) << missing << " in\n" << Log();
