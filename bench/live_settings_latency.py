@@ -75,6 +75,7 @@ def measure(stardrift, env, prefs, lines):
     if wait_for(lines, "drawing on") is None:
         print("live_settings_latency: the wallpaper did not start drawing")
         return
+    time.sleep(1.0)  # past the first frames, which build the caches and compile the shaders
     from_start, from_return = [], []
     for i in range(SAVES):
         started = time.monotonic()
