@@ -51,6 +51,7 @@ bench-run:
 	@echo "== bench/gl_compare.sh"; bench/gl_compare.sh $(BENCH_BUILD)
 	@echo "== bench/window_compare.sh"; bench/window_compare.sh $(BENCH_BUILD)
 	@echo "== bench/wallpaper_compare.sh"; bench/wallpaper_compare.sh $(BENCH_BUILD)
+	@echo "== bench/wallpaper_wayland.sh"; bench/wallpaper_wayland.sh $(BENCH_BUILD)
 	@echo "== bench/video_compare.sh"; bench/video_compare.sh $(BENCH_BUILD)
 	@echo "== bench/live_settings_latency.py"; bench/live_settings_latency.py $(BENCH_BUILD)
 

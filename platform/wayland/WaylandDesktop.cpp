@@ -86,7 +86,8 @@ struct WaylandDesktop::Impl {
         }
     }
 
-    void Recover() {
+    // What covers each output, again from the compositor's last word.
+    void FindCovered() {
         std::vector<OutputState> states;
         for (const auto& o : outputs) {
             states.push_back({Key(o->Proxy()), o->PowerOn()});
@@ -165,7 +166,10 @@ bool WaylandDesktop::Refresh() {
     m.changed = false;
     m.AddOutputs();
     m.RemoveOutputs();
-    m.Recover();
+    m.FindCovered();
+    for (const auto& o : m.outputs) {
+        o->Attach(m.display->Globals()); // a manager announced late is asked now
+    }
     std::vector<DesktopSurface> now;
     std::vector<std::size_t> outputOf;
     const double t = MonotonicSeconds();
@@ -211,7 +215,7 @@ bool WaylandDesktop::TakeEvents() {
         HostLine(impl_->log, "wallpaper: the Wayland compositor closed the connection");
         return true;
     }
-    if (impl_->changed) {
+    if (impl_->changed || impl_->display->HasNews()) {
         return Refresh();
     }
     return FollowWaits();

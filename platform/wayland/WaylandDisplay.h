@@ -63,6 +63,8 @@ public:
     std::vector<OutputGlobal> TakeNewOutputs();
     // Global names removed since the last call.
     std::vector<std::uint32_t> TakeRemoved();
+    // Whether outputs were added or globals removed since they were last taken.
+    bool HasNews() const { return !newOutputs_.empty() || !removed_.empty(); }
 
 private:
     WaylandDisplay() = default;

@@ -2,7 +2,8 @@
 // backend with two outputs of different sizes. One surface per output at that output's size,
 // both showing the wallpaper in grim's pictures (not sway's flat grey); a fullscreen window
 // pauses the surface of its output only, both covered pause the wallpaper (and the status says
-// covered) with no frame drawn until a window goes; and a compositor without layer shell (a
+// covered) with no frame drawn until a window goes; an output made while it runs gets a surface
+// of its own; and a compositor without layer shell (a
 // bare one made here with libwayland-server) gets the one line and exit 1.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
@@ -102,6 +103,17 @@ TEST_F(WallpaperSwayTest, AFullscreenWindowPausesItsOutputAndBothPauseTheWallpap
         << "frames were drawn while every output was covered:\n"
         << Log();
     EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
+}
+
+TEST_F(WallpaperSwayTest, AnOutputAddedWhileItRunsGetsItsOwnSurface) {
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("wallpaper: drawing on HEADLESS-1 640x480, HEADLESS-2 480x640;"));
+    std::string said;
+    ASSERT_EQ(SwayMsg({"create_output"}, said), 0) << said;
+    ASSERT_TRUE(WaitForLog("wallpaper: drawing on HEADLESS-1 640x480, HEADLESS-2 480x640, HEADLESS-3 "));
+    EXPECT_TRUE(WaitForStatus("{\"output\":\"HEADLESS-3\""));
+    const Image added = ScreenshotWhen("HEADLESS-3", ShowsTheSky);
+    EXPECT_TRUE(added.width > 0 && ShowsTheSky(added)) << "HEADLESS-3 never showed the wallpaper";
 }
 
 // A compositor with a wl_compositor and nothing else, run on a thread of the test.
