@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <vector>
 
@@ -43,11 +44,16 @@ private:
 };
 
 // Seen while some surface is not wholly covered, and the host's own screen reports allow it.
+// A frame waits, as if hidden, while a seen surface still waits for the compositor to ask for
+// its next one (Wayland's frame callback): the answer wakes the poll, and the frame is drawn
+// then, so the compositor's pace and ours never beat against each other.
 class DesktopVisibility final : public Visibility {
 public:
     DesktopVisibility(const DesktopBackend& desktop, WallpaperHost& host)
         : desktop_(desktop), reports_(host) {}
-    bool CanBeSeen() const override { return desktop_.AnyVisible() && reports_.CanBeSeen(); }
+    bool CanBeSeen() const override { return Shown() && !desktop_.AnyWaiting(); }
+    // What the status says: shown, whether or not a frame callback is due.
+    bool Shown() const { return desktop_.AnyVisible() && reports_.CanBeSeen(); }
 
 private:
     const DesktopBackend& desktop_;
@@ -160,8 +166,11 @@ public:
             if (desktop_.FlushAndPending()) {
                 continue; // events arrived while drawing: take them before sleeping
             }
-            const std::optional<double> deadline =
+            std::optional<double> deadline =
                 wait.kind == FrameWait::Kind::Deadline ? std::optional<double>(wait.deadline) : std::nullopt;
+            if (const std::optional<double> recheck = desktop_.RecheckAt()) {
+                deadline = deadline ? std::min(*deadline, *recheck) : *recheck; // a wait may go stale
+            }
             if (poll_.Wait(deadline) == PollLoop::Woke::Stop) {
                 return true;
             }
@@ -275,7 +284,7 @@ private:
         published_ = now;
         WallpaperStatus status;
         status.pid = static_cast<int>(getpid());
-        const bool seen = visibility_.CanBeSeen();
+        const bool seen = visibility_.Shown();
         status.state = seen ? WallpaperState::Drawing : WallpaperState::Paused;
         status.reason = seen                                 ? PauseReason::None
                         : sessionPause_ != PauseReason::None ? sessionPause_

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -50,6 +51,17 @@ public:
         const auto s = Surfaces();
         return std::any_of(s.begin(), s.end(), [](const DesktopSurface& d) { return !d.covered; });
     }
+
+    // Some surface not covered still waiting for the compositor to ask for its next frame.
+    bool AnyWaiting() const {
+        const auto s = Surfaces();
+        return std::any_of(s.begin(), s.end(),
+                           [](const DesktopSurface& d) { return !d.covered && d.waiting; });
+    }
+
+    // When a wait for the compositor would go stale (the surface then counts as covered), in
+    // CLOCK_MONOTONIC seconds: the host wakes by then to take it in. None while nothing waits.
+    virtual std::optional<double> RecheckAt() const { return std::nullopt; }
 
     // Makes surface i current for GL with its default framebuffer bound and the viewport at its
     // size; false when it cannot be drawn on now.

@@ -206,6 +206,18 @@ bool WaylandDesktop::FollowWaits() {
     return flipped;
 }
 
+std::optional<double> WaylandDesktop::RecheckAt() const {
+    std::optional<double> at;
+    for (std::size_t i = 0; i < surfaces_.size(); ++i) {
+        if (surfaces_[i].waiting && !surfaces_[i].covered) {
+            // A millisecond past the limit, so the look then finds it stale.
+            const double stale = impl_->surfaces[outputOf_[i]]->WaitingSince() + kStaleFrameSeconds + 1e-3;
+            at = at ? std::min(*at, stale) : stale;
+        }
+    }
+    return at;
+}
+
 bool WaylandDesktop::TakeEvents() {
     if (lost_) {
         return false;

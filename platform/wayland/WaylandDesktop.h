@@ -40,6 +40,7 @@ public:
     bool FlushAndPending() override;
     bool Lost() const override { return lost_; }
     std::span<const DesktopSurface> Surfaces() const override { return surfaces_; }
+    std::optional<double> RecheckAt() const override;
     bool BindForDrawing(std::size_t i) override;
     void Present(std::size_t i) override;
     void ReadBack(std::size_t i, Image& into) const override;

@@ -17,6 +17,27 @@ std::string EglError() {
     return hex;
 }
 
+// The first configuration with exactly 8 bits a colour channel. EGL sorts deeper colour first, so
+// its own first pick is a 10-bit one where the compositor offers those, which Mesa's software
+// rasteriser draws many times slower than 8-bit (about 10 ms a frame more at 1080x2340).
+EGLConfig EightBitConfig(EGLDisplay display, const EGLint* attributes) {
+    EGLConfig configs[64];
+    EGLint found = 0;
+    if (!eglChooseConfig(display, attributes, configs, 64, &found)) {
+        return nullptr;
+    }
+    for (EGLint i = 0; i < found; ++i) {
+        EGLint red = 0, green = 0, blue = 0;
+        eglGetConfigAttrib(display, configs[i], EGL_RED_SIZE, &red);
+        eglGetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &green);
+        eglGetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &blue);
+        if (red == 8 && green == 8 && blue == 8) {
+            return configs[i];
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Result<std::unique_ptr<WaylandEgl>> WaylandEgl::Create(wl_display* display) {
@@ -35,7 +56,7 @@ Result<std::unique_ptr<WaylandEgl>> WaylandEgl::Create(wl_display* display) {
     const char* extensions = eglQueryString(self->display_, EGL_EXTENSIONS);
     self->currentless_ =
         extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context") != nullptr;
-    for (const bool gles : {true, false}) {
+    for (const bool gles : {false, true}) {
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
                                            EGL_WINDOW_BIT,
                                            EGL_RENDERABLE_TYPE,
@@ -49,9 +70,8 @@ Result<std::unique_ptr<WaylandEgl>> WaylandEgl::Create(wl_display* display) {
                                            EGL_ALPHA_SIZE,
                                            0,
                                            EGL_NONE};
-        EGLint found = 0;
-        if (!eglChooseConfig(self->display_, configAttributes, &self->config_, 1, &found) || found < 1 ||
-            !eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
+        self->config_ = EightBitConfig(self->display_, configAttributes);
+        if (self->config_ == nullptr || !eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
             continue;
         }
         const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
