@@ -1,6 +1,8 @@
 // The renderer on the EGL software path: the background's colours, the stars, the render scale,
 // the camera's projection, its GPU copies and the GL state it leaves. Statistics only.
 #include "GlTestSupport.h"
+#include "platform/gl/Shaders.h"
+#include "platform/gl/SpriteReach.h"
 
 #include <cmath>
 #include <limits>
@@ -145,6 +147,41 @@ TEST_F(RendererTest, StarsLandWhereALeftHandedCameraSeesThem) {
         auto side = [](double v, double half) { return v > half * 0.1 ? 1 : v < -half * 0.1 ? -1 : 0; };
         EXPECT_EQ(side(cx, kWidth / 2.0), c.quadrantX) << c.name << " at x " << cx;
         EXPECT_EQ(side(cy, kHeight / 2.0), c.quadrantY) << c.name << " at y " << cy;
+    }
+}
+
+// The sprite as drawn against the profile its reach is worked out from (SpriteReach.h): if the
+// shader's light and StarSpriteLight part, the reach cuts light that shows or keeps what does not.
+TEST_F(RendererTest, AStarsSpriteFollowsTheProfileItsReachIsWorkedOutFrom) {
+    struct Case {
+        const char* name;
+        float brightness; // the star colour's alpha: white, so it is the peak
+    } cases[] = {{"bright", 0.5f}, {"faint", 0.08f}};
+    const Image plain = Render(PlainView(kWidth, kHeight));
+    for (const Case& c : cases) {
+        StarField field;
+        const float size = 20.0f; // 32.5 pixels across at this height, the glow included
+        field.stars.push_back({{0, 0, 10}, {1, 1, 1, c.brightness}, size, 0.0f});
+        StarDraw draw{&field, {}};
+        RenderView view = PlainView(kWidth, kHeight);
+        view.stars = {&draw, 1};
+        const Image image = Render(view);
+        const double half = size * kGlowSpan * kHeight / 1080.0 / 2.0;
+        const double cx = kWidth / 2.0, cy = kHeight / 2.0;
+        const int row = static_cast<int>(cy); // the row through the centre, from the top or bottom alike
+        const float reach = SpriteReach(c.brightness);
+        int lit = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            const double r = std::abs(x + 0.5 - cx) / half;
+            const double r2 = r * r + std::pow((row + 0.5 - cy) / half, 2.0);
+            const double drawn = image.Pixel(x, row)[1] - plain.Pixel(x, row)[1];
+            const double expected =
+                r < reach ? 255.0 * StarSpriteLight(static_cast<float>(r2), c.brightness) : 0.0;
+            // A level for the rounding of each, and one for the approximations of exp.
+            EXPECT_NEAR(drawn, expected, 2.0) << c.name << " at " << r << " of the radius";
+            lit += drawn > 0.5 ? 1 : 0;
+        }
+        EXPECT_GT(lit, 4) << c.name << ": the star is not drawn";
     }
 }
 
