@@ -178,13 +178,22 @@ out vec4 o_color;
 #ifdef COVERED
 flat in vec4 v_room;
 #endif
+// 2^x for x <= 0 within 0.3 %: the exponent's bits and a parabola through the fraction. A
+// software rasteriser's own exp2 is a long polynomial per pixel, and two of them were a tenth of
+// a dense set's frame.
+float Exp2Approx(float x) {
+    x = max(x, -60.0);
+    float whole = floor(x);
+    float f = x - whole;
+    return (1.0 + f * (0.6565 + 0.3435 * f)) * intBitsToFloat((int(whole) + 127) << 23);
+}
 void main() {
     vec2 p = (gl_PointCoord * 2.0 - 1.0) * v_reach;
     float r2 = dot(p, p);
     float edge = max(1.0 - r2, 0.0);
     // A tight core, a soft halo around it and a faint wide glow fading to the sprite's edge.
-    float core = exp(-16.0 * r2);
-    float halo = 0.24 * exp(-4.5 * r2) * edge;
+    float core = Exp2Approx(-23.083121 * r2);      // exp(-16 r2)
+    float halo = 0.24 * Exp2Approx(-6.492128 * r2) * edge; // exp(-4.5 r2)
     float glow = 0.07 * edge * edge;
     // The core burns whiter than the star's tint, as a bright star does to the eye.
     float peak = max(v_color.r, max(v_color.g, v_color.b));

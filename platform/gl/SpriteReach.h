@@ -2,7 +2,8 @@
 // the sprite's edge, so the outer part of its square adds a step or less of an 8-bit channel:
 // drawing only the part within the reach looks the same (a pixel where sprites end loses at most
 // a step and a half for each) for much less fill. GL-free, so it is testable without a driver.
-// Invariant: StarSpriteLight is the star fragment shader's profile (kStarFs); change both at once.
+// Invariant: StarSpriteLight is the star fragment shader's profile (kStarFs, whose exponentials are
+// approximations within 0.3 %); change both at once.
 #pragma once
 
 #include <array>
