@@ -122,7 +122,8 @@ flat out vec4 v_room;
 // octaves from 1/512 up to 1 (SpriteReach.h).
 uniform float u_reach[19];
 
-out vec3 v_color;
+flat out vec3 v_color; // a point's inputs are the same at every pixel: none need interpolating
+flat out float v_white; // how much whiter than its tint the core burns
 flat out float v_reach; // the drawn square's half side, in units of the whole sprite's
 
 void main() {
@@ -139,6 +140,7 @@ void main() {
     v_color = a_color.rgb * clamp(a_color.a, 0.0, 1.0) * spread * twinkle * fade;
     gl_Position = u_projection * viewPos;
     float peak = max(v_color.r, max(v_color.g, v_color.b));
+    v_white = 0.35 * peak;
     // Only the part of the square that adds more than a step and a half is drawn: the same look
     // for far less fill. The entry at or above the star's peak never cuts it shorter.
     int step = int(clamp(ceil((log2(max(peak, 1e-6)) + 9.0) * 2.0), 0.0, 18.0));
@@ -172,7 +174,8 @@ void main() {
 // factors come from one texel of the star room (see kStarRoomFs), read once per star at its
 // centre, not once per pixel.
 constexpr const char* kStarFs = R"(
-in vec3 v_color;
+flat in vec3 v_color;
+flat in float v_white;
 flat in float v_reach;
 out vec4 o_color;
 #ifdef COVERED
@@ -196,8 +199,7 @@ void main() {
     float halo = 0.24 * Exp2Approx(-6.492128 * r2) * edge; // exp(-4.5 r2)
     float glow = 0.07 * edge * edge;
     // The core burns whiter than the star's tint, as a bright star does to the eye.
-    float peak = max(v_color.r, max(v_color.g, v_color.b));
-    vec3 light = v_color * (core + halo + glow) + vec3(peak * 0.35 * core * core);
+    vec3 light = v_color * (core + halo + glow) + vec3(v_white * core * core);
 #ifdef COVERED
     light = min(light * v_room.a, v_room.rgb);
 #endif
