@@ -43,6 +43,13 @@ std::vector<std::string> SwayTest::AsSessionUser(std::vector<std::string> args) 
     return wrapped;
 }
 
+bool SwayTest::ReadableAsSessionUser() const {
+    const std::string test = OnPath("test");
+    return !test.empty() && testing::RunToEnd(AsSessionUser({test, "-x", STARDRIFT_EXECUTABLE, "-a", "-r",
+                                                             STARDRIFT_ASSETS_DIR}),
+                                              {}, "/dev/null", "/dev/null") == 0;
+}
+
 std::vector<std::string> SwayTest::SessionEnvironment() const {
     std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.string(), "HOME=" + dir.string(),
                                     "WAYLAND_DISPLAY=" + waylandDisplay, "SWAYSOCK=" + swaySocket_};
@@ -66,6 +73,11 @@ void SwayTest::SetUp() {
             GTEST_SKIP() << "running as root without setpriv: sway refuses root, and there is no way to "
                             "run it as another user";
         }
+    }
+    if (!setpriv_.empty() && !ReadableAsSessionUser()) {
+        GTEST_SKIP() << "uid " << kNobody << " cannot run " << STARDRIFT_EXECUTABLE << " or read "
+                     << STARDRIFT_ASSETS_DIR
+                     << " (a folder on the way is closed to others), and sway refuses to run as root";
     }
     char pattern[] = "/tmp/stardrift-sway-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

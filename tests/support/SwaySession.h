@@ -4,7 +4,7 @@
 // over it, swaymsg to move them and grim to take each output's picture. sway refuses to run as
 // root, so when the test runs as root every program on the session runs as nobody (uid 65534,
 // through setpriv) and the folder is that user's, mode 0700. Every process it starts is stopped
-// by its own id when the test ends.
+// by its own id when the test ends. Skipped where that user cannot reach the build.
 #pragma once
 
 #include "platform/headless/Image.h"
@@ -59,6 +59,8 @@ private:
     // args as the session's user: through setpriv when this runs as root.
     std::vector<std::string> AsSessionUser(std::vector<std::string> args) const;
     std::vector<std::string> SessionEnvironment() const;
+    // Whether the session's user can run the program and read its assets.
+    bool ReadableAsSessionUser() const;
     // Starts args with exactly env, output to dir/name.txt; stopped at the end.
     pid_t Start(const std::vector<std::string>& args, const std::string& name,
                 const std::vector<std::string>& env);
