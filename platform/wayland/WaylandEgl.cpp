@@ -1,6 +1,8 @@
 // WaylandEgl: see WaylandEgl.h.
 #include "platform/wayland/WaylandEgl.h"
 
+#include "platform/gl/KeepDriverLoaded.h"
+
 #include <epoxy/gl.h>
 #include <wayland-egl.h>
 
@@ -85,6 +87,7 @@ Result<std::unique_ptr<WaylandEgl>> WaylandEgl::Create(wl_display* display) {
         self->context_ = eglCreateContext(self->display_, self->config_, EGL_NO_CONTEXT,
                                           gles ? esAttributes : glAttributes);
         if (self->context_ != EGL_NO_CONTEXT) {
+            KeepDriverLoaded();
             return self;
         }
     }
