@@ -6,6 +6,10 @@
 #     wallpaper's events, present (EGL on wayland-egl) and frame callbacks add at most 0.6 ms.
 #     sway's own CPU per second (the compositing, in another process) is shown beside it;
 #   - covered by a fullscreen window (foot): no context switches at all over five seconds.
+# Measured here (llvmpipe, 15 cores): the wallpaper adds 0.8 to 1.1 ms a frame at 60 frames a
+# second, nearly all of it inside eglSwapBuffers (about 0.7 ms), where Mesa's software path
+# copies each frame into the compositor's shared-memory buffer; a GPU driver hands the buffer
+# over instead. Covered, 0 switches.
 # sway refuses root: run as root, sway, the wallpaper and the window run as nobody (uid 65534)
 # in a runtime folder of their own. Reports only: it never fails a build. Without sway, foot or
 # setpriv the figures are skipped with one line (scripts/install-deps installs them).

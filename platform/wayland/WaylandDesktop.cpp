@@ -9,7 +9,7 @@
 #include "platform/wayland/OutputCover.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/WaylandEgl.h"
-#include "platform/wayland/WaylandOutputs.h"
+#include "platform/wayland/WaylandOutput.h"
 #include "platform/wayland/WaylandSurface.h"
 #include "platform/wayland/WaylandToplevels.h"
 

@@ -1,6 +1,6 @@
-// WaylandOutput: see WaylandOutputs.h. Every listener entry is filled for the versions bound: a
+// WaylandOutput: see WaylandOutput.h. Every listener entry is filled for the versions bound: a
 // missing one would crash libwayland when that event arrives.
-#include "platform/wayland/WaylandOutputs.h"
+#include "platform/wayland/WaylandOutput.h"
 
 #include "wlr-output-power-management-unstable-v1-client.h"
 #include "xdg-output-unstable-v1-client.h"
