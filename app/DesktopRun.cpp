@@ -4,6 +4,7 @@
 #include "app/DesktopRun.h"
 
 #include "app/App.h"
+#include "app/BatteryRule.h"
 #include "app/Content.h"
 #include "app/DesktopFrames.h"
 #include "app/FrameLoop.h"
@@ -224,6 +225,7 @@ private:
     FrameWait Turn() {
         const FrameMark mark = FrameMark::Now();
         const std::int64_t drawn = loop_.Drawn();
+        loop_.SetRateCap(RateCap()); // read each turn: a BatteryFps saved elsewhere counts at once
         const FrameWait wait = loop_.Turn();
         ++turns_;
         if (loop_.Drawn() > drawn) {
@@ -237,6 +239,11 @@ private:
             }
         }
         return wait;
+    }
+
+    // The battery rule's cap on the frame loop's pace; none on mains power.
+    std::optional<double> RateCap() {
+        return BatteryRateCap(wallpaper_.GetApp().Record(), sessionState_.onBattery);
     }
 
     // Drawing on the screen saver's own window, this is what the screen saver (and the lock it
@@ -291,6 +298,7 @@ private:
                                                              : PauseReason::Covered;
         status.battery = sessionState_.onBattery;
         status.fps = minute_.Fps(now);
+        status.fpsCap = RateCap();
         status.cpuMsPerFrame = minute_.CpuMsPerFrame(now);
         for (const DesktopSurface& s : desktop_.Surfaces()) {
             status.surfaces.push_back({s.name, s.width, s.height});

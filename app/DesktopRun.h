@@ -2,7 +2,8 @@
 // the app as the wallpaper (activity false, preview false, no overlay), the frame loop over the
 // desktop's surfaces, what follows the desktop (covered surfaces paused with their last frame as
 // background where the backend keeps it), the session (platform/dbus, by SessionReports' rule) and settings
-// saved elsewhere (LiveSettings), the status file, and the end (the last frames on the root).
+// saved elsewhere (LiveSettings), the battery rule's cap on the rate (BatteryRule), the status file,
+// and the end (the last frames on the root).
 // DesktopWallpaper.h says what the whole host does; this is its body. Invariant: one thread; every fd it
 // watches is the poll loop's, so it sleeps in one poll().
 #pragma once

@@ -14,10 +14,9 @@ FrameLoop::FrameLoop(App& app, MonotonicClock& clock, FrameSink* sink, const Vis
     : app_(app), clock_(clock), sink_(sink), visibility_(visibility), fixedRate_(fixedRate) {}
 
 double FrameLoop::Period() const {
-    if (fixedRate_ && *fixedRate_ > 0.0) {
-        return 1.0 / *fixedRate_;
-    }
-    return 1.0 / std::max(1, app_.Ctx().render.targetFrameRate);
+    const double own = fixedRate_ && *fixedRate_ > 0.0 ? 1.0 / *fixedRate_
+                                                       : 1.0 / std::max(1, app_.Ctx().render.targetFrameRate);
+    return cap_ && *cap_ > 0.0 ? std::max(own, 1.0 / *cap_) : own;
 }
 
 FrameWait FrameLoop::Turn() {

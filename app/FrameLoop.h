@@ -6,7 +6,8 @@
 //
 // | who   | per turn, in this order                                                           |
 // |-------|-----------------------------------------------------------------------------------|
-// | host  | handles what woke it first: input, host reports, script commands                  |
+// | host  | handles what woke it first: input, host reports, script commands; sets or clears  |
+// |       | its rate cap (SetRateCap: the battery rule) when its reason changed               |
 // | host  | calls Turn()                                                                      |
 // | loop  | reads the clock, asks the visibility; nothing can be seen: returns "wait for an   |
 // |       | event", and steps and draws nothing                                               |
@@ -19,6 +20,9 @@
 // |       | frames are skipped, never queued)                                                 |
 // | host  | waits until the deadline (absolute monotonic seconds) or for an event; repeats    |
 //
+// The period in force is the scene's (or the fixed rate's), lengthened to 1/cap while the host
+// caps the rate: max(scene's period, 1/cap). A cap never touches the scene's own rate setting, and
+// a cap above the scene's rate changes nothing.
 // Deadlines are absolute, so a late wake-up does not push later frames back. The wall-clock
 // timers (WallClock) see the real time that passed while hidden on the first frame afterwards;
 // the step is capped so a long pause cannot make the tweens jump.
@@ -79,7 +83,12 @@ public:
     // One turn of the table above; returns what to wait for next.
     FrameWait Turn();
 
-    // The frame period in force now, in seconds.
+    // The most frames per second the host lets the loop draw, from the next frame on; nullopt
+    // (or 0 or less) lifts the cap. The scene's rate and its setting are left as they are.
+    void SetRateCap(std::optional<double> framesPerSecond) { cap_ = framesPerSecond; }
+    std::optional<double> RateCap() const { return cap_; }
+
+    // The frame period in force now, in seconds: the scene's, lengthened to the cap's.
     double Period() const;
     // Frames the scene was stepped, and frames handed to the sink (0 without one).
     std::int64_t Stepped() const { return stepped_; }
@@ -95,6 +104,7 @@ private:
     FrameSink* sink_;
     const Visibility& visibility_;
     std::optional<double> fixedRate_;
+    std::optional<double> cap_;
     // The deadline grid: anchor_ + index_ * gridPeriod_. Kept as a product rather than a running
     // sum so rounding does not drift the grid over a long run.
     double anchor_ = 0.0;

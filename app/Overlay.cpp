@@ -33,8 +33,8 @@ namespace {
 
 using namespace sheet;
 
-// Thirteen rows between the title and the buttons.
-constexpr float kRowHeight = 96.0f;
+// Fourteen rows between the title and the buttons.
+constexpr float kRowHeight = 88.0f;
 constexpr float kWidth = 900.0f;
 constexpr float kLabelSize = 40.0f;
 
@@ -128,32 +128,36 @@ void Overlay::BuildPanel(SceneObject& panel) {
     Dropdown(Row(panel, "starsRow", 1, "Stars"), "starsDropdown", assets_.starsType, starNames);
     Dropdown(Row(panel, "fpsRow", 2, "Frame rate"), "fpsDropdown", assets_.fps,
              Labels(record_.fpsDATA, " fps"));
-    Dropdown(Row(panel, "qualityRow", 3, "Quality"), "qualityDropdown", assets_.graphicQuality,
+    // The wallpaper's pace on battery power, from the same table.
+    Dropdown(Row(panel, "batteryFpsRow", 3, "On battery"), "batteryFpsDropdown", assets_.batteryFps,
+             Labels(record_.fpsDATA, " fps"));
+    Dropdown(Row(panel, "qualityRow", 4, "Quality"), "qualityDropdown", assets_.graphicQuality,
              Labels(record_.graphicQualityDATA, " %"));
     std::vector<std::string> speeds;
     for (float s : record_.speedCameraDATA) {
         speeds.push_back(std::to_string(static_cast<int>(s * 1000.0f + 0.5f)));
     }
-    Dropdown(Row(panel, "speedRow", 4, "Drift speed"), "speedDropdown", assets_.speedCamera, speeds);
+    Dropdown(Row(panel, "speedRow", 5, "Drift speed"), "speedDropdown", assets_.speedCamera, speeds);
     std::vector<std::string> periods;
     for (std::int32_t s : record_.randomTimerDATA) {
         periods.push_back(PeriodLabel(s));
     }
-    Dropdown(Row(panel, "randomTimerRow", 5, "Change every"), "randomTimerDropdown", assets_.randomTimer,
+    Dropdown(Row(panel, "randomTimerRow", 6, "Change every"), "randomTimerDropdown", assets_.randomTimer,
              periods);
 
     SceneObject& slider =
-        Element(Row(panel, "gyroSpeedRow", 6, "Tilt strength"), "gyroSpeedSlider", {540, 60}, {150, 0});
+        Element(Row(panel, "gyroSpeedRow", 7, "Tilt strength"), "gyroSpeedSlider", {540, 60}, {150, 0});
     slider.AddComponent<UiSlider>().SetRange(0.0f, static_cast<float>(record_.gyroscopeSpeedDATA.size() - 1),
                                              true);
     slider.AddComponent<InitSlider>().value = &assets_.gyroscopeSpeed;
 
-    Toggle(Row(panel, "gyroscopeRow", 7, "Follow the gyroscope"), "gyroscopeToggle", assets_.gyroscope);
-    Toggle(Row(panel, "shakeRow", 8, "Shake to change stars"), "shakeToggle", assets_.shakePhone);
-    Toggle(Row(panel, "randomRow", 9, "Change stars by themselves"), "randomToggle", assets_.randomStarsType);
+    Toggle(Row(panel, "gyroscopeRow", 8, "Follow the gyroscope"), "gyroscopeToggle", assets_.gyroscope);
+    Toggle(Row(panel, "shakeRow", 9, "Shake to change stars"), "shakeToggle", assets_.shakePhone);
+    Toggle(Row(panel, "randomRow", 10, "Change stars by themselves"), "randomToggle",
+           assets_.randomStarsType);
 
     SceneObject& dial =
-        Element(Row(panel, "clockRow", 10, "Until the next change"), "clockDial", {90, 90}, {375, 0});
+        Element(Row(panel, "clockRow", 11, "Until the next change"), "clockDial", {90, 90}, {375, 0});
     UiImage& dialImage = dial.AddComponent<UiImage>();
     dialImage.SetColor(kAccent);
     dialImage.fillMethod = UiFillMethod::Radial;
@@ -184,7 +188,7 @@ void Overlay::BuildPlace(SceneObject& panel) {
     picker.latitude = &assets_.latitude;
     picker.longitude = &assets_.longitude;
     picker.home = {record_.latitudeDef, record_.longitudeDef};
-    picker.places = &Element(Row(panel, "placeRow", 11, "Sky over"), "placeDropdown", {540, 80}, {150, 0})
+    picker.places = &Element(Row(panel, "placeRow", 12, "Sky over"), "placeDropdown", {540, 80}, {150, 0})
                          .AddComponent<UiDropdown>();
     picker.places->options = PlaceOptions();
 
@@ -199,9 +203,9 @@ void Overlay::BuildPlace(SceneObject& panel) {
         UiSlider** into;
         UiText** text;
     };
-    for (const Axis& a : {Axis{12, "latitudeRow", "latitudeSlider", "latitudeValue", "Latitude", 9000.0f,
+    for (const Axis& a : {Axis{13, "latitudeRow", "latitudeSlider", "latitudeValue", "Latitude", 9000.0f,
                                &picker.latitudeSlider, &picker.latitudeValue},
-                          Axis{13, "longitudeRow", "longitudeSlider", "longitudeValue", "Longitude", 18000.0f,
+                          Axis{14, "longitudeRow", "longitudeSlider", "longitudeValue", "Longitude", 18000.0f,
                                &picker.longitudeSlider, &picker.longitudeValue}}) {
         SceneObject& row = Row(panel, a.row, a.index, a.label);
         *a.into = &Element(row, a.slider, {540, 60}, {150, 0}).AddComponent<UiSlider>();
@@ -291,6 +295,8 @@ void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& pa
         store.SaveFPS(i);
         ApplyToScene(targets, SettingFor(&R::Fps), i);
     }));
+    // Only a desktop host reads it, each frame: nothing in this scene to apply.
+    bind(dropdown("batteryFpsDropdown")->OnValueChanged().Bind([&store](int i) { store.SaveBatteryFps(i); }));
     bind(dropdown("qualityDropdown")->OnValueChanged().Bind([&store, targets](int i) {
         store.SaveGraphicQuality(i);
         ApplyToScene(targets, SettingFor(&R::GraphicQuality), i);
@@ -387,8 +393,8 @@ void Overlay::OnTikTak(float f) {
 }
 
 void Overlay::ShowStoredValues() {
-    for (const char* name :
-         {"starsDropdown", "fpsDropdown", "qualityDropdown", "speedDropdown", "randomTimerDropdown"}) {
+    for (const char* name : {"starsDropdown", "fpsDropdown", "batteryFpsDropdown", "qualityDropdown",
+                             "speedDropdown", "randomTimerDropdown"}) {
         SceneObject* o = Find(name);
         InitDropDown* binder = o->GetComponent<InitDropDown>();
         binder->UpdateValue(binder->value->Value());

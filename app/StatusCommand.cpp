@@ -35,6 +35,9 @@ std::string DescribeWallpaperStatus(const WallpaperStatus& status) {
     if (status.battery) {
         text += ", on battery";
     }
+    if (status.fpsCap) {
+        text += " (at most " + OneDecimal(*status.fpsCap) + " fps)";
+    }
     text += '\n';
     for (const WallpaperSurface& s : status.surfaces) {
         text += "  " + s.output + " " + std::to_string(s.width) + "x" + std::to_string(s.height) + "\n";

@@ -15,7 +15,8 @@ namespace stardrift {
 inline constexpr int kWallpaperNotRunning = 3;
 
 // The human form: "stardrift wallpaper PID: drawing, 30.0 fps, 1.2 ms CPU per frame, N frames
-// drawn" (or "paused (covered), N frames drawn"), ", on battery" when so, then one line per
+// drawn" (or "paused (covered), N frames drawn"), ", on battery" when so, " (at most 20.0 fps)"
+// while the host caps the rate, then one line per
 // surface: "  HDMI-1 1920x1080". Each line ends in a line break.
 std::string DescribeWallpaperStatus(const WallpaperStatus& status);
 

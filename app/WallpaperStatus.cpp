@@ -150,6 +150,12 @@ WallpaperStatus FromJson(const json& root) {
     }
     s.battery = battery.get<bool>();
     s.fps = ReadRate(Member(root, "fps"), "fps");
+    if (const auto cap = root.find("fps_cap"); cap != root.end() && !cap->is_null()) {
+        if (!cap->is_number() || !std::isfinite(cap->get<double>()) || cap->get<double>() <= 0.0) {
+            FailValue("fps_cap", *cap, "null or a number above 0");
+        }
+        s.fpsCap = cap->get<double>();
+    }
     s.cpuMsPerFrame = ReadRate(Member(root, "cpu_ms_per_frame"), "cpu_ms_per_frame");
     s.surfaces = ReadSurfaces(Member(root, "surfaces"));
     s.framesDrawn = static_cast<std::uint64_t>(
@@ -259,6 +265,7 @@ std::string WallpaperStatusJson(const WallpaperStatus& status) {
                                                                  : ordered(PauseReasonName(status.reason))},
         {"battery", status.battery},
         {"fps", status.fps},
+        {"fps_cap", status.fpsCap ? ordered(*status.fpsCap) : ordered(nullptr)},
         {"cpu_ms_per_frame", status.cpuMsPerFrame},
         {"surfaces", surfaces},
         {"frames_drawn", status.framesDrawn},

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,14 @@ struct WallpaperStatus {
     WallpaperState state = WallpaperState::Drawing;
     PauseReason reason = PauseReason::None;
     bool battery = false; // the machine runs on battery
-    double fps = 0.0;     // over the last minute (FrameMinuteStats)
+    double fps = 0.0;     // drawn, over the last minute (FrameMinuteStats)
     double cpuMsPerFrame = 0.0;
     std::vector<WallpaperSurface> surfaces;
     std::uint64_t framesDrawn = 0;
+    // The most frames a second the host lets it draw now (the battery rule); none: the scene's own
+    // rate. A cap above the scene's rate holds nothing back. Last, so the fields above keep their
+    // places in a braced status.
+    std::optional<double> fpsCap;
 
     bool operator==(const WallpaperStatus&) const = default;
 };
@@ -61,8 +66,9 @@ Result<std::filesystem::path> MakeWallpaperRuntimeDir();
 // <runtime folder>/status.json.
 Result<std::filesystem::path> WallpaperStatusPath();
 
-// The status as one JSON object: pid, state, reason (null while drawing), battery, fps,
-// cpu_ms_per_frame, surfaces [{output, width, height}], frames_drawn.
+// The status as one JSON object: pid, state, reason (null while drawing), battery, fps, fps_cap
+// (null without a cap), cpu_ms_per_frame, surfaces [{output, width, height}], frames_drawn. A
+// file without fps_cap (written by a wallpaper from before the cap) reads as no cap.
 std::string WallpaperStatusJson(const WallpaperStatus& status);
 // The status from such a text; a text that is not one says what was expected and what was found.
 Result<WallpaperStatus> ParseWallpaperStatus(std::string_view text);

@@ -91,6 +91,11 @@ struct AplicationSettings {
     IntVariable* longitude = nullptr; // assembled; -18000..18000
     std::int32_t longitudeDef = 0;
     std::string Longitude = "Longitude";
+
+    // The wallpaper's pace on battery power: it draws at most this rate then, whatever fps says.
+    IntVariable* batteryFps = nullptr; // assembled; index into fpsDATA
+    std::int32_t batteryFpsDef = 7;    // 20 frames per second
+    std::string BatteryFps = "BatteryFps";
 };
 
 } // namespace stardrift

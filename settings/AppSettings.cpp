@@ -307,4 +307,8 @@ void AppSettings::SaveLongitude(std::int32_t hundredths) {
     Save(SettingFor(&R::Longitude), hundredths);
 }
 
+void AppSettings::SaveBatteryFps(std::int32_t f) {
+    Save(SettingFor(&R::BatteryFps), f);
+}
+
 } // namespace stardrift

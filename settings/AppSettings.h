@@ -30,7 +30,8 @@ public:
     // Loads every InOrder row in table order (fps, graphicQuality, gyroscope, gyroscopeSpeed,
     // randomTimer, rateCount, randomStarsType, shakePhone, backgroundColor, useInRandom,
     // starsType, speedCamera), then the gradient colours color1 and color2 by the gradient rule,
-    // then the observer's place (latitude, longitude); then calls the scene controller's Init.
+    // then the observer's place (latitude, longitude) and batteryFps; then calls the scene
+    // controller's Init.
     void Init();
     // Saves the default of every ToDefault row in table order (the rateCount entry only, not its
     // variable; the gradient colours are left alone) in one transaction of the preference store,
@@ -70,6 +71,8 @@ public:
     // (-9000..9000 and -18000..18000), as the settings command and the overlay's sliders do.
     void SaveLatitude(std::int32_t hundredths);
     void SaveLongitude(std::int32_t hundredths);
+    // An index into fpsDATA: the most a host draws on battery power.
+    void SaveBatteryFps(std::int32_t f);
 
     // The load rule: the decoded entry when the store holds it with the right kind, else def.
     // A boolean is true exactly when its text is "1". A colour entry that is not a colour

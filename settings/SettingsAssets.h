@@ -33,6 +33,7 @@ struct SettingsAssets {
     IntVariable rateCount{"rateCount"};
     IntVariable latitude{"latitude"};
     IntVariable longitude{"longitude"};
+    IntVariable batteryFps{"batteryFps"};
 
     // Points every assembled field of record at these assets, row by row of the settings table.
     // Defined with the table (SettingsTable.h, included below), whose rows name these members.

@@ -191,6 +191,12 @@ inline constexpr SettingDescriptor kRows[] = {
      .ints = {&R::longitude, &R::longitudeDef, &A::longitude},
      .range = {-18000, 18000},
      .load = SettingLoad::Last},
+    // Newer than the place: it loads after it, so what came before arrives as it always has.
+    {.key = &R::BatteryFps,
+     .kind = K::Index,
+     .ints = {&R::batteryFps, &R::batteryFpsDef, &A::batteryFps},
+     .table = {.name = "frame-rate table", .ints = &R::fpsDATA},
+     .load = SettingLoad::Last},
 };
 
 // A row is usable when the fields of its kind, and only those, are set.

@@ -264,7 +264,7 @@ TEST(App, EveryRowButtonAndPickerOfTheOverlayIsLabelledAndTheViewCarriesTheOverl
         }
     };
     visit(app.GetOverlay().Root());
-    EXPECT_EQ(rows, 13);
+    EXPECT_EQ(rows, 14);
     EXPECT_EQ(buttons, 14);
     EXPECT_EQ(pickers, 3);
 

@@ -135,7 +135,7 @@ TEST_F(WallpaperLauncherTest, ARunningWallpaperIsLeftToFollowTheSettings) {
     SleepingProcess running(dir / "bin", "stardrift");
     ASSERT_GT(running.Pid(), 0);
     ASSERT_TRUE(WriteWallpaperStatus(
-                    {running.Pid(), WallpaperState::Paused, PauseReason::Covered, false, 0, 0, {}, 0})
+                    {running.Pid(), WallpaperState::Paused, PauseReason::Covered, false, 0, 0, {}, 0, {}})
                     .Ok());
     WallpaperLauncher launcher = Launcher();
     EXPECT_EQ(launcher.StartUnlessRunning(), -1);

@@ -40,8 +40,15 @@ protected:
         std::ofstream(StatusFile(), std::ios::binary) << text;
     }
     static WallpaperStatus Drawing(int pid) {
-        return {pid, WallpaperState::Drawing, PauseReason::None, false, 30.0, 1.25, {{"HDMI-1", 1920, 1080}},
-                9000};
+        return {pid,
+                WallpaperState::Drawing,
+                PauseReason::None,
+                false,
+                30.0,
+                1.25,
+                {{"HDMI-1", 1920, 1080}},
+                9000,
+                std::nullopt};
     }
 
     std::filesystem::path dir;
@@ -58,12 +65,13 @@ TEST_F(WallpaperStatusTest, WhatIsWrittenReadsBackWhole) {
          143.75,
          0.0,
          {{"DP-1", 2560, 1440}, {"eDP-1", 1920, 1200}, {"HDMI-1 \"TV\" ü", 3840, 2160}},
-         18446744073709551ULL},
-        {7, WallpaperState::Paused, PauseReason::Covered, false, 0.0, 0.0, {}, 0},
-        {7, WallpaperState::Paused, PauseReason::Locked, true, 12.5, 3.0, {{"VGA-0", 1024, 768}}, 1},
-        {7, WallpaperState::Paused, PauseReason::ScreenOff, false, 0.0, 0.0, {}, 0},
-        {7, WallpaperState::Paused, PauseReason::ScreenSaver, false, 0.0, 0.0, {}, 0},
-        {7, WallpaperState::Paused, PauseReason::Asleep, false, 0.0, 0.0, {}, 0},
+         18446744073709551ULL,
+         20.0},
+        {7, WallpaperState::Paused, PauseReason::Covered, false, 0.0, 0.0, {}, 0, std::nullopt},
+        {7, WallpaperState::Paused, PauseReason::Locked, true, 12.5, 3.0, {{"VGA-0", 1024, 768}}, 1, 0.5},
+        {7, WallpaperState::Paused, PauseReason::ScreenOff, false, 0.0, 0.0, {}, 0, std::nullopt},
+        {7, WallpaperState::Paused, PauseReason::ScreenSaver, false, 0.0, 0.0, {}, 0, std::nullopt},
+        {7, WallpaperState::Paused, PauseReason::Asleep, false, 0.0, 0.0, {}, 0, std::nullopt},
     };
     for (const WallpaperStatus& status : cases) {
         SCOPED_TRACE(WallpaperStatusJson(status));
@@ -85,11 +93,11 @@ TEST_F(WallpaperStatusTest, WhatIsWrittenReadsBackWhole) {
 
 TEST_F(WallpaperStatusTest, TheFileNamesEveryFieldAndNullForNoReason) {
     ASSERT_TRUE(WriteWallpaperStatus(Drawing(12345)).Ok());
-    EXPECT_EQ(
-        ReadAll(StatusFile()),
-        "{\"pid\":12345,\"state\":\"drawing\",\"reason\":null,\"battery\":false,\"fps\":30.0,"
-        "\"cpu_ms_per_frame\":1.25,\"surfaces\":[{\"output\":\"HDMI-1\",\"width\":1920,\"height\":1080}],"
-        "\"frames_drawn\":9000}\n");
+    EXPECT_EQ(ReadAll(StatusFile()),
+              "{\"pid\":12345,\"state\":\"drawing\",\"reason\":null,\"battery\":false,\"fps\":30.0,"
+              "\"fps_cap\":null,\"cpu_ms_per_frame\":1.25,\"surfaces\":[{\"output\":\"HDMI-1\",\"width\":"
+              "1920,\"height\":1080}],"
+              "\"frames_drawn\":9000}\n");
 }
 
 TEST_F(WallpaperStatusTest, ADamagedFileIsNamedWithWhatIsWrongAndLeftAsItWas) {
@@ -121,6 +129,8 @@ TEST_F(WallpaperStatusTest, ADamagedFileIsNamedWithWhatIsWrongAndLeftAsItWas) {
          "\"reason\" is \"covered\", expected null while \"state\" is \"drawing\""},
         {with("battery", "1"), "\"battery\" is 1, expected true or false"},
         {with("fps", "-1"), "\"fps\" is -1, expected a number 0 or more"},
+        {with("fps_cap", "0"), "\"fps_cap\" is 0, expected null or a number above 0"},
+        {with("fps_cap", "\"20\""), "\"fps_cap\" is \"20\", expected null or a number above 0"},
         {with("cpu_ms_per_frame", "\"fast\""),
          "\"cpu_ms_per_frame\" is \"fast\", expected a number 0 or more"},
         {with("surfaces", "{}"), "\"surfaces\" is {}, expected an array of {output, width, height}"},
@@ -149,6 +159,20 @@ TEST_F(WallpaperStatusTest, ADamagedFileIsNamedWithWhatIsWrongAndLeftAsItWas) {
 TEST_F(WallpaperStatusTest, KeysItDoesNotKnowArePassedOver) {
     std::string text = WallpaperStatusJson(Drawing(12345));
     text.insert(1, "\"gpu\":\"llvmpipe\",\"surfaces_hidden\":[1],");
+    WriteFile(text);
+    Result<WallpaperStatus> read = ReadWallpaperStatus();
+    ASSERT_TRUE(read.Ok()) << read.Error();
+    EXPECT_EQ(*read, Drawing(12345));
+}
+
+// A wallpaper started before the rate cap existed writes no fps_cap: it caps nothing.
+TEST_F(WallpaperStatusTest, AFileWithoutTheCapReadsAsNoCap) {
+    WallpaperStatus capped = Drawing(12345);
+    capped.fpsCap = 20.0;
+    std::string text = WallpaperStatusJson(capped);
+    const std::string cap = "\"fps_cap\":20.0,";
+    ASSERT_NE(text.find(cap), std::string::npos) << text;
+    text.erase(text.find(cap), cap.size());
     WriteFile(text);
     Result<WallpaperStatus> read = ReadWallpaperStatus();
     ASSERT_TRUE(read.Ok()) << read.Error();

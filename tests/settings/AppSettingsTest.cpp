@@ -115,7 +115,7 @@ TEST(AppSettings, ListenersSeeEachSettingArriveBeforeTheControllerApplies) {
 
 // What the scene and the overlay rely on: each setting arrives exactly once, and the gradient
 // colours, whose rule starts from what the variables hold, come after every other setting but the
-// observer's place, which is loaded last of all.
+// observer's place and the battery rate, which are loaded last of all.
 TEST(AppSettings, InitWritesEverySettingOnceTheGradientColoursAfterTheOthersAndThePlaceLast) {
     TestWorld w;
     WriteTrace trace(w.assets);
@@ -128,8 +128,8 @@ TEST(AppSettings, InitWritesEverySettingOnceTheGradientColoursAfterTheOthersAndT
                 << variable.Name();
         });
     }
-    const Trace lastFour(trace.names.end() - 4, trace.names.end());
-    EXPECT_EQ(lastFour, (Trace{"color1", "color2", "latitude", "longitude"}));
+    const Trace lastFive(trace.names.end() - 5, trace.names.end());
+    EXPECT_EQ(lastFive, (Trace{"color1", "color2", "latitude", "longitude", "batteryFps"}));
 }
 
 // A row that names one setting's key and another's variable would store the user's choice under the

@@ -81,14 +81,17 @@ TEST_F(StatusCommandTest, ARunningWallpaperShowsEveryFieldInBothForms) {
                                       29.96,
                                       1.23,
                                       {{"HDMI-1", 1920, 1080}, {"DP-2", 2560, 1440}},
-                                      86400})
+                                      86400,
+                                      20.0})
                     .Ok());
     Ran ran = Run({"status"});
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(ran.out, "stardrift wallpaper " + pid +
-                           ": drawing, 30.0 fps, 1.2 ms CPU per frame, 86400 frames drawn, on battery\n"
-                           "  HDMI-1 1920x1080\n"
-                           "  DP-2 2560x1440\n");
+    EXPECT_EQ(
+        ran.out,
+        "stardrift wallpaper " + pid +
+            ": drawing, 30.0 fps, 1.2 ms CPU per frame, 86400 frames drawn, on battery (at most 20.0 fps)\n"
+            "  HDMI-1 1920x1080\n"
+            "  DP-2 2560x1440\n");
     EXPECT_EQ(ran.err, "");
 
     ran = Run({"status", "--json"});
@@ -96,7 +99,7 @@ TEST_F(StatusCommandTest, ARunningWallpaperShowsEveryFieldInBothForms) {
     EXPECT_EQ(ran.err, "");
     const nlohmann::json shown = nlohmann::json::parse(ran.out);
     EXPECT_EQ(shown, nlohmann::json::parse(R"({"pid":)" + pid + R"(,"state":"drawing","reason":null,
-        "battery":true,"fps":29.96,"cpu_ms_per_frame":1.23,"surfaces":[
+        "battery":true,"fps":29.96,"fps_cap":20.0,"cpu_ms_per_frame":1.23,"surfaces":[
         {"output":"HDMI-1","width":1920,"height":1080},{"output":"DP-2","width":2560,"height":1440}],
         "frames_drawn":86400})"));
 
@@ -107,7 +110,8 @@ TEST_F(StatusCommandTest, ARunningWallpaperShowsEveryFieldInBothForms) {
                                       0.0,
                                       0.0,
                                       {{"eDP-1", 1920, 1200}},
-                                      12})
+                                      12,
+                                      {}})
                     .Ok());
     ran = Run({"status"});
     EXPECT_EQ(ran.status, 0) << ran.err;
@@ -119,14 +123,16 @@ TEST_F(StatusCommandTest, ARunningWallpaperShowsEveryFieldInBothForms) {
     EXPECT_EQ(paused["state"], "paused");
     EXPECT_EQ(paused["reason"], "covered");
     EXPECT_EQ(paused["battery"], false);
+    EXPECT_TRUE(paused["fps_cap"].is_null()) << "no cap on mains power";
 }
 
 TEST_F(StatusCommandTest, AWallpaperWhoseProcessEndedIsNotRunning) {
     SleepingProcess wallpaper(dir / "bin", "stardrift");
     ASSERT_GT(wallpaper.Pid(), 0);
-    ASSERT_TRUE(WriteWallpaperStatus(
-                    {wallpaper.Pid(), WallpaperState::Drawing, PauseReason::None, false, 30.0, 1.0, {}, 5})
-                    .Ok());
+    ASSERT_TRUE(
+        WriteWallpaperStatus(
+            {wallpaper.Pid(), WallpaperState::Drawing, PauseReason::None, false, 30.0, 1.0, {}, 5, {}})
+            .Ok());
     ASSERT_EQ(Run({"status"}).status, 0);
     wallpaper.End();
     for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"status", "--json"}}) {

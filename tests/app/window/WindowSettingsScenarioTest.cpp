@@ -75,6 +75,7 @@ struct Control {
 // The panel's own controls; their shots are taken with the panel open before and after.
 const Control kPanelControls[] = {
     {"fpsDropdown", Gesture::SecondOption, "Fpsint", "1", "", true, "", ""},
+    {"batteryFpsDropdown", Gesture::SecondOption, "BatteryFpsint", "1", "", true, "", ""},
     {"qualityDropdown", Gesture::SecondOption, "GraphicQualityint", "1", "", true, "", ""},
     {"speedDropdown", Gesture::SecondOption, "SpeedCameraint", "1", "", true, "", ""},
     {"randomTimerDropdown", Gesture::SecondOption, "RandomTimerint", "1", "", true, "", ""},
