@@ -102,6 +102,7 @@ TEST_F(CommandLineTest, ListShowsEverySettingByTheNameGetTakes) {
             Run({"settings", "set", "Fps", "3"});
             Run({"settings", "set", "Gyroscope", "false"});
             Run({"settings", "set", "Color1", "0.2,0.4,0.6,1"});
+            Run({"settings", "set", "BatteryFps", "10"});
         }
         const Result list = Run({"settings", "list"});
         EXPECT_EQ(list.status, 0);
@@ -126,6 +127,7 @@ TEST_F(CommandLineTest, ListShowsEverySettingByTheNameGetTakes) {
             EXPECT_EQ(rows[3], (std::vector<std::string>{"Gyroscope", "false", "true", "yes"}));
             EXPECT_EQ(rows[13],
                       (std::vector<std::string>{"Color1", "0.2,0.4,0.6,0.8", "0.35,0.16,0.55,0.8", "yes"}));
+            EXPECT_EQ(rows.back(), (std::vector<std::string>{"BatteryFps", "10", "7", "yes"}));
         }
     }
 }
@@ -140,7 +142,7 @@ TEST_F(CommandLineTest, GetDecodesThroughTheLoadRule) {
     for (const Case& c :
          {Case{"Color1", "0.2,0.4,0.6,0.8\n"}, Case{"ShakePhone", "false\n"}, Case{"Fps", "0\n"},
           Case{"Gyroscope", "true\n"}, Case{"BackgroundColor", "0.039,0.047,0.122,1\n"},
-          Case{"Color2", "0.05,0.3,0.45,0.8\n"}}) {
+          Case{"Color2", "0.05,0.3,0.45,0.8\n"}, Case{"BatteryFps", "7\n"}}) {
         const Result r = Run({"settings", "get", c.key});
         EXPECT_EQ(r.status, 0) << c.key;
         EXPECT_EQ(r.out, c.printed) << c.key;
@@ -157,7 +159,7 @@ TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
         {{"settings", "set", "Fsp", "3"},
          "settings set: unknown key \"Fsp\"; expected one of Fps, GraphicQuality, Gyroscope, GyroscopeSpeed, "
          "RandomTimer, RateCount, RandomStarsType, ShakePhone, BackgroundColor, UseInRandom, StarsType, "
-         "SpeedCamera, Color1, Color2, Latitude, Longitude"},
+         "SpeedCamera, Color1, Color2, Latitude, Longitude, BatteryFps"},
         {{"settings", "get", "fps"}, "unknown key \"fps\"; expected one of Fps, "},
         // The entry names list --raw shows: the key is the name without its kind's suffix.
         {{"settings", "get", "Fpsint"},
@@ -169,6 +171,8 @@ TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
         {{"settings", "get", "Fpsbool"}, "unknown key \"Fpsbool\"; expected one of"},
         {{"settings", "set", "Fps", "11"}, "expected an index into the frame-rate table, 0..10"},
         {{"settings", "set", "Fps", "-1"}, "0..10"},
+        {{"settings", "set", "BatteryFps", "11"}, "expected an index into the frame-rate table, 0..10"},
+        {{"settings", "set", "BatteryFps", "-1"}, "0..10"},
         {{"settings", "set", "Fps", "3x"}, "\"3x\" is not valid"},
         {{"settings", "set", "GraphicQuality", "15"}, "0..14"},
         {{"settings", "set", "Gyroscope", "yes"}, "expected true, false, 1 or 0"},
@@ -195,6 +199,7 @@ TEST_F(CommandLineTest, BadKeysAndValuesExit2AndWriteNothing) {
 TEST_F(CommandLineTest, ResetRestoresDefaultsButLeavesTheGradientColours) {
     Run({"settings", "set", "RateCount", "5"});
     Run({"settings", "set", "Fps", "9"});
+    Run({"settings", "set", "BatteryFps", "10"});
     Run({"settings", "set", "Color1", "0.2,0.4,0.6,1"});
     Run({"settings", "set", "Color2", "1,0,0,1"});
     const std::string color2 = Entry("Color2Color");
@@ -205,6 +210,7 @@ TEST_F(CommandLineTest, ResetRestoresDefaultsButLeavesTheGradientColours) {
     EXPECT_TRUE(reset.log.empty()) << "no scene to reapply: " << reset.log.front();
     EXPECT_EQ(Entry("RateCountint"), "0");
     EXPECT_EQ(Entry("Fpsint"), "0");
+    EXPECT_EQ(Entry("BatteryFpsint"), "7");
     EXPECT_EQ(Entry("SpeedCameraint"), "3");
     EXPECT_EQ(Entry("Color1Color"), kColor1Document);
     EXPECT_EQ(Entry("Color2Color"), color2);

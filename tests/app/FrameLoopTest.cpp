@@ -1,7 +1,7 @@
 // The frame loop on the assembled app and fakes: deadlines on an absolute grid whatever the
 // wake-up latency, stalls skipped rather than queued, nothing stepped or drawn while hidden, the
-// capped first step after a pause while the wall-clock theme timer catches up, rate changes, the
-// sink's order, and no allocation per frame.
+// capped first step after a pause while the wall-clock theme timer catches up, rate changes, a
+// host's rate cap, the sink's order, and no allocation per frame.
 #include "app/FrameLoop.h"
 #include "app/App.h"
 #include "app/Content.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -217,6 +218,82 @@ TEST_F(FrameLoopTest, RateChangesTakeEffect) {
             EXPECT_NEAR(deadlines[i + 1] - deadlines[i], c.intervals[i], kTolerance) << c.what << ", " << i;
         }
     }
+}
+
+// The host's cap (the battery rule) lengthens the period to its own while it is the slower, from
+// the frame that begins under it; lifted, the scene's rate times the frames again.
+TEST_F(FrameLoopTest, AHostsRateCapPacesTheFramesOnlyWhileItIsSlowerThanTheScene) {
+    struct Case {
+        const char* what;
+        int storedFps;               // -1: none stored (60 fps)
+        std::optional<double> fixed; // the host's own rate
+        std::optional<double> cap;   // set before the third frame, lifted before the fifth
+        std::vector<double> intervals;
+    };
+    const double p60 = 1.0 / 60, p20 = 1.0 / 20;
+    const Case cases[] = {
+        {"a cap below the scene's rate paces the frames at the cap",
+         -1,
+         {},
+         20.0,
+         {p60, p60, p20, p20, p60, p60}},
+        {"a cap above the scene's rate changes nothing",
+         6,
+         {},
+         50.0,
+         {p60, 1.0 / 30, 1.0 / 30, 1.0 / 30, 1.0 / 30, 1.0 / 30}},
+        {"a cap equal to the scene's rate changes nothing", 7, {}, 20.0, {p60, p20, p20, p20, p20, p20}},
+        {"a fixed rate is capped too", -1, 25.0, 20.0, {0.04, 0.04, p20, p20, 0.04, 0.04}},
+        {"a cap of 0 caps nothing", -1, {}, 0.0, {p60, p60, p60, p60, p60, p60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.entries.clear();
+        if (c.storedFps >= 0) {
+            prefs.entries["Fpsint"] = c.storedFps;
+        }
+        Start(true, c.fixed);
+        std::vector<double> deadlines{mono.now};
+        for (int frame = 0; frame < 6; ++frame) {
+            if (frame == 2) {
+                loop->SetRateCap(c.cap);
+            } else if (frame == 4) {
+                loop->SetRateCap(std::nullopt);
+            }
+            const FrameWait w = loop->Turn();
+            deadlines.push_back(w.deadline);
+            Sleep(w);
+        }
+        ASSERT_EQ(deadlines.size(), c.intervals.size() + 1);
+        for (std::size_t i = 0; i < c.intervals.size(); ++i) {
+            EXPECT_NEAR(deadlines[i + 1] - deadlines[i], c.intervals[i], kTolerance) << i;
+        }
+        EXPECT_EQ(app->Ctx().render.targetFrameRate, app->Record().fpsDATA.at(std::max(c.storedFps, 0)))
+            << "the scene's own rate is left alone";
+        EXPECT_EQ(prefs.entries.count("Fpsint"), c.storedFps >= 0 ? 1u : 0u) << "nothing saved";
+    }
+}
+
+// Counted over simulated time: on battery at 20 fps a 60 fps scene draws a third of its frames,
+// and back on mains it draws them all again.
+TEST_F(FrameLoopTest, CappedItDrawsTheCappedNumberOfFramesPerSecond) {
+    Start();
+    FrameWait w = loop->Turn();
+    // Frames drawn at the deadlines from the next one on, for seconds of simulated time.
+    const auto framesIn = [&](double seconds) {
+        const std::int64_t before = loop->Drawn();
+        const double end = w.deadline + seconds;
+        while (w.deadline < end - kTolerance) {
+            Sleep(w);
+            w = loop->Turn();
+        }
+        return loop->Drawn() - before;
+    };
+    EXPECT_EQ(framesIn(3.0), 180);
+    loop->SetRateCap(20.0);
+    EXPECT_EQ(framesIn(3.0), 60);
+    loop->SetRateCap(std::nullopt);
+    EXPECT_EQ(framesIn(3.0), 180);
 }
 
 TEST_F(FrameLoopTest, EachFrameIsDrawnAtTheSinksSizeThenPresented) {

@@ -6,6 +6,7 @@
 #include "app/LiveSettings.h"
 
 #include "app/App.h"
+#include "app/BatteryRule.h"
 #include "app/SettingsSession.h"
 #include "platform/UiWidgets.h"
 #include "platform/fake/FakeServices.h"
@@ -132,6 +133,13 @@ TEST(LiveSettings, ASettingSavedElsewhereReachesItsVariableAndTheSceneInTheNextF
          [](TwoProcesses& t) { EXPECT_EQ(t.app->Assets().latitude.Value(), -3350); }},
         {"gyroscope", "Gyroscope", [](AppSettings& s) { s.SaveGyroscope(false); },
          [](TwoProcesses& t) { EXPECT_FALSE(t.app->Assets().gyroscope.Value()); }},
+        // A desktop host reads it each frame; the scene's own rate stays as it was.
+        {"battery rate", "BatteryFps", [](AppSettings& s) { s.SaveBatteryFps(9); },
+         [](TwoProcesses& t) {
+             EXPECT_EQ(t.app->Assets().batteryFps.Value(), 9);
+             EXPECT_EQ(BatteryRateCap(t.app->Record(), true), 5.0);
+             EXPECT_EQ(t.app->Ctx().render.targetFrameRate, 60);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -242,14 +250,17 @@ TEST(LiveSettings, ThePanelShowsTheValuesSavedElsewhere) {
     p.Other().SaveFPS(8);
     p.Other().SaveGyroscope(false);
     p.Other().SaveBackgroundColor(red);
+    p.Other().SaveBatteryFps(10);
     p.Follow();
     Overlay& overlay = p.app->GetOverlay();
     EXPECT_EQ(overlay.Find("fpsDropdown")->GetComponent<UiDropdown>()->Value(), 8);
+    EXPECT_EQ(overlay.Find("batteryFpsDropdown")->GetComponent<UiDropdown>()->Value(), 10);
     EXPECT_FALSE(overlay.Find("gyroscopeToggle")->GetComponent<UiToggle>()->IsOn());
     EXPECT_FLOAT_EQ(overlay.Find("backgroundPicker.r")->GetComponent<UiSlider>()->Value(), 0.9f);
     EXPECT_EQ(p.fakes.log.lines,
               std::vector<std::string>{
-                  "stardrift: settings saved by another stardrift program: Fps, Gyroscope, BackgroundColor"})
+                  "stardrift: settings saved by another stardrift program: Fps, Gyroscope, BackgroundColor, "
+                  "BatteryFps"})
         << "one line for what one look found, in the table's order";
 }
 

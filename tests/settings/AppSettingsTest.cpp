@@ -73,6 +73,7 @@ TEST(AplicationSettings, BuiltInValues) {
     EXPECT_EQ(S.randomTimerDATA.back(), 172800);
     EXPECT_EQ(S.graphicQualityStaticModeDef, 0);
     EXPECT_EQ(S.fpsStaticModeDef, 7);
+    EXPECT_EQ(S.fpsDATA.at(S.batteryFpsDef), 20) << "on battery: 20 fps unless chosen otherwise";
     for (std::size_t i = 0; i < S.graphicQualityDATA.size(); ++i) {
         EXPECT_EQ(S.graphicQualityDATA[i], 100 - 5 * static_cast<int>(i));
     }
@@ -99,6 +100,7 @@ TEST(AppSettings, FirstStartLoadsDefaultsInOrderThenAppliesAndWritesNothing) {
     EXPECT_EQ(w.assets.backgroundColor.Value(), kBackgroundColorDefault);
     EXPECT_EQ(w.assets.speedCamera.Value(), 3);
     EXPECT_EQ(w.assets.color1.Value(), kColor1Default);
+    EXPECT_EQ(w.assets.batteryFps.Value(), 7);
     EXPECT_EQ(w.log.lines, Trace{"CAMERA ||||"}) << "the controller applied after the load";
     EXPECT_EQ(w.manager->ActiveStars()->Name(), "stars0");
 }
@@ -245,6 +247,7 @@ TEST(AppSettings, SavesWriteTheVariableFirstThenTheEntry) {
         {[](AppSettings& s) { s.SaveRateCount(12); }, "RateCountint", V{12}},
         {[](AppSettings& s) { s.SaveLatitude(-3387); }, "Latitudeint", V{-3387}},
         {[](AppSettings& s) { s.SaveLongitude(15121); }, "Longitudeint", V{15121}},
+        {[](AppSettings& s) { s.SaveBatteryFps(9); }, "BatteryFpsint", V{9}},
         {[](AppSettings& s) {
              s.SaveBackgroundColor(Color{0.2f, 0.4f, 0.6f, 0.5f});
          },
@@ -259,6 +262,8 @@ TEST(AppSettings, SavesWriteTheVariableFirstThenTheEntry) {
     EXPECT_EQ(w.assets.useInRandom.Value(), -2);
     EXPECT_EQ(w.assets.backgroundColor.Value(), (Color{0.2f, 0.4f, 0.6f, 0.5f}));
     EXPECT_EQ(w.assets.rateCount.Value(), 0) << "SaveRateCount stores only";
+    EXPECT_EQ(w.assets.batteryFps.Value(), 9);
+    EXPECT_EQ(w.assets.fps.Value(), 3) << "the battery rate is a setting of its own";
 }
 
 // The place's default is the record's, which the app fills in from the time zone: the store loads
@@ -334,6 +339,7 @@ TEST(AppSettings, SaveStarsTypeWithoutArgumentStoresTheDefault) {
 TEST(AppSettings, ResetSavesDefaultsInOrderButLeavesTheCountAndGradientsAlone) {
     TestWorld w;
     w.store->SaveFPS(5);
+    w.store->SaveBatteryFps(10);
     w.store->SaveRateCount(7);
     w.assets.rateCount.SetValue(7);
     w.store->SaveColor1(Color{1, 0, 0, 1});
@@ -355,6 +361,8 @@ TEST(AppSettings, ResetSavesDefaultsInOrderButLeavesTheCountAndGradientsAlone) {
     EXPECT_EQ(trace.names, expected);
     EXPECT_EQ(std::count(expected.begin(), expected.end(), "rateCount"), 0);
     EXPECT_EQ(w.prefs.GetInt("Fpsint"), 0);
+    EXPECT_EQ(w.prefs.GetInt("BatteryFpsint"), 7);
+    EXPECT_EQ(w.assets.batteryFps.Value(), 7);
     EXPECT_EQ(w.prefs.GetInt("RateCountint"), 0);
     EXPECT_EQ(w.assets.rateCount.Value(), 7) << "the variable keeps its count until the next start";
     EXPECT_EQ(w.prefs.entries.at("Color1Color"), color1Entry);
