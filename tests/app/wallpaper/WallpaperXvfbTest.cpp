@@ -4,7 +4,8 @@
 // compositor and without; SIGTERM and SIGINT leave its last frame as the root's background
 // and free the one left by the run before; --window-id and $XSCREENSAVER_WINDOW draw on the
 // window given; another program's desktop window is named in one line; the session's lock and
-// screen saver (mock services on private buses) pause it and unlocking plays the zoom.
+// screen saver (mock services on private buses) pause it and unlocking plays the zoom; on battery
+// (a mock UPower) it caps its rate at BatteryFps and says so in its status.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/TestBuses.h"
@@ -376,6 +377,51 @@ TEST_F(WallpaperXvfbTest, DrawingAsTheScreenSaverItIsNotPausedByTheScreenSaverOr
     EXPECT_EQ(RunStatus(status), 0);
     EXPECT_NE(status.find("\"state\":\"drawing\""), std::string::npos) << status;
     EXPECT_EQ(Log().find("stardrift: wallpaper: paused"), std::string::npos) << Log();
+    EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+}
+
+// The rate drawn under the cap is the frame loop's to prove (FrameLoopTest); here the battery
+// rule meets the real session: the cap comes with battery power, follows a BatteryFps saved by
+// another stardrift while it runs, and goes with mains power, and the scene's Fps is left alone.
+TEST_F(WallpaperXvfbTest, OnBatteryItCapsItsRateAtBatteryFpsAndTheStatusSaysSo) {
+    if (const std::string why = testing::BusTestsSkipReason(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    testing::PrivateBus systemBus;
+    ASSERT_FALSE(systemBus.Address().empty()) << "a private bus did not start";
+    const char* upower = "org.freedesktop.UPower";
+    testing::MockService power(systemBus.Address(), "--system", upower, {"--template", "upower"});
+    ASSERT_TRUE(power.Ready()) << "the mock UPower did not come up";
+    testing::BusControl system(systemBus.Address());
+    const auto onBattery = [&](bool on) {
+        system.UpdateBool(upower, "/org/freedesktop/UPower", upower, "OnBattery", on);
+    };
+
+    StartWallpaper({}, {"DBUS_SYSTEM_BUS_ADDRESS=" + systemBus.Address()});
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; "));
+    ASSERT_TRUE(WaitForStatus("\"battery\":false,\"fps\":"));
+    std::string status;
+    ASSERT_EQ(RunStatus(status), 0);
+    EXPECT_NE(status.find("\"fps_cap\":null"), std::string::npos) << "no cap on mains power: " << status;
+
+    onBattery(true);
+    EXPECT_TRUE(WaitForStatus("\"battery\":true"));
+    EXPECT_TRUE(WaitForStatus("\"fps_cap\":20.0")) << "BatteryFps's default is 20 fps";
+    std::string said;
+    ASSERT_EQ(RunStardrift({"status"}, said), 0) << said;
+    EXPECT_NE(said.find(", on battery (at most 20.0 fps)\n"), std::string::npos) << said;
+
+    const std::string prefs = (dir / "prefs.db").string();
+    ASSERT_EQ(RunStardrift({"settings", "set", "BatteryFps", "9", "--prefs", prefs}, said), 0) << said;
+    ASSERT_TRUE(WaitForLog("stardrift: settings saved by another stardrift program: BatteryFps"));
+    EXPECT_TRUE(WaitForStatus("\"fps_cap\":5.0")) << "a BatteryFps saved elsewhere caps from the next frame";
+
+    onBattery(false);
+    EXPECT_TRUE(WaitForStatus("\"battery\":false,\"fps\":"));
+    ASSERT_EQ(RunStatus(status), 0);
+    EXPECT_NE(status.find("\"fps_cap\":null"), std::string::npos) << "back on mains, no cap: " << status;
+    ASSERT_EQ(RunStardrift({"settings", "get", "Fps", "--prefs", prefs}, said), 0) << said;
+    EXPECT_EQ(said, "0\n") << "the scene's own frame rate is never changed by the cap";
     EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
 }
 
