@@ -11,9 +11,9 @@
 // frame loop, never a screen-status report: those close the overlay's windows and play the zoom. The
 // session's lock, screen saver and sleep are (platform/dbus, by app/SessionReports' rule): hidden,
 // LockedAndOff; seen again, Unlocked; its dark mode is reported as it changes. On battery power it draws
-// at most BatteryFps frames a second (app/BatteryRule), and the status says the cap. SIGTERM or SIGINT: on X11 the
-// last frames become the root window's background; the store closes, exit 0. A Wayland compositor that goes
-// away ends it with exit 1.
+// at most BatteryFps frames a second (app/BatteryRule), and the status says the cap. SIGTERM or SIGINT: on
+// X11 the last frames become the root window's background; the store closes, exit 0. A Wayland compositor
+// that goes away ends it with exit 1.
 #pragma once
 
 #include "platform/Log.h"
