@@ -122,6 +122,7 @@ void SwayTest::TearDown() {
         WaitForExit(wallpaper);
     }
     for (auto pid = started_.rbegin(); pid != started_.rend(); ++pid) {
+        kill(*pid, SIGCONT); // one a test stopped would not end
         kill(*pid, SIGTERM);
         WaitForExit(*pid);
     }
@@ -174,11 +175,19 @@ std::string SwayTest::Log() const {
     return ReadAll(dir / "wallpaper.txt");
 }
 
-bool SwayTest::WaitForLog(const std::string& text) {
+bool SwayTest::WaitForLog(const std::string& text, int times) {
+    const auto holds = [&] {
+        const std::string log = Log();
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++n;
+        }
+        return n >= times;
+    };
     const auto ended = [&] { return wallpaper > 0 && kill(wallpaper, 0) == 0 && Zombie(wallpaper); };
-    WaitUntil([&] { return Log().find(text) != std::string::npos || ended(); });
-    const bool found = Log().find(text) != std::string::npos;
-    EXPECT_TRUE(found) << "the wallpaper's log never said \"" << text << "\":\n"
+    WaitUntil([&] { return holds() || ended(); });
+    const bool found = holds();
+    EXPECT_TRUE(found) << "the wallpaper's log never said \"" << text << "\" " << times << " times:\n"
                        << Log() << "\nsway:\n"
                        << ReadAll(dir / "sway.txt");
     return found;

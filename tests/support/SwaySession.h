@@ -31,14 +31,18 @@ protected:
 
     // Starts `stardrift wallpaper --prefs prefs.db` on the session; standard error to Log().
     void StartWallpaper();
-    // Waits until the wallpaper's log holds text (at most 60 s: a loaded machine is slow, never
-    // judged by time); false, with the log in the failure, when it never came or it ended first.
-    bool WaitForLog(const std::string& text);
+    // Waits until the wallpaper's log holds text, times times over (at most 60 s: a loaded
+    // machine is slow, never judged by time); false, with the log in the failure, when it never
+    // came or the process ended first.
+    bool WaitForLog(const std::string& text, int times = 1);
     // Waits until `stardrift status --json` prints text; false, with what it printed, if never.
     bool WaitForStatus(const std::string& text);
     std::string Log() const;
     // Sends signal to the wallpaper and returns its exit status once it ends.
     int StopWallpaper(int signal);
+
+    // sway's own process, for a test that stops and continues it.
+    pid_t SwayPid() const { return started_.empty() ? -1 : started_.front(); }
 
     // A foot window running sleep, on the focused output, once sway lists it; its pid.
     pid_t OpenWindow(const std::string& appId);

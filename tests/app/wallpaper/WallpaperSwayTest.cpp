@@ -2,7 +2,8 @@
 // backend with two outputs of different sizes. One surface per output at that output's size,
 // both showing the wallpaper in grim's pictures (not sway's flat grey); a fullscreen window
 // pauses the surface of its output only, both covered pause the wallpaper (and the status says
-// covered) with no frame drawn until a window goes; an output made while it runs gets a surface
+// covered) with no frame drawn until a window goes; frame callbacks that stop coming pause it
+// the same way; an output made while it runs gets a surface
 // of its own; and a compositor without layer shell (a
 // bare one made here with libwayland-server) gets the one line and exit 1.
 #include "tests/support/ChildProcess.h"
@@ -103,6 +104,24 @@ TEST_F(WallpaperSwayTest, AFullscreenWindowPausesItsOutputAndBothPauseTheWallpap
         << "frames were drawn while every output was covered:\n"
         << Log();
     EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
+}
+
+// A compositor that stops answering frame callbacks (here: stopped outright) shows nothing of
+// ours: after the wait goes stale every surface counts as covered and nothing is drawn until the
+// answers come again.
+TEST_F(WallpaperSwayTest, FrameCallbacksThatStopComingPauseItUntilTheyComeAgain) {
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("wallpaper: drawing on HEADLESS-1 640x480, HEADLESS-2 480x640;"));
+    EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
+    ASSERT_EQ(kill(SwayPid(), SIGSTOP), 0);
+    const bool paused = WaitForLog("wallpaper: paused (covered);");
+    EXPECT_TRUE(WaitForStatus("\"reason\":\"covered\""));
+    ASSERT_EQ(kill(SwayPid(), SIGCONT), 0);
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(WaitForLog("wallpaper: drawing on HEADLESS-1 640x480, HEADLESS-2 480x640; ", 2));
+    const std::vector<long> counts = FramesDrawnPerStateLine(Log());
+    ASSERT_EQ(counts.size(), 3u) << Log();
+    EXPECT_EQ(counts[2], counts[1]) << "frames were drawn while the compositor answered none:\n" << Log();
 }
 
 TEST_F(WallpaperSwayTest, AnOutputAddedWhileItRunsGetsItsOwnSurface) {
