@@ -25,8 +25,10 @@ struct WaylandOptions {
 
 class WaylandDesktop final : public DesktopBackend {
 public:
-    // A surface presented this long ago without a frame callback since is taken as unseen.
-    static constexpr double kStaleFrameSeconds = 0.5;
+    // A surface presented this long ago without a frame callback since is taken as unseen. Long
+    // enough that a compositor busy with its first frames or a loaded machine is not taken for
+    // one that hides the output.
+    static constexpr double kStaleFrameSeconds = 1.0;
 
     // Everything up to the first frame: the connection, EGL, every output's surface configured.
     // The failure is one line saying what is missing and, without layer-shell, what to do.

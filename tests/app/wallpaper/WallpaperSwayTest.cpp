@@ -118,10 +118,21 @@ TEST_F(WallpaperSwayTest, FrameCallbacksThatStopComingPauseItUntilTheyComeAgain)
     EXPECT_TRUE(WaitForStatus("\"reason\":\"covered\""));
     ASSERT_EQ(kill(SwayPid(), SIGCONT), 0);
     ASSERT_TRUE(paused);
-    ASSERT_TRUE(WaitForLog("wallpaper: drawing on HEADLESS-1 640x480, HEADLESS-2 480x640; ", 2));
-    const std::vector<long> counts = FramesDrawnPerStateLine(Log());
-    ASSERT_EQ(counts.size(), 3u) << Log();
-    EXPECT_EQ(counts[2], counts[1]) << "frames were drawn while the compositor answered none:\n" << Log();
+    // Drawing again: the line after the last pause, with the count the pause had.
+    const auto afterPause = [&] {
+        const std::string log = Log();
+        const std::size_t pause = log.rfind("stardrift: wallpaper: paused (covered); ");
+        return pause == std::string::npos ? std::string() : log.substr(pause);
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        return afterPause().find("wallpaper: drawing on HEADLESS-1 640x480, HEADLESS-2 480x640; ") !=
+               std::string::npos;
+    })) << "it never drew on both again:\n"
+        << Log();
+    const std::string log = Log();
+    const std::vector<long> counts = FramesDrawnPerStateLine(afterPause());
+    ASSERT_GE(counts.size(), 2u) << log;
+    EXPECT_EQ(counts[1], counts[0]) << "frames were drawn while the compositor answered none:\n" << log;
 }
 
 TEST_F(WallpaperSwayTest, AnOutputAddedWhileItRunsGetsItsOwnSurface) {
