@@ -1,6 +1,7 @@
 // SdlWindow: see SdlWindow.h.
 #include "platform/sdl/SdlWindow.h"
 
+#include "platform/gl/BackBufferRead.h"
 #include "platform/os/OsServices.h"
 #include "platform/sdl/SdlEvents.h"
 
@@ -179,25 +180,7 @@ void SdlWindow::BindForDrawing() const {
 
 void SdlWindow::ReadPixels(Image& image) const {
     const ScreenSize s = DrawableSize();
-    image.width = s.width;
-    image.height = s.height;
-    image.rgba.resize(image.ExpectedBytes());
-    GLint previousRead = 0, previousAlignment = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
-    // GL's row 0 is the bottom.
-    const std::size_t stride = static_cast<std::size_t>(s.width) * 4;
-    for (int top = 0, bottom = s.height - 1; top < bottom; ++top, --bottom) {
-        auto* a = image.rgba.data() + static_cast<std::size_t>(top) * stride;
-        auto* b = image.rgba.data() + static_cast<std::size_t>(bottom) * stride;
-        std::swap_ranges(a, a + stride, b);
-    }
+    ReadBackBuffer(s.width, s.height, image);
     // A window without alpha bits may read back any alpha: the picture is opaque.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
         image.rgba[i] = 255;
