@@ -97,14 +97,14 @@ void BusPoll::Refresh(std::span<BusLink* const> links) {
             earliest = std::min(earliest.value_or(*deadline), *deadline);
         }
     }
-    itimerspec spec{};
+    itimerspec due{};
     if (earliest) {
         // A deadline of 0 means "now"; an all-zero time would disarm the timer instead.
         const std::uint64_t usec = std::max<std::uint64_t>(*earliest, 1);
-        spec.it_value.tv_sec = static_cast<time_t>(usec / 1'000'000);
-        spec.it_value.tv_nsec = static_cast<long>(usec % 1'000'000) * 1000;
+        due.it_value.tv_sec = static_cast<time_t>(usec / 1'000'000);
+        due.it_value.tv_nsec = static_cast<long>(usec % 1'000'000) * 1000;
     }
-    timerfd_settime(timer_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(timer_, TFD_TIMER_ABSTIME, &due, nullptr);
 }
 
 } // namespace stardrift::dbus

@@ -109,12 +109,12 @@ void PollLoop::Arm(std::optional<double> deadline) {
     }
     // An all-zero value would disarm: a deadline at or before the clock's zero is "now".
     const double at = std::max(*deadline, 1e-9);
-    itimerspec spec{};
+    itimerspec due{};
     double whole = 0.0;
     const double fraction = std::modf(at, &whole);
-    spec.it_value.tv_sec = static_cast<time_t>(whole);
-    spec.it_value.tv_nsec = std::max(1L, static_cast<long>(fraction * 1e9));
-    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    due.it_value.tv_sec = static_cast<time_t>(whole);
+    due.it_value.tv_nsec = std::max(1L, static_cast<long>(fraction * 1e9));
+    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &due, nullptr);
     armed_ = true;
     armedAt_ = *deadline;
 }
