@@ -2,36 +2,15 @@
 // where GLX lets it be set: a swap never blocks the one thread.
 #include "platform/x11/GlxContext.h"
 
+#include "platform/gl/KeepDriverLoaded.h"
+
 #include <epoxy/gl.h>
 #include <epoxy/glx.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <string_view>
 
 namespace stardrift {
-
-namespace {
-
-// Mesa unloads its driver (the *_dri.so) when the display closes. At the end of the process that
-// saves nothing, and a leak checker can no longer say that the driver's last allocations are the
-// driver's (the sanitizer run's suppressions name it), so the driver stays loaded instead.
-void KeepDriverLoaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so")) {
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
-
-} // namespace
 
 Result<std::unique_ptr<GlxContext>> GlxContext::Create(X11Display& display, std::optional<VisualID> visual) {
     Display* d = display.Get();

@@ -55,6 +55,56 @@ int CountError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// A desktop session on private buses: a mock logind holding session c1, a mock UPower and the
+// GNOME screen saver, each switched by the test. Started() is empty once all of them are up.
+class MockSession {
+public:
+    explicit MockSession(const std::vector<std::string>& upowerArgs = {"--template", "upower"})
+        : login_(system_.Address(), "--system", kLogind, {"--template", "logind"}),
+          power_(system_.Address(), "--system", kUPower, upowerArgs),
+          saver_(session_.Address(), "--session", kSaver, {"--template", "gnome_screensaver"}),
+          systemControl_(system_.Address()), sessionControl_(session_.Address()) {
+        if (Started().empty()) {
+            systemControl_.Call(kLogind, "/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "AddSession",
+                                [](sd_bus_message* m) {
+                                    sd_bus_message_append(m, "ssusb", "c1", "seat0", 1000u, "someone", 1);
+                                });
+        }
+    }
+    // Empty once every bus and mock is up; otherwise what did not start.
+    std::string Started() const {
+        if (system_.Address().empty() || session_.Address().empty()) {
+            return "a private bus did not start";
+        }
+        return login_.Ready() && power_.Ready() && saver_.Ready() ? "" : "a mock service did not come up";
+    }
+    // What the wallpaper's environment needs to find this session.
+    std::vector<std::string> Environment() const {
+        return {"DBUS_SYSTEM_BUS_ADDRESS=" + system_.Address(),
+                "DBUS_SESSION_BUS_ADDRESS=" + session_.Address(), "XDG_SESSION_ID=c1"};
+    }
+    void Lock(bool on) {
+        systemControl_.Call(kLogind, "/org/freedesktop/login1/session/c1", "org.freedesktop.login1.Session",
+                            "SetLockedHint",
+                            [on](sd_bus_message* m) { sd_bus_message_append(m, "b", int(on)); });
+    }
+    void ScreenSaver(bool on) {
+        sessionControl_.Call(kSaver, "/org/gnome/ScreenSaver", kSaver, "SetActive",
+                             [on](sd_bus_message* m) { sd_bus_message_append(m, "b", int(on)); });
+    }
+    void OnBattery(bool on) {
+        systemControl_.UpdateBool(kUPower, "/org/freedesktop/UPower", kUPower, "OnBattery", on);
+    }
+
+private:
+    static constexpr const char* kLogind = "org.freedesktop.login1";
+    static constexpr const char* kUPower = "org.freedesktop.UPower";
+    static constexpr const char* kSaver = "org.gnome.ScreenSaver";
+    testing::PrivateBus system_, session_;
+    testing::MockService login_, power_, saver_;
+    testing::BusControl systemControl_, sessionControl_;
+};
+
 class WallpaperXvfbTest : public DesktopTest {
 protected:
     // Paused under a compositor, whose redirection lets the window's own contents be read while
@@ -289,47 +339,25 @@ TEST_F(WallpaperXvfbTest, TheSessionsLockAndScreenSaverPauseItAndUnlockingPlaysT
     if (const std::string why = testing::BusTestsSkipReason(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    testing::PrivateBus systemBus, sessionBus;
-    ASSERT_FALSE(systemBus.Address().empty() || sessionBus.Address().empty())
-        << "a private bus did not start";
-    const char* logind = "org.freedesktop.login1";
-    const char* gnome = "org.gnome.ScreenSaver";
-    testing::MockService login(systemBus.Address(), "--system", logind, {"--template", "logind"});
-    testing::MockService power(systemBus.Address(), "--system", "org.freedesktop.UPower",
-                               {"--template", "upower", "--parameters", R"({"OnBattery": true})"});
-    testing::MockService saver(sessionBus.Address(), "--session", gnome, {"--template", "gnome_screensaver"});
-    ASSERT_TRUE(login.Ready() && power.Ready() && saver.Ready()) << "a mock service did not come up";
-    testing::BusControl system(systemBus.Address()), session(sessionBus.Address());
-    system.Call(
-        logind, "/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "AddSession",
-        [](sd_bus_message* m) { sd_bus_message_append(m, "ssusb", "c1", "seat0", 1000u, "someone", 1); });
-    const auto lock = [&](bool on) {
-        system.Call(logind, "/org/freedesktop/login1/session/c1", "org.freedesktop.login1.Session",
-                    "SetLockedHint", [on](sd_bus_message* m) { sd_bus_message_append(m, "b", int(on)); });
-    };
-    const auto screenSaver = [&](bool on) {
-        session.Call(gnome, "/org/gnome/ScreenSaver", gnome, "SetActive",
-                     [on](sd_bus_message* m) { sd_bus_message_append(m, "b", int(on)); });
-    };
-
-    StartWallpaper({}, {"DBUS_SYSTEM_BUS_ADDRESS=" + systemBus.Address(),
-                        "DBUS_SESSION_BUS_ADDRESS=" + sessionBus.Address(), "XDG_SESSION_ID=c1"});
+    MockSession mock({"--template", "upower", "--parameters", R"({"OnBattery": true})"});
+    ASSERT_EQ(mock.Started(), "");
+    StartWallpaper({}, mock.Environment());
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; "));
     EXPECT_TRUE(WaitForStatus("\"battery\":true"));
     ASSERT_TRUE(WaitForLog("ZOOM ----")); // the start's zoom
     // One change at a time, each seen before the next: the lock and the screen saver come on two
     // buses, whose messages may arrive in either order. Which reason wins when both hold is the
     // mapping's own test.
-    lock(true);
+    mock.Lock(true);
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (locked); "));
     EXPECT_TRUE(WaitForStatus("\"reason\":\"locked\""));
-    lock(false);
+    mock.Lock(false);
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 2));
     EXPECT_TRUE(WaitForLog("ZOOM ----", 2)) << "unlocking played no zoom";
-    screenSaver(true);
+    mock.ScreenSaver(true);
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (screen-saver); "));
     EXPECT_TRUE(WaitForStatus("\"reason\":\"screen-saver\""));
-    screenSaver(false);
+    mock.ScreenSaver(false);
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720; ", 3));
     EXPECT_TRUE(WaitForLog("ZOOM ----", 3)) << "the screen saver's end played no zoom";
     const std::vector<long> counts = FramesDrawnPerStateLine(Log());
@@ -346,32 +374,19 @@ TEST_F(WallpaperXvfbTest, DrawingAsTheScreenSaverItIsNotPausedByTheScreenSaverOr
     if (const std::string why = testing::BusTestsSkipReason(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    testing::PrivateBus systemBus, sessionBus;
-    ASSERT_FALSE(systemBus.Address().empty() || sessionBus.Address().empty())
-        << "a private bus did not start";
-    const char* logind = "org.freedesktop.login1";
-    const char* upower = "org.freedesktop.UPower";
-    const char* gnome = "org.gnome.ScreenSaver";
-    testing::MockService login(systemBus.Address(), "--system", logind, {"--template", "logind"});
-    testing::MockService power(systemBus.Address(), "--system", upower, {"--template", "upower"});
-    testing::MockService saver(sessionBus.Address(), "--session", gnome, {"--template", "gnome_screensaver"});
-    ASSERT_TRUE(login.Ready() && power.Ready() && saver.Ready()) << "a mock service did not come up";
-    testing::BusControl system(systemBus.Address()), session(sessionBus.Address());
-    system.Call(
-        logind, "/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "AddSession",
-        [](sd_bus_message* m) { sd_bus_message_append(m, "ssusb", "c1", "seat0", 1000u, "someone", 1); });
+    MockSession mock;
+    ASSERT_EQ(mock.Started(), "");
 
     const Window given = OpenClient(10, 10, 400, 300);
-    StartWallpaper({}, {"XSCREENSAVER_WINDOW=" + Hex(given), "DBUS_SYSTEM_BUS_ADDRESS=" + systemBus.Address(),
-                        "DBUS_SESSION_BUS_ADDRESS=" + sessionBus.Address(), "XDG_SESSION_ID=c1"});
+    std::vector<std::string> environment = mock.Environment();
+    environment.push_back("XSCREENSAVER_WINDOW=" + Hex(given));
+    StartWallpaper({}, environment);
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen-saver 400x300; "));
     // The screen saver starts (it is what shows this window) and locks the session.
-    session.Call(gnome, "/org/gnome/ScreenSaver", gnome, "SetActive",
-                 [](sd_bus_message* m) { sd_bus_message_append(m, "b", 1); });
-    system.Call(logind, "/org/freedesktop/login1/session/c1", "org.freedesktop.login1.Session",
-                "SetLockedHint", [](sd_bus_message* m) { sd_bus_message_append(m, "b", 1); });
+    mock.ScreenSaver(true);
+    mock.Lock(true);
     // Sent after both on the system bus: once the status shows it, the lock has been taken too.
-    system.UpdateBool(upower, "/org/freedesktop/UPower", upower, "OnBattery", true);
+    mock.OnBattery(true);
     ASSERT_TRUE(WaitForStatus("\"battery\":true"));
     std::string status;
     EXPECT_EQ(RunStatus(status), 0);
