@@ -18,8 +18,7 @@ export LP_NUM_THREADS=1
 frames=300
 stars=2000 # the first built-in star set
 
-field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
 
 printf '%-10s %5s | %9s %9s %6s | %9s %9s %6s\n' size scale "cpu ours" "cpu floor" ratio "rss ours" "rss floor" ratio
 for size in 1080x2340 1920x1080; do

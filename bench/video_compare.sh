@@ -27,8 +27,7 @@ frames=300
 start=2026-12-23T22:00:00Z
 moments=(60 150 270) # frames at 2 s, 5 s and 9 s
 
-field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
 
 # CPU seconds (user + system) of a command, its output dropped.
 cpu_seconds() {

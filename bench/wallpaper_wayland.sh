@@ -49,23 +49,7 @@ export LP_NUM_THREADS=1 XDG_RUNTIME_DIR="$work" HOME="$work"
 size=1080x2340
 seconds=6
 
-field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "") printf "%.3f", a - b; else print "-" }'; }
-verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { if (v == "-" || v == "") print "-"; else if (v + 0 <= goal + 0) print "met"; else print "MISSED" }'; }
-switches() { # PID: its threads' context switches so far
-    cat /proc/"$1"/task/*/status 2>/dev/null |
-        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
-}
-ticks() { # PID: CPU clock ticks used so far (user + system)
-    awk '{ sub(/^.*\) /, ""); print $12 + $13 }' /proc/"$1"/stat 2>/dev/null
-}
-wait_for() { # FILE TEXT: until FILE holds TEXT, at most 30 s
-    for _ in $(seq 300); do
-        grep -q "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
 
 printf 'xwayland disable\noutput HEADLESS-1 mode %s position 0 0\n' "$size" >"$work/sway.conf"
 chmod 0644 "$work/sway.conf"

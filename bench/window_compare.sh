@@ -28,10 +28,7 @@ export LP_NUM_THREADS=1
 size=1080x2340
 seconds=6
 
-field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "") printf "%.3f", a - b; else print "-" }'; }
-verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { if (v == "-" || v == "") print "-"; else if (v + 0 <= goal + 0) print "met"; else print "MISSED" }'; }
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
 
 # Interface mode either way: opening the panel switches the scene into it, the raises alone do
 # the same without the panel.
