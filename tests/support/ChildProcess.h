@@ -6,7 +6,9 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string
 
 // The whole file; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
+
+// Asks done every 20 ms until it says true (then true) or patience has passed (then false).
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds patience = std::chrono::seconds(60));
 
 // A copy of sleep(1) at dir/name, running until End() or until this goes out of scope, when it
 // is killed and reaped. Pid() is -1 when it could not start.

@@ -21,8 +21,6 @@ using testing::ReadAll;
 using testing::StartWithOutput;
 using testing::WaitForExit;
 
-constexpr auto kPatience = std::chrono::seconds(60);
-
 // Whether pid has ended but not been waited for: its state in /proc is Z.
 bool Zombie(pid_t pid) {
     const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
@@ -88,17 +86,6 @@ pid_t DesktopTest::Start(const std::vector<std::string>& args, const std::string
         started_.push_back(pid);
     }
     return pid;
-}
-
-bool DesktopTest::WaitUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 bool DesktopTest::StartCompositor() {

@@ -5,6 +5,7 @@
 // stopped by its own id when the test ends.
 #pragma once
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/XvfbWindow.h"
 
 #include <X11/Xlib.h>
@@ -72,7 +73,7 @@ protected:
 
 private:
     pid_t Start(const std::vector<std::string>& args, const std::string& name);
-    bool WaitUntil(const std::function<bool()>& done);
+    bool WaitUntil(const std::function<bool()>& done) { return testing::WaitUntil(done); }
     std::vector<pid_t> started_; // stopped in reverse at the end
 };
 

@@ -21,7 +21,6 @@ using testing::ReadAll;
 using testing::StartWithOutput;
 using testing::WaitForExit;
 
-constexpr auto kPatience = std::chrono::seconds(60);
 constexpr uid_t kNobody = 65534;
 
 // Whether pid has ended but not been waited for: its state in /proc is Z.
@@ -140,17 +139,6 @@ pid_t SwayTest::Start(const std::vector<std::string>& args, const std::string& n
         started_.push_back(pid);
     }
     return pid;
-}
-
-bool SwayTest::WaitUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 int SwayTest::SwayMsg(const std::vector<std::string>& args, std::string& into) {

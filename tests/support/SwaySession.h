@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/headless/Image.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
     // Takes output's picture until shows(picture) holds (at most 60 s, as WaitForLog); the last.
     Image ScreenshotWhen(const std::string& output, const std::function<bool(const Image&)>& shows);
 
-    bool WaitUntil(const std::function<bool()>& done);
+    bool WaitUntil(const std::function<bool()>& done) { return testing::WaitUntil(done); }
 
     std::filesystem::path dir;
     std::string waylandDisplay; // the socket's name in dir
