@@ -236,9 +236,13 @@ void App::BindSwipe() {
 
 const RenderView& App::BuildRenderView(int width, int height) {
     starDraws_.clear();
+    skyDraws_.clear();
     for (std::size_t i = 0; i < scene_.RootCount(); ++i) {
         scene_.Root(i).ForEachActiveComponent<StarField>([this](StarField& field) {
             starDraws_.push_back({&field, WorldPose(field.Object())});
+        });
+        scene_.Root(i).ForEachActiveComponent<SkyMesh>([this](SkyMesh& mesh) {
+            skyDraws_.push_back({&mesh, WorldPose(mesh.Object())});
         });
     }
     view_.width = width;
@@ -254,6 +258,7 @@ const RenderView& App::BuildRenderView(int width, int height) {
     view_.background.glowBottom = background_.GetColor("_Color3").value_or(Color{});
     view_.background.revision = background_.Revision();
     view_.stars = starDraws_;
+    view_.skyMeshes = skyDraws_;
     // The labels are placed again for every frame drawn (the frame-time label's text moves).
     overlay_->Layer().Draw();
     view_.ui = &overlay_->Root();

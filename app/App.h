@@ -152,8 +152,9 @@ private:
     ZoomCamera* zoom_ = nullptr;
     RandomClock* clock_ = nullptr;
     std::vector<Connection> bindings_;
-    std::optional<Finger> swipeStart_; // where the finger doing a swipe was first seen
-    std::vector<StarDraw> starDraws_;  // reused by BuildRenderView
+    std::optional<Finger> swipeStart_;  // where the finger doing a swipe was first seen
+    std::vector<StarDraw> starDraws_;   // reused by BuildRenderView
+    std::vector<SkyMeshDraw> skyDraws_; // likewise
     RenderView view_;
     const HostNotice* notice_ = nullptr;
     MonotonicClock* noticeClock_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/Color.h"
 #include "platform/HostChrome.h"
 #include "platform/Math.h"
+#include "platform/SkyMesh.h"
 #include "platform/StarField.h"
 
 #include <cstdint>
@@ -37,6 +38,11 @@ struct StarDraw {
     Pose pose; // world pose of the field's object
 };
 
+struct SkyMeshDraw {
+    const SkyMesh* mesh = nullptr;
+    Pose pose; // world pose of the mesh's object
+};
+
 struct BackgroundView {
     Color base;                 // "_Color2": the background colour
     Color glowTop;              // "_Color1": laid over the top of the screen at its alpha
@@ -52,6 +58,7 @@ struct RenderView {
     CameraView camera;
     BackgroundView background;
     std::span<const StarDraw> stars;
+    std::span<const SkyMeshDraw> skyMeshes; // added onto the frame with the stars
     // The overlay drawn on top at full size: the UI tree's canvas and this frame's immediate-mode
     // labels. Null: no overlay (a host that shows the bare wallpaper). Drawing may rebuild the
     // tree's graphics' meshes, hence not const.

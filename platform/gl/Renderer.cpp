@@ -47,14 +47,15 @@ constexpr float kMinFieldOfView = 0.01f; // degrees; a zoom starts at 0
 constexpr float kMaxFieldOfView = 179.0f;
 constexpr float kTwoPi = 6.283185307179586f;
 
-// World to camera space, then object space to camera space: the camera looks along its +z.
-Mat4 ModelView(const Pose& object, const Pose& camera) {
+// World to camera space, then object space to camera space: the camera looks along its +z. An
+// object at infinity keeps the turn alone: no travel of either can shift it.
+Mat4 ModelView(const Pose& object, const Pose& camera, bool atInfinity) {
     const Quat toCamera = camera.rotation.Normalized().Inverse();
     const Quat r = toCamera * object.rotation.Normalized();
     const Vec3 x = r * Vec3{object.scale.x, 0, 0};
     const Vec3 y = r * Vec3{0, object.scale.y, 0};
     const Vec3 z = r * Vec3{0, 0, object.scale.z};
-    const Vec3 t = toCamera * (object.position - camera.position);
+    const Vec3 t = atInfinity ? Vec3{} : toCamera * (object.position - camera.position);
     return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, t.x, t.y, t.z, 1};
 }
 
@@ -103,7 +104,8 @@ bool Renderer::Build() {
     covered_ = BuildProgram(ShaderKind::Covered, gles_, log_);
     starsCovered_ = BuildProgram(ShaderKind::StarsCovered, gles_, log_);
     starRoomProgram_ = BuildProgram(ShaderKind::StarRoom, gles_, log_);
-    if (!background_ || !stars_ || !composite_ || !covered_ || !starsCovered_ || !starRoomProgram_) {
+    if (!background_ || !stars_ || !composite_ || !covered_ || !starsCovered_ || !starRoomProgram_ ||
+        !skyMeshes_.Build(gles_, log_)) {
         return false;
     }
     emptyVertexArray_ = GlVertexArray::Make();
@@ -180,6 +182,7 @@ bool Renderer::Build() {
 
 void Renderer::ReleaseCaches() {
     fields_.clear();
+    skyMeshes_.Release();
     backgroundCache_ = RenderTarget{};
     coveredCache_ = RenderTarget{};
     starRoom_ = RenderTarget{};
@@ -380,7 +383,7 @@ void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float t
             continue;
         }
         FieldCopy* copy = FieldFor(*draw.field);
-        const Mat4 modelView = ModelView(draw.pose, view.camera.pose);
+        const Mat4 modelView = ModelView(draw.pose, view.camera.pose, draw.field->atInfinity);
         glUniformMatrix4fv(u.modelView, 1, GL_FALSE, modelView.data());
         const double wave =
             std::fmod(view.time * static_cast<double>(draw.field->twinkleSpeed), static_cast<double>(kTwoPi));
@@ -407,6 +410,31 @@ void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float t
 
 void Renderer::ForgetIdleFields() {
     std::erase_if(fields_, [&](const FieldCopy& c) { return frame_ - c.lastFrame > kFieldIdleFrames; });
+    skyMeshes_.ForgetIdle(frame_, kFieldIdleFrames);
+}
+
+// Added at full size after the stars on either path (adding is the same in any order), where the
+// offscreen path's composite, which writes rather than adds, cannot overwrite them.
+void Renderer::DrawSkyMeshes(const RenderView& view, GLuint output, bool covered) {
+    if (view.skyMeshes.empty()) {
+        return;
+    }
+    float nearClip = 0.0f, farClip = 0.0f;
+    Clips(view.camera, nearClip, farClip);
+    const Mat4 projection = Projection(
+        view.camera, static_cast<float>(view.width) / static_cast<float>(view.height), nearClip, farClip);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
+    glViewport(0, 0, view.width, view.height);
+    skyMeshes_.Begin(projection, covered ? starRoom_.texture.Get() : 0);
+    for (const SkyMeshDraw& draw : view.skyMeshes) {
+        if (draw.mesh != nullptr) {
+            skyMeshes_.Draw(*draw.mesh, ModelView(draw.pose, view.camera.pose, draw.mesh->atInfinity),
+                            frame_);
+        }
+    }
 }
 
 bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
@@ -492,6 +520,7 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
         glBindTexture(GL_TEXTURE_2D, scene_.texture.Get());
         DrawFields(view, compositeUniforms_, static_cast<float>(sceneHeight), upscale);
     }
+    DrawSkyMeshes(view, static_cast<GLuint>(output), covered);
     ForgetIdleFields();
     coverDrawn_ = covered;
     return true;

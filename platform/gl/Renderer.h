@@ -14,6 +14,7 @@
 #include "platform/gl/GlHandle.h"
 #include "platform/gl/RenderTarget.h"
 #include "platform/gl/SceneCover.h"
+#include "platform/gl/SkyMeshPass.h"
 #include "platform/gl/StarCells.h"
 
 #include <cstddef>
@@ -77,6 +78,7 @@ public:
     // Offscreen or FullSize: what Auto resolved to on this context.
     ScalePath ActiveScalePath() const { return scalePath_; }
     std::size_t CachedFieldCount() const { return fields_.size(); }
+    std::size_t CachedSkyMeshCount() const { return skyMeshes_.CachedCount(); }
 
 private:
     struct FieldCopy {
@@ -106,6 +108,7 @@ private:
     void Upload(FieldCopy& copy, const StarField& field);
     void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale);
     void ForgetIdleFields();
+    void DrawSkyMeshes(const RenderView& view, GLuint output, bool covered);
 
     Log& log_;
     bool gles_;
@@ -145,6 +148,7 @@ private:
     RenderTarget scene_; // the 3D scene below 100 % render scale
 
     std::vector<FieldCopy> fields_;
+    SkyMeshPass skyMeshes_;
     bool reportedBadSize_ = false;
     bool reportedBadScale_ = false;
 };

@@ -278,6 +278,10 @@ const char* KindName(ShaderKind kind) {
         return "covered stars";
     case ShaderKind::StarRoom:
         return "star room";
+    case ShaderKind::SkyMesh:
+        return "sky mesh";
+    case ShaderKind::SkyMeshCovered:
+        return "covered sky mesh";
     }
     return "?";
 }
@@ -323,6 +327,10 @@ Sources SourcesOf(ShaderKind kind) {
         return {kStarVs, kStarFs, "#define COVERED 1\n"};
     case ShaderKind::StarRoom:
         return {kOverlayVs, kStarRoomFs, ""};
+    case ShaderKind::SkyMesh:
+        return {kSkyMeshVs, kSkyMeshFs, ""};
+    case ShaderKind::SkyMeshCovered:
+        return {kSkyMeshVs, kSkyMeshFs, "#define COVERED 1\n"};
     }
     return {kStarVs, kStarFs, ""};
 }

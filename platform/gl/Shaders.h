@@ -16,10 +16,16 @@ enum class ShaderKind {
     Composite,  // a small scene's stars laid over the full-size background, star by star
     Overlay,    // the overlay's cached picture (premultiplied) laid over a rectangle of the target
     // With a cover (a premultiplied picture over the whole frame, the overlay's kept tree):
-    Covered,      // Overlay, laid over a copy of the background cache that may be mirrored
-    StarsCovered, // Stars, each fragment dimmed by what the cover lets through
-    StarRoom,     // what the cover lets through and what a star may add, per pixel of its bounds
+    Covered,        // Overlay, laid over a copy of the background cache that may be mirrored
+    StarsCovered,   // Stars, each fragment dimmed by what the cover lets through
+    StarRoom,       // what the cover lets through and what a star may add, per pixel of its bounds
+    SkyMesh,        // vertex-coloured triangles and lines added onto the target (SkyMeshPass.cpp)
+    SkyMeshCovered, // SkyMesh, each pixel dimmed by what the cover lets through
 };
+
+// The sky meshes' sources, kept with their pass (SkyMeshPass.cpp).
+extern const char* const kSkyMeshVs;
+extern const char* const kSkyMeshFs;
 
 // Compiles and links one program for the current context; an empty handle when it fails, with
 // the full info log written to log.

@@ -1,0 +1,117 @@
+// Fields and sky meshes at infinity: the camera's travel never shifts them while its turn does,
+// where the same stars drawn as near ones do move; a sky mesh adds its triangles' and lines' light
+// under the same rule, and is uploaded once and kept while it is drawn.
+#include "tests/platform/gl/GlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace stardrift::test {
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 585;
+// A step of rounding between two frames of the same picture; a moved star changes by far more.
+constexpr int kSame = 2;
+
+class SkyAtInfinityTest : public GlTest {};
+
+struct Move {
+    const char* what;
+    Vec3 position;
+    float turnDeg; // about the camera's up
+    bool shiftsInfinity;
+};
+constexpr Move kMoves[] = {
+    {"travel along the view", {0, 0, 4}, 0, false},
+    {"travel sideways and up", {3, -2, 1}, 0, false},
+    {"a turn of two degrees", {0, 0, 0}, 2, true},
+    {"travel and a turn", {1, 1, 1}, 2, true},
+};
+
+RenderView Moved(RenderView view, const Move& m) {
+    view.camera.pose.position = m.position;
+    view.camera.pose.rotation = Quat::AngleAxis(m.turnDeg, {0, 1, 0});
+    return view;
+}
+
+TEST_F(SkyAtInfinityTest, StarsAtInfinityTurnWithTheCameraButNeverMoveWithIt) {
+    StarField far, near;
+    FillField(far, 400, 7);
+    FillField(near, 400, 7);
+    far.atInfinity = true;
+    for (StarField* field : {&far, &near}) {
+        const StarDraw draws[] = {{field, {}}};
+        RenderView view = PlainView(kWidth, kHeight);
+        view.stars = draws;
+        const Image still = Render(view);
+        for (const Move& m : kMoves) {
+            const int changed = CountDifferent(still, Render(Moved(view, m)), kSame);
+            if (field == &far) {
+                EXPECT_EQ(changed > 0, m.shiftsInfinity) << m.what << ": " << changed << " pixels changed";
+            } else {
+                EXPECT_GT(changed, 500) << m.what << ": near stars move with any change";
+            }
+        }
+    }
+}
+
+// A triangle filling the middle of the view and a line across it, at distance 1.
+void FillMiddle(SkyMesh& mesh, bool atInfinity) {
+    mesh.atInfinity = atInfinity;
+    const Color glow{0.10f, 0.12f, 0.16f, 1.0f};
+    mesh.vertices = {{{-0.2f, -0.3f, 1.0f}, glow}, {{0.2f, -0.3f, 1.0f}, glow}, {{0.0f, 0.3f, 1.0f}, glow}};
+    mesh.indices = {0, 1, 2};
+    const Color line{0.3f, 0.3f, 0.4f, 1.0f};
+    mesh.lineVertices = {{{-0.5f, 0.45f, 1.0f}, line}, {{0.5f, 0.45f, 1.0f}, line}};
+}
+
+TEST_F(SkyAtInfinityTest, ASkyMeshAddsItsLightAndStaysPutAtInfinity) {
+    const RenderView plainView = PlainView(kWidth, kHeight);
+    const Image plain = Render(plainView);
+    for (const bool atInfinity : {true, false}) {
+        const char* where = atInfinity ? "at infinity" : "near";
+        SkyMesh triangle, line;
+        FillMiddle(triangle, atInfinity);
+        FillMiddle(line, atInfinity);
+        triangle.lineVertices.clear();
+        line.indices.clear();
+        RenderView view = plainView;
+        const SkyMeshDraw triangleDraw[] = {{&triangle, {}}};
+        view.skyMeshes = triangleDraw;
+        const Image drawn = Render(view);
+        // The triangle covers about a tenth of the frame.
+        EXPECT_GT(CountBrighter(drawn, plain, 20), kWidth * kHeight / 20)
+            << where << ": the triangle's light";
+        const int changed = CountDifferent(drawn, Render(Moved(view, kMoves[1])), kSame);
+        EXPECT_EQ(changed > 0, !atInfinity) << where << ": " << changed << " pixels changed with the travel";
+
+        // The line runs across the whole width, one pixel thick.
+        const SkyMeshDraw lineDraw[] = {{&line, {}}};
+        view.skyMeshes = lineDraw;
+        const int lit = CountBrighter(Render(view), plain, 60);
+        EXPECT_GT(lit, kWidth * 3 / 4) << where << ": the line";
+        EXPECT_LT(lit, kWidth * 3) << where << ": thin";
+    }
+}
+
+TEST_F(SkyAtInfinityTest, AMeshIsUploadedOnceAndItsChangesReachTheFrame) {
+    SkyMesh mesh;
+    FillMiddle(mesh, true);
+    const SkyMeshDraw draws[] = {{&mesh, {}}};
+    RenderView view = PlainView(kWidth, kHeight);
+    view.skyMeshes = draws;
+    const Image first = Render(view);
+    const Image second = Render(view);
+    EXPECT_EQ(renderer_->CachedSkyMeshCount(), 1u);
+    EXPECT_EQ(CountDifferent(first, second, kSame), 0);
+    for (SkyVertex& v : mesh.vertices) {
+        v.color = {0.5f, 0.1f, 0.1f, 1.0f};
+    }
+    mesh.MarkChanged();
+    const Image changed = Render(view);
+    EXPECT_EQ(renderer_->CachedSkyMeshCount(), 1u) << "the same copy, uploaded again";
+    EXPECT_GT(MeanColor(changed).r, MeanColor(first).r + 5.0) << "the new colours are drawn";
+}
+
+} // namespace
+} // namespace stardrift::test
