@@ -174,16 +174,57 @@ void ReadShapeParam(const json& v, const std::string& key, StarShape shape, Shap
     }
 }
 
+// The keys only a sky layer takes, and those it takes with the other shapes.
+constexpr std::array<std::string_view, 4> kSkyKeys{"lines", "milkyWay", "timeLapse", "magnitude"};
+constexpr std::array<std::string_view, 3> kSkyAlsoKeys{"name", "shape", "twinkle"};
+
+bool ReadFlag(const json& v, const std::string& key) {
+    if (!v.is_boolean()) {
+        FailValue(key, v, "true or false");
+    }
+    return v.get<bool>();
+}
+
+// A sky layer: the catalogue places, sizes and colours its stars, so only its own options and
+// the twinkle apply; any other layer key is refused by name.
+StarLayer ReadSkyLayer(const json& v, StarLayer layer, const std::string& prefix, const LayerLook& setLook) {
+    for (const auto& [key, value] : v.items()) {
+        const bool own = std::find(kSkyKeys.begin(), kSkyKeys.end(), key) != kSkyKeys.end() ||
+                         std::find(kSkyAlsoKeys.begin(), kSkyAlsoKeys.end(), key) != kSkyAlsoKeys.end();
+        if (!own) {
+            Fail(Quoted(prefix + key) + " does not apply to shape \"sky\"");
+        }
+    }
+    SkyOptions& sky = layer.sky;
+    if (v.contains("lines")) {
+        sky.lines = ReadFlag(v["lines"], prefix + "lines");
+    }
+    if (v.contains("milkyWay")) {
+        sky.milkyWay = ReadFlag(v["milkyWay"], prefix + "milkyWay");
+    }
+    if (v.contains("timeLapse")) {
+        sky.timeLapse = static_cast<float>(ReadNumber(v["timeLapse"], prefix + "timeLapse", -10000, 10000));
+    }
+    if (v.contains("magnitude")) {
+        sky.magnitudeLimit = static_cast<float>(ReadNumber(v["magnitude"], prefix + "magnitude", -1.5, 8));
+    }
+    const LayerLook look = ReadLook(v, prefix, setLook);
+    layer.twinkleSpeed = look.twinkleSpeed;
+    layer.twinkleAmount = look.twinkleAmount;
+    return layer;
+}
+
 StarLayer ReadLayer(const json& v, std::size_t index, const LayerLook& setLook) {
     const std::string key = "layers[" + std::to_string(index) + "]";
     const std::string prefix = key + ".";
     if (!v.is_object()) {
         FailValue(key, v, "an object with \"shape\" and \"count\"");
     }
-    CheckKeys(v, prefix, {"name",        "shape",     "count",      "position",  "rotation", "spin",
-                          "randomStart", "size",      "brightness", "falloff",   "palette",  "twinkle",
-                          "radius",      "thickness", "hole",       "arms",      "twist",    "spread",
-                          "core",        "clumps",    "band",       "bandWidth", "wave",     "waves"});
+    CheckKeys(v, prefix,
+              {"name",      "shape",      "count",   "position", "rotation", "spin",      "randomStart",
+               "size",      "brightness", "falloff", "palette",  "twinkle",  "radius",    "thickness",
+               "hole",      "arms",       "twist",   "spread",   "core",     "clumps",    "band",
+               "bandWidth", "wave",       "waves",   "lines",    "milkyWay", "timeLapse", "magnitude"});
     StarLayer layer;
     layer.name = v.contains("name") ? ReadName(v["name"], prefix + "name") : "layer" + std::to_string(index);
     if (!v.contains("shape")) {
@@ -191,7 +232,16 @@ StarLayer ReadLayer(const json& v, std::size_t index, const LayerLook& setLook) 
     }
     const json& shape = v["shape"];
     if (!shape.is_string() || !ShapeFromName(shape.get_ref<const std::string&>(), layer.shape)) {
-        FailValue(prefix + "shape", shape, "one of shell, spiral, cluster, tunnel, cloud, field");
+        FailValue(prefix + "shape", shape, "one of shell, spiral, cluster, tunnel, cloud, field, sky");
+    }
+    if (layer.shape == StarShape::Sky) {
+        return ReadSkyLayer(v, std::move(layer), prefix, setLook);
+    }
+    for (std::string_view skyKey : kSkyKeys) {
+        if (v.contains(skyKey)) {
+            Fail(Quoted(prefix + std::string(skyKey)) + " does not apply to shape " +
+                 Quoted(ShapeName(layer.shape)));
+        }
     }
     if (!v.contains("count")) {
         Fail(Quoted(prefix + "count") + " is missing");
@@ -337,7 +387,9 @@ fs::path UserCameraPathsDir() {
 
 std::vector<Template> LoadStarSets(const fs::path& builtInDir, const fs::path& userDir, Log& log) {
     std::vector<Template> templates;
+    const fs::path skyDir = builtInDir.parent_path() / "sky";
     auto add = [&](StarSetDescription&& description) {
+        description.skyDir = skyDir;
         templates.push_back(MakeStarSetTemplate(description));
     };
     LoadFolder(builtInDir, true, "star set", log, ParseStarSet, add);

@@ -42,7 +42,8 @@ std::filesystem::path UserCameraPathsDir();
 // The star-set templates, in collection order: the *.json files of builtInDir sorted by file
 // name, then those of userDir sorted likewise. Each bad file is skipped with one line
 // "stardrift: star set <path> skipped: <problem>". A missing builtInDir is one line; a missing
-// userDir is silent. Stars are generated when a template is first built.
+// userDir is silent. Stars are generated when a template is first built; a sky layer, of either
+// folder's sets, reads the catalogue in the folder "sky" beside builtInDir.
 std::vector<Template> LoadStarSets(const std::filesystem::path& builtInDir,
                                    const std::filesystem::path& userDir, Log& log);
 

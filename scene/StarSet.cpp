@@ -4,6 +4,7 @@
 
 #include "platform/SceneObject.h"
 #include "scene/RotateXYZ.h"
+#include "scene/SkyLayer.h"
 
 #include <algorithm>
 #include <array>
@@ -187,13 +188,15 @@ std::string_view ShapeName(StarShape shape) {
         return "cloud";
     case StarShape::Field:
         return "field";
+    case StarShape::Sky:
+        return "sky";
     }
     return "shell";
 }
 
 bool ShapeFromName(std::string_view name, StarShape& shape) {
     for (StarShape s : {StarShape::Shell, StarShape::Spiral, StarShape::Cluster, StarShape::Tunnel,
-                        StarShape::Cloud, StarShape::Field}) {
+                        StarShape::Cloud, StarShape::Field, StarShape::Sky}) {
         if (ShapeName(s) == name) {
             shape = s;
             return true;
@@ -219,13 +222,15 @@ bool ShapeUses(StarShape shape, ShapeParam param) {
         return param == P::Radius || param == P::Thickness || param == P::Hole || param == P::Clumps;
     case StarShape::Field:
         return param == P::Radius || param == P::Hole;
+    case StarShape::Sky:
+        return false; // the catalogue places its stars
     }
     return false;
 }
 
 std::vector<Star> GenerateStars(const StarSetDescription& set, std::size_t layerIndex) {
     std::vector<Star> stars;
-    if (layerIndex >= set.layers.size()) {
+    if (layerIndex >= set.layers.size() || set.layers[layerIndex].shape == StarShape::Sky) {
         return stars;
     }
     const StarLayer& layer = set.layers[layerIndex];
@@ -264,6 +269,7 @@ std::vector<Star> GenerateStars(const StarSetDescription& set, std::size_t layer
             star.position = OutsideHole(s.hole, [&] { return CloudPoint(clumps, clumpWeight, rng); });
             break;
         case StarShape::Field:
+        case StarShape::Sky:
             star.position = FieldPoint(s, rng);
             break;
         }
@@ -312,6 +318,10 @@ Template MakeStarSetTemplate(const StarSetDescription& set) {
             SceneObject& child = root.AddChild(layer.name);
             child.GetTransform().localPosition = layer.position;
             child.GetTransform().localRotation = Quat::Euler(layer.rotationDeg);
+            if (layer.shape == StarShape::Sky) {
+                BuildSkyLayer(child, layer, description->skyDir);
+                continue;
+            }
             StarField& field = child.AddComponent<StarField>();
             field.stars = GenerateStars(*description, i);
             field.twinkleSpeed = layer.twinkleSpeed;

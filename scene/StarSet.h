@@ -1,6 +1,7 @@
 // Star sets: a plain description of a set of stars (layers, each with a shape, a count, sizes,
 // brightness, a colour palette and an optional spin), the seeded generator that turns a layer
-// into stars, and the template that builds a set's object tree from them.
+// into stars, and the template that builds a set's object tree from them. A layer of shape sky
+// is the real sky instead, built from the catalogue (scene/SkyLayer.h).
 // Not here: reading descriptions from files (app/StarSetFiles.h) and drawing (platform/gl).
 // Invariant: the same description gives the same stars on every platform and standard library:
 // the generator draws from its own PRNG, never from <random>'s distributions.
@@ -13,6 +14,7 @@
 #include "scene/StarColor.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +30,7 @@ enum class StarShape {
     Tunnel,  // a tube around a ring in the layer's xz plane, optionally striped by helices
     Cloud,   // clumps of stretched blobs, nebula-like
     Field,   // uniform in a ball: a sparse deep field
+    Sky,     // the real sky over the observer, now: the catalogue's stars at infinity
 };
 
 // The shape's name as files write it ("shell"), and back; the second returns false when the
@@ -78,6 +81,14 @@ struct PaletteEntry {
     float weight = 1.0f;
 };
 
+// What a sky layer shows besides the catalogue's stars, and how fast it turns.
+struct SkyOptions {
+    bool lines = false;          // the constellations' figures
+    bool milkyWay = true;        // the Milky Way's glow
+    float timeLapse = 1.0f;      // the sky turns this many times its true rate (SkyClock)
+    float magnitudeLimit = 6.5f; // stars fainter than this are left out
+};
+
 // One child of a set: its own object, StarField and, when spin is not zero, RotateXYZ.
 struct StarLayer {
     std::string name;
@@ -98,6 +109,7 @@ struct StarLayer {
     std::vector<PaletteEntry> palette;
     float twinkleSpeed = 1.0f;
     float twinkleAmount = 0.0f;
+    SkyOptions sky; // shape sky only
 };
 
 struct StarSetDescription {
@@ -106,17 +118,21 @@ struct StarSetDescription {
     Vec3 position;    // where the set is instantiated
     Vec3 rotationDeg; // Euler degrees
     std::vector<StarLayer> layers;
+    // The catalogue's folder (assets/sky) that sky layers read when the set is built.
+    std::filesystem::path skyDir;
 };
 
 // The stars of layer layerIndex of set, in the layer's own space. Deterministic in (set.seed,
 // layerIndex, the layer); other layers do not affect it, so editing one layer keeps the others.
+// None for a sky layer: its stars come from the catalogue when the template is built.
 std::vector<Star> GenerateStars(const StarSetDescription& set, std::size_t layerIndex);
 
 // A template named after the set, at its position and rotation, whose build adds one child per
 // layer (named after it, placed and turned as it says) with a StarField holding the layer's
 // stars and its twinkle, and a RotateXYZ with its spin when the spin is not zero. The stars are
 // generated at each build and belong to the copy alone: keeping them for every set ever shown
-// would grow memory with every switch, and a build takes only milliseconds.
+// would grow memory with every switch, and a build takes only milliseconds. A sky layer's child
+// is filled by BuildSkyLayer instead (catalogue, glow, lines and the turn of the sky).
 Template MakeStarSetTemplate(const StarSetDescription& set);
 
 } // namespace stardrift

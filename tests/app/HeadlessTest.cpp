@@ -278,7 +278,7 @@ TEST_F(HeadlessTest, NamesTheAppDoesNotOfferStopTheRunBeforeTheFirstFrame) {
         {"slide backgroundPicker 1", "\"backgroundPicker\" is a group; expected a slider for slide"},
         {"select fpsDropdown 11", "\"fpsDropdown\" has options 0..10, not 11"},
         {"select fpsDropdown -1", "\"fpsDropdown\" has options 0..10, not -1"},
-        {"select starsDropdown 7", "\"starsDropdown\" has options 0..6, not 7"}, // the sets loaded
+        {"select starsDropdown 8", "\"starsDropdown\" has options 0..7, not 8"}, // the sets loaded
         {"raise clockStop 1", "channel \"clockStop\" takes no value"},
         {"raise starsTypeEvent 1.5", "channel \"starsTypeEvent\" takes a whole number"},
     };
@@ -394,7 +394,7 @@ TEST_F(HeadlessTest, ListNamesPrintsEveryNameAtTheRunsSizeAndRunsNothing) {
               (Fields{"element", "fpsDropdown", "drop-down", "hidden"}));
     EXPECT_EQ(fps[8], "60 fps");
     EXPECT_EQ(fps[18], "1 fps");
-    EXPECT_EQ(names["starsDropdown"].size(), 8u + 7u) << "one option per star set loaded";
+    EXPECT_EQ(names["starsDropdown"].size(), 8u + 8u) << "one option per star set loaded";
     EXPECT_EQ(names["backgroundPicker.r"][2], "slider");
     EXPECT_EQ(names["randomToggle"][2], "toggle");
     for (const auto& [name, fields] : names) {

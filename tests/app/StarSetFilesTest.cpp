@@ -195,7 +195,7 @@ TEST(StarSetFiles, EachBadStarSetIsSkippedWithOneLineAndTheOthersLoad) {
          R"({"layers": [{"shape": "shell", "count": 600000}, {"shape": "field", "count": 600000}]})",
          "the layers hold 1200000 stars, expected at most 1000000"},
         {"k-shape.json", R"({"layers": [{"shape": "donut", "count": 10}]})",
-         R"("layers[0].shape" is "donut", expected one of shell, spiral, cluster, tunnel, cloud, field)"},
+         R"("layers[0].shape" is "donut", expected one of shell, spiral, cluster, tunnel, cloud, field, sky)"},
         {"l-no-shape.json", R"({"layers": [{"count": 10}]})", R"("layers[0].shape" is missing)"},
         {"m-no-layers.json", R"({"name": "x"})", R"("layers" is missing)"},
         {"n-no-stars.json", R"({"layers": []})", R"("layers" is [], expected a list of 1 to 16 layers)"},
@@ -354,6 +354,70 @@ TEST(StarSetFiles, ASkipLineQuotesOnlyTheStartOfALongValueKeyOrToken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Result<StarSetDescription> parsed = ParseStarSet(c.content, "file");
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.Error(), c.problem);
+    }
+}
+
+TEST(StarSetFiles, ASkyLayerTakesItsOwnOptionsAndTheTwinkle) {
+    struct Case {
+        const char* what;
+        const char* layer;
+        SkyOptions sky;
+        float twinkleAmount;
+    };
+    const Case cases[] = {
+        {"defaults", R"({"shape": "sky"})", SkyOptions{}, 0.2f},
+        {"every option",
+         R"({"shape": "sky", "lines": true, "milkyWay": false, "timeLapse": 60, "magnitude": 5.5,
+                             "twinkle": {"amount": 0.5}})",
+         SkyOptions{true, false, 60.0f, 5.5f}, 0.5f},
+        {"stopped and backwards", R"({"shape": "sky", "timeLapse": -2, "magnitude": -1.5})",
+         SkyOptions{false, true, -2.0f, -1.5f}, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<StarSetDescription> parsed =
+            ParseStarSet(std::string(R"({"layers": [)") + c.layer + "]}", "file");
+        ASSERT_TRUE(parsed) << parsed.Error();
+        const StarLayer& layer = parsed->layers.at(0);
+        EXPECT_EQ(layer.shape, StarShape::Sky);
+        EXPECT_EQ(layer.sky.lines, c.sky.lines);
+        EXPECT_EQ(layer.sky.milkyWay, c.sky.milkyWay);
+        EXPECT_EQ(layer.sky.timeLapse, c.sky.timeLapse);
+        EXPECT_EQ(layer.sky.magnitudeLimit, c.sky.magnitudeLimit);
+        EXPECT_EQ(layer.twinkleAmount, c.twinkleAmount);
+    }
+}
+
+TEST(StarSetFiles, SkyOptionsOutOfRangeOrOnAnotherShapeAreOneLine) {
+    struct Case {
+        const char* layer;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"shape": "sky", "lines": "yes"})", R"("layers[0].lines" is "yes", expected true or false)"},
+        {R"({"shape": "sky", "milkyWay": 1})", R"("layers[0].milkyWay" is 1, expected true or false)"},
+        {R"({"shape": "sky", "timeLapse": 20000})",
+         R"("layers[0].timeLapse" is 20000, expected -10000 to 10000)"},
+        {R"({"shape": "sky", "timeLapse": "fast"})",
+         R"("layers[0].timeLapse" is "fast", expected a number -10000 to 10000)"},
+        {R"({"shape": "sky", "magnitude": 9})", R"("layers[0].magnitude" is 9, expected -1.5 to 8)"},
+        {R"({"shape": "sky", "count": 100})", R"("layers[0].count" does not apply to shape "sky")"},
+        {R"({"shape": "sky", "radius": 5})", R"("layers[0].radius" does not apply to shape "sky")"},
+        {R"({"shape": "sky", "palette": [{"kelvin": 5000}]})",
+         R"("layers[0].palette" does not apply to shape "sky")"},
+        {R"({"shape": "sky", "spin": [0, 1, 0]})", R"("layers[0].spin" does not apply to shape "sky")"},
+        {R"({"shape": "sky", "line": true})", R"(unknown key "layers[0].line")"},
+        {R"({"shape": "shell", "count": 10, "lines": true})",
+         R"("layers[0].lines" does not apply to shape "shell")"},
+        {R"({"shape": "field", "count": 10, "timeLapse": 2})",
+         R"("layers[0].timeLapse" does not apply to shape "field")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const Result<StarSetDescription> parsed =
+            ParseStarSet(std::string(R"({"layers": [)") + c.layer + "]}", "file");
         ASSERT_FALSE(parsed);
         EXPECT_EQ(parsed.Error(), c.problem);
     }

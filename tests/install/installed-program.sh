@@ -84,13 +84,13 @@ if grep -q "skipped" "$tmp/err"; then
     fail "the installed program misses its assets: $(cat "$tmp/err")"
 fi
 
-# Seven star sets are installed, and only those count.
-expect 0 settings set StarsType 6
-expect 2 settings set StarsType 7
-# A set that exists only in the installed folder becomes the eighth.
-cp "$stars/01-shell.json" "$stars/08-installed-only.json"
+# Eight star sets are installed, and only those count.
 expect 0 settings set StarsType 7
-rm "$stars/08-installed-only.json"
+expect 2 settings set StarsType 8
+# A set that exists only in the installed folder becomes the ninth.
+cp "$stars/01-shell.json" "$stars/09-installed-only.json"
+expect 0 settings set StarsType 8
+rm "$stars/09-installed-only.json"
 # A bad file there is named by its installed path.
 echo "{" >"$stars/00-broken.json"
 expect 0 headless --no-render --frames 2

@@ -7,6 +7,7 @@
 #include "platform/fake/FakeLog.h"
 #include "platform/headless/FrameLook.h"
 #include "platform/headless/Png.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -30,6 +32,9 @@ struct SetLook {
     const char* name;
     int index;                   // StarsType
     std::array<FrameLook, 3> at; // at kMoments
+    // The time zone the run sees, for a set whose look depends on the observer's place (the real
+    // sky: its default place is the zone's); null leaves the machine's own.
+    const char* zone = nullptr;
 };
 
 // Measured with the renderer that drew every star whole, before the sprites were trimmed to
@@ -42,6 +47,8 @@ constexpr SetLook kLooks[] = {
     {"nebula", 4, {{{251, 0.1193}, {298, 0.1198}, {298, 0.1198}}}},
     {"deep-field", 5, {{{372, 0.1164}, {534, 0.1184}, {369, 0.1165}}}},
     {"milky-way", 6, {{{3468, 0.1448}, {2706, 0.1377}, {1469, 0.1250}}}},
+    // Measured when the set was added, at Berlin's place (the zone's), the sky of 23:00 there.
+    {"real-sky", 7, {{{318, 0.1286}, {283, 0.1534}, {258, 0.1287}}}, "Europe/Berlin"},
 };
 
 void PrintTo(const SetLook& set, std::ostream* os) {
@@ -80,6 +87,10 @@ TEST_P(StarSetLookTest, LooksAsItDidAtEachMoment) {
     o.prefs = (dir / "prefs.db").string();
     o.outDir = dir.string();
     o.startUtcTicks = 1'798'063'200LL * 10'000'000LL; // 2026-12-23T22:00:00Z, as the benchmark starts
+    std::optional<testing::ScopedEnv> zone;
+    if (set.zone != nullptr) {
+        zone.emplace("TZ", set.zone);
+    }
     std::ostringstream out;
     if (RunHeadless(o, out, log, GlFrameRenderers(log)) != 0) {
         GTEST_SKIP() << "no offscreen GL here: " << (log.lines.empty() ? "" : log.lines.back());

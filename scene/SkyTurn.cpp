@@ -1,0 +1,42 @@
+// SkyTurn: see SkyTurn.h.
+#include "scene/SkyTurn.h"
+
+#include "platform/Context.h"
+#include "platform/SceneObject.h"
+#include "scene/AppManager.h"
+#include "scene/SkySphere.h"
+
+#include <numbers>
+
+namespace stardrift {
+namespace {
+
+constexpr double kDegToRadD = std::numbers::pi / 180.0;
+
+} // namespace
+
+void SkyTurn::OnFirstFrame() {
+    const std::int64_t now = Ctx().GetClock().NowUtcTicks();
+    clock_ = SkyClock(now);
+    clock_.SetFactor(timeLapse, now);
+}
+
+void SkyTurn::OnFrame() {
+    Turn();
+}
+
+void SkyTurn::Turn() {
+    double latitude = latitudeDeg, longitude = longitudeDeg;
+    if (const AppManager* controller = AppManager::ins; controller != nullptr && controller->S != nullptr) {
+        const AplicationSettings& s = *controller->S;
+        if (s.latitude != nullptr && s.longitude != nullptr) {
+            latitude = s.latitude->Value() / 100.0;
+            longitude = s.longitude->Value() / 100.0;
+        }
+    }
+    shownTicks_ = clock_.SkyTicksAt(Ctx().GetClock().NowUtcTicks());
+    const double lst = LocalMeanSiderealDegrees(JulianDayOfTicks(shownTicks_), longitude) * kDegToRadD;
+    Object().GetTransform().localRotation = HorizonTurn(lst, latitude * kDegToRadD);
+}
+
+} // namespace stardrift
