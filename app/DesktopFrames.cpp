@@ -55,7 +55,7 @@ void DesktopFrames::Draw(const RenderView& view) {
         }
         // The view was built at the first visible surface's size; another size needs its own.
         const bool same = view.width == s.width && view.height == s.height;
-        passes_[i]->Draw(same ? view : app_.BuildRenderView(s.width, s.height));
+        passes_[i]->Draw(same ? view : app_.BuildRenderView(s.width, s.height), desktop_.BackBufferKept(i));
         drawn_[i] = true;
         anyFrame_ = true;
     }
@@ -74,7 +74,7 @@ bool DesktopFrames::CaptureLast(std::size_t i) {
         return false;
     }
     const DesktopSurface& s = desktop_.Surfaces()[i];
-    passes_[i]->Draw(app_.BuildRenderView(s.width, s.height));
+    passes_[i]->Draw(app_.BuildRenderView(s.width, s.height), desktop_.BackBufferKept(i));
     desktop_.ReadBack(i, last_[i]);
     return true;
 }

@@ -15,10 +15,12 @@ Result<std::unique_ptr<GlFramePass>> GlFramePass::Create(Log& log) {
     return std::unique_ptr<GlFramePass>(new GlFramePass(std::move(*scene), std::move(*overlay)));
 }
 
-void GlFramePass::Draw(const RenderView& view) {
+void GlFramePass::Draw(const RenderView& view, bool targetKept) {
     overlay_->Prepare(view, view.overlayShown);
-    scene_->Draw(view, overlay_->Cover());
-    overlay_->Finish(scene_->CoverDrawn());
+    scene_->Draw(view, overlay_->Cover(), targetKept);
+    if (overlay_->Finish(scene_->CoverDrawn())) {
+        scene_->TargetDrawnOver();
+    }
 }
 
 } // namespace stardrift

@@ -22,8 +22,9 @@ public:
     static Result<std::unique_ptr<GlFramePass>> Create(Log& log);
 
     // Draws view into the framebuffer bound for drawing. view.overlayShown false: the scene and
-    // the host's chrome alone (the wallpaper preview and its back button).
-    void Draw(const RenderView& view);
+    // the host's chrome alone (the wallpaper preview and its back button). targetKept: that
+    // framebuffer keeps its pixels from frame to frame (see Renderer::Draw).
+    void Draw(const RenderView& view, bool targetKept = false);
 
     // The two renderers, for tests and benchmarks that look at how a frame was drawn.
     const Renderer& Scene() const { return *scene_; }

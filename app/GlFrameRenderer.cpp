@@ -21,7 +21,7 @@ public:
 
     void Draw(const RenderView& view) override {
         target->Bind();
-        pass->Draw(view);
+        pass->Draw(view, true); // an offscreen target keeps its pixels
         target->Finish();
     }
 

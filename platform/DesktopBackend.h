@@ -68,6 +68,9 @@ public:
     virtual bool BindForDrawing(std::size_t i) = 0;
     // Shows what was drawn on surface i since BindForDrawing.
     virtual void Present(std::size_t i) = 0;
+    // Surface i, bound for drawing, still holds what was drawn into it before its last Present
+    // (its back buffer is kept, not swapped for another): a frame may then redraw only what moved.
+    virtual bool BackBufferKept(std::size_t /*i*/) const { return false; }
     // What surface i's back buffer holds, rows from the top: read after drawing, before Present.
     virtual void ReadBack(std::size_t i, Image& into) const = 0;
 

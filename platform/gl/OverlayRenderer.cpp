@@ -76,9 +76,9 @@ OverlayRenderer::~OverlayRenderer() {
     ImGui::DestroyContext(context_);
 }
 
-void OverlayRenderer::Submit(ImDrawList& list, int width, int height) {
+bool OverlayRenderer::Submit(ImDrawList& list, int width, int height) {
     if (list.VtxBuffer.Size == 0) {
-        return;
+        return false;
     }
     ImDrawList* lists[] = {&list};
     ImDrawData data;
@@ -91,6 +91,7 @@ void OverlayRenderer::Submit(ImDrawList& list, int width, int height) {
     data.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     data.FramebufferScale = ImVec2(1.0f, 1.0f);
     ImGui_ImplOpenGL3_RenderDrawData(&data);
+    return true;
 }
 
 OverlayRenderer::Command OverlayRenderer::Commanded(const ImDrawCmd& c) {
@@ -254,22 +255,25 @@ bool OverlayRenderer::Prepare(const RenderView& view, bool withTree) {
     return true;
 }
 
-void OverlayRenderer::Finish(bool coverDrawn) {
+bool OverlayRenderer::Finish(bool coverDrawn) {
     if (pending_ == Pending::Nothing) {
-        return;
+        return false;
     }
     ImGui::SetCurrentContext(context_);
     GlStateGuard guard(!gles_);
+    bool drew = false;
     if (pending_ == Pending::Frame) {
         if (plan_ == TreePath::Kept && !coverDrawn) {
             LayKept(width_, height_);
+            drew = true;
         } else if (plan_ == TreePath::Drawn) {
-            Submit(tree_.List(), width_, height_);
+            drew = Submit(tree_.List(), width_, height_);
         }
         lastPath_ = plan_ == TreePath::Kept && coverDrawn ? TreePath::Covered : plan_;
     }
-    Submit(labels_.List(), width_, height_);
+    drew = Submit(labels_.List(), width_, height_) || drew;
     pending_ = Pending::Nothing;
+    return drew;
 }
 
 } // namespace stardrift

@@ -58,8 +58,8 @@ public:
     const SceneCover* Cover() const { return plan_ == TreePath::Kept ? &cover_ : nullptr; }
     // Draws what Prepare made on top of the bound framebuffer: the tree (unless coverDrawn, when
     // the scene renderer has laid Cover() in), then the labels and the chrome. Leaves the GL
-    // state as it found it.
-    void Finish(bool coverDrawn);
+    // state as it found it. True when it drew anything at all into the framebuffer.
+    bool Finish(bool coverDrawn);
 
     // How the last frame showed the tree: drawn afresh, laid over from the kept picture, laid in
     // by the scene renderer from the kept picture, or nothing to show.
@@ -85,7 +85,7 @@ private:
 
     OverlayRenderer(Log& log, std::string fontPath, bool gles);
     Status Init();
-    void Submit(ImDrawList& list, int width, int height);
+    bool Submit(ImDrawList& list, int width, int height); // false: the list was empty
     static Command Commanded(const ImDrawCmd& command);
     bool SameAsLast(const ImDrawList& list);
     bool MakeKept(int width, int height);

@@ -6,6 +6,9 @@
 //      with the bottom row first; any other copy is a shaded full-screen pass, several times
 //      the cost of the whole scene. So for a window the cache is kept in the window's layout
 //      (drawn mirrored, copied back mirrored: the same picture on any GL, memcpy on Mesa's).
+//      On a target that keeps its pixels and still holds the last frame (KeptFrame.h), the copy
+//      is replaced by the last frame's stars drawn again with the Wipe program, which writes the
+//      cache's pixels over their squares alone: the same picture for a few percent of the pixels.
 //   2. At 100 % the stars are added straight onto the target.
 //   3. Below 100 % (offscreen path) the stars are drawn into a small target on black, and laid
 //      over the target star by star (background + stars, written, not blended): only the stars'
@@ -22,6 +25,7 @@
 
 #include "platform/gl/GlStateGuard.h"
 #include "platform/gl/Shaders.h"
+#include "platform/gl/SoftwareRenderer.h"
 #include "platform/gl/SpriteReach.h"
 
 #include <algorithm>
@@ -76,6 +80,19 @@ Mat4 Projection(const CameraView& camera, float aspect, float nearClip, float fa
     return m;
 }
 
+// The pixels of star's square at the reference height at full brightness, as the star vertex
+// shader sizes it (a pixel wider for the wipe): an upper bound of what drawing it again costs.
+float SquareArea(const Star& star) {
+    const float peak =
+        std::max({star.color.r, star.color.g, star.color.b}) * std::clamp(star.color.a, 0.0f, 1.0f);
+    if (!(peak >= 0.002f)) {
+        return 0.0f;
+    }
+    const float sprite = std::max(std::max(star.size, 0.0f) * kGlowSpan, kMinSprite);
+    const float side = std::max(sprite * SpriteReach(peak), 1.0f) + 1.0f;
+    return side * side;
+}
+
 void Clips(const CameraView& camera, float& nearClip, float& farClip) {
     nearClip = camera.nearClip > 1e-4f ? camera.nearClip : 1e-4f;
     farClip = camera.farClip > nearClip * 1.001f ? camera.farClip : nearClip * 1000.0f;
@@ -104,8 +121,9 @@ bool Renderer::Build() {
     covered_ = BuildProgram(ShaderKind::Covered, gles_, log_);
     starsCovered_ = BuildProgram(ShaderKind::StarsCovered, gles_, log_);
     starRoomProgram_ = BuildProgram(ShaderKind::StarRoom, gles_, log_);
+    wipe_ = BuildProgram(ShaderKind::Wipe, gles_, log_);
     if (!background_ || !stars_ || !composite_ || !covered_ || !starsCovered_ || !starRoomProgram_ ||
-        !skyMeshes_.Build(gles_, log_)) {
+        !wipe_ || !skyMeshes_.Build(gles_, log_)) {
         return false;
     }
     emptyVertexArray_ = GlVertexArray::Make();
@@ -131,6 +149,8 @@ bool Renderer::Build() {
     starUniforms_ = starLocations(stars_.Get());
     starsCoveredUniforms_ = starLocations(starsCovered_.Get());
     compositeUniforms_ = starLocations(composite_.Get());
+    wipeUniforms_ = starLocations(wipe_.Get());
+    wipeFlipHeight_ = glGetUniformLocation(wipe_.Get(), "u_flipHeight");
     compositeInvSize_ = glGetUniformLocation(composite_.Get(), "u_invTargetSize");
     coveredFlipHeight_ = glGetUniformLocation(covered_.Get(), "u_flipHeight");
     coveredRect_ = glGetUniformLocation(covered_.Get(), "u_rect");
@@ -150,11 +170,11 @@ bool Renderer::Build() {
         glUniform1i(glGetUniformLocation(p.Get(), "u_overlay"), 2);
         glUniform1i(glGetUniformLocation(p.Get(), "u_starRoom"), 2);
     };
-    for (const GlProgram* p : {&composite_, &covered_, &starsCovered_, &starRoomProgram_}) {
+    for (const GlProgram* p : {&composite_, &covered_, &starsCovered_, &starRoomProgram_, &wipe_}) {
         units(*p);
     }
     const std::array<float, kReachEntries> reach = SpriteReachTable();
-    for (const GlProgram* p : {&stars_, &starsCovered_, &composite_}) {
+    for (const GlProgram* p : {&stars_, &starsCovered_, &composite_, &wipe_}) {
         glUseProgram(p->Get());
         glUniform1fv(glGetUniformLocation(p->Get(), "u_reach"), static_cast<GLsizei>(reach.size()),
                      reach.data());
@@ -169,11 +189,7 @@ bool Renderer::Build() {
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rbSize);
     maxSize_ = std::min(texSize, rbSize);
 
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view renderer = name != nullptr ? name : "";
-    for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
-        software_ = software_ || renderer.find(soft) != std::string_view::npos;
-    }
+    software_ = IsSoftwareRenderer();
     if (scalePath_ == ScalePath::Auto) {
         scalePath_ = software_ ? ScalePath::FullSize : ScalePath::Offscreen;
     }
@@ -189,6 +205,7 @@ void Renderer::ReleaseCaches() {
     scene_ = RenderTarget{};
     backgroundValid_ = false;
     coveredValid_ = false;
+    kept_.valid = false;
 }
 
 bool Renderer::CheckView(const RenderView& view) {
@@ -223,6 +240,7 @@ void Renderer::DrawBackground(const BackgroundView& bg) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     cachedBackground_ = bg;
     backgroundValid_ = true;
+    cornerKnown_ = false;
     coveredValid_ = false; // it holds the old background
 }
 
@@ -349,6 +367,10 @@ void Renderer::Upload(FieldCopy& copy, const StarField& field) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered.size() * sizeof(Star)),
                  ordered.empty() ? nullptr : ordered.data(), GL_STATIC_DRAW);
     copy.count = static_cast<GLsizei>(ordered.size());
+    copy.squareArea.assign(ordered.size() + 1, 0.0f);
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        copy.squareArea[i + 1] = copy.squareArea[i] + SquareArea(ordered[i]);
+    }
     copy.cells = std::move(sorted.cells);
     copy.firsts.assign(copy.cells.size(), 0);
     copy.counts.assign(copy.cells.size(), 0);
@@ -357,11 +379,12 @@ void Renderer::Upload(FieldCopy& copy, const StarField& field) {
 
 // targetHeight: the height of the target the stars are drawn into; upscale: full-size pixels per
 // pixel of it. Both passes below 100 % get the same values, so they size each sprite alike.
-void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float targetHeight, float upscale) {
+ViewVolume Renderer::SetFrameUniforms(const CameraView& camera, int width, int height, const StarUniforms& u,
+                                      float targetHeight, float upscale) {
     float nearClip = 0.0f, farClip = 0.0f;
-    Clips(view.camera, nearClip, farClip);
-    const Mat4 projection = Projection(
-        view.camera, static_cast<float>(view.width) / static_cast<float>(view.height), nearClip, farClip);
+    Clips(camera, nearClip, farClip);
+    const Mat4 projection =
+        Projection(camera, static_cast<float>(width) / static_cast<float>(height), nearClip, farClip);
     glUniformMatrix4fv(u.projection, 1, GL_FALSE, projection.data());
     glUniform1f(u.pixelsPerSize, kGlowSpan * targetHeight / kReferenceHeight);
     glUniform1f(u.minSprite, kMinSprite);
@@ -374,37 +397,130 @@ void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float t
     glUniform2f(u.fadeNear, nearClip, std::min(nearFade, farClip));
     glUniform2f(u.fadeFar, farClip * 0.85f, farClip);
     ViewVolume volume;
-    const float targetWidth = targetHeight * static_cast<float>(view.width) / static_cast<float>(view.height);
+    const float targetWidth = targetHeight * static_cast<float>(width) / static_cast<float>(height);
     WidenForSprites(volume, projection[0], projection[5], targetWidth, targetHeight, maxSprite);
     volume.nearZ = nearClip;
     volume.farZ = farClip;
+    return volume;
+}
+
+// The cells of copy in view, drawn with draw's pose and twinkle.
+std::size_t Renderer::DrawField(FieldCopy& copy, const KeptField& draw, const CameraView& camera, double time,
+                                const StarUniforms& u, ViewVolume& volume, float targetHeight, double& area) {
+    const Mat4 modelView = ModelView(draw.pose, camera.pose, draw.atInfinity);
+    glUniformMatrix4fv(u.modelView, 1, GL_FALSE, modelView.data());
+    const double wave = std::fmod(time * static_cast<double>(draw.twinkleSpeed), static_cast<double>(kTwoPi));
+    glUniform1f(u.twinkleBase, std::isfinite(wave) ? static_cast<float>(wave) : 0.0f);
+    glUniform1f(u.twinkleAmount, std::clamp(draw.twinkleAmount, 0.0f, 1.0f));
+    volume.modelView = modelView;
+    volume.scale =
+        std::max({std::abs(draw.pose.scale.x), std::abs(draw.pose.scale.y), std::abs(draw.pose.scale.z)});
+    const std::size_t runs = VisibleRuns(copy.cells, volume, copy.firsts, copy.counts);
+    if (runs == 0) {
+        return 0;
+    }
+    glBindVertexArray(copy.vertexArray.Get());
+    if (gles_) { // OpenGL ES 3.0 has no multi-draw
+        for (std::size_t r = 0; r < runs; ++r) {
+            glDrawArrays(GL_POINTS, copy.firsts[r], copy.counts[r]);
+        }
+    } else {
+        glMultiDrawArrays(GL_POINTS, copy.firsts.data(), copy.counts.data(), static_cast<GLsizei>(runs));
+    }
+    std::size_t stars = 0;
+    double referenceArea = 0.0;
+    for (std::size_t r = 0; r < runs; ++r) {
+        const auto first = static_cast<std::size_t>(copy.firsts[r]);
+        const auto count = static_cast<std::size_t>(copy.counts[r]);
+        referenceArea += copy.squareArea[first + count] - copy.squareArea[first];
+        stars += count;
+    }
+    const double scale = targetHeight / kReferenceHeight;
+    area += referenceArea * scale * scale;
+    return stars;
+}
+
+void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float targetHeight, float upscale,
+                          KeptFrame* record) {
+    ViewVolume volume = SetFrameUniforms(view.camera, view.width, view.height, u, targetHeight, upscale);
+    if (record != nullptr) {
+        record->fields.clear();
+        record->starsDrawn = 0;
+        record->squaresArea = 0.0;
+        record->camera = view.camera;
+        record->time = view.time;
+    }
     for (const StarDraw& draw : view.stars) {
         if (draw.field == nullptr || draw.field->stars.empty()) {
             continue;
         }
         FieldCopy* copy = FieldFor(*draw.field);
-        const Mat4 modelView = ModelView(draw.pose, view.camera.pose, draw.field->atInfinity);
-        glUniformMatrix4fv(u.modelView, 1, GL_FALSE, modelView.data());
-        const double wave =
-            std::fmod(view.time * static_cast<double>(draw.field->twinkleSpeed), static_cast<double>(kTwoPi));
-        glUniform1f(u.twinkleBase, std::isfinite(wave) ? static_cast<float>(wave) : 0.0f);
-        glUniform1f(u.twinkleAmount, std::clamp(draw.field->twinkleAmount, 0.0f, 1.0f));
-        volume.modelView = modelView;
-        volume.scale =
-            std::max({std::abs(draw.pose.scale.x), std::abs(draw.pose.scale.y), std::abs(draw.pose.scale.z)});
-        const std::size_t runs = VisibleRuns(copy->cells, volume, copy->firsts, copy->counts);
-        if (runs == 0) {
-            continue;
+        const KeptField field{copy->id,
+                              copy->revision,
+                              draw.pose,
+                              draw.field->twinkleSpeed,
+                              draw.field->twinkleAmount,
+                              draw.field->atInfinity};
+        double area = 0.0;
+        const std::size_t stars =
+            DrawField(*copy, field, view.camera, view.time, u, volume, targetHeight, area);
+        if (record != nullptr && stars > 0) {
+            record->fields.push_back(field);
+            record->starsDrawn += stars;
+            record->squaresArea += area;
         }
-        glBindVertexArray(copy->vertexArray.Get());
-        if (gles_) { // OpenGL ES 3.0 has no multi-draw
-            for (std::size_t r = 0; r < runs; ++r) {
-                glDrawArrays(GL_POINTS, copy->firsts[r], copy->counts[r]);
-            }
-        } else {
-            glMultiDrawArrays(GL_POINTS, copy->firsts.data(), copy->counts.data(),
-                              static_cast<GLsizei>(runs));
-        }
+    }
+}
+
+Renderer::FieldCopy* Renderer::CopyWithId(std::uint64_t id) {
+    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const FieldCopy& c) { return c.id == id; });
+    return it == fields_.end() ? nullptr : &*it;
+}
+
+// The kept frame can be wiped: the same target layout and size, every field it drew still on the
+// GPU as it drew it, and its stars fewer than a full copy is worth.
+bool Renderer::CanWipe(int framebuffer, int width, int height, bool windowRows) {
+    if (!kept_.valid || kept_.framebuffer != framebuffer || kept_.width != width || kept_.height != height ||
+        kept_.windowRows != windowRows ||
+        !WipeCheaperThanCopy(kept_.starsDrawn, kept_.squaresArea, width, height)) {
+        return false;
+    }
+    const bool copiesKept = std::all_of(kept_.fields.begin(), kept_.fields.end(), [&](const KeptField& f) {
+        const FieldCopy* copy = CopyWithId(f.id);
+        return copy != nullptr && copy->revision == f.revision;
+    });
+    return copiesKept && (!software_ || CornerIsBackground(framebuffer, windowRows));
+}
+
+// A software rasteriser's window may drop its back buffer for a new one on a swap that changes
+// drawable (one context, several windows) or size; the pixel at the target's corner, where a
+// star seldom is, then no longer holds the background. A star there only costs a full copy.
+bool Renderer::CornerIsBackground(int framebuffer, bool windowRows) {
+    if (!cornerKnown_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
+        glReadPixels(0, windowRows ? backgroundCache_.height - 1 : 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     backgroundCorner_.data());
+        cornerKnown_ = true;
+    }
+    std::array<unsigned char, 4> corner{};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner.data());
+    return corner == backgroundCorner_;
+}
+
+// The kept frame's stars drawn again, each square given back the background under it.
+void Renderer::WipeKeptStars() {
+    glDisable(GL_BLEND);
+    glUseProgram(wipe_.Get());
+    glUniform1f(wipeFlipHeight_, kept_.windowRows ? static_cast<float>(kept_.height) : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
+    ViewVolume volume = SetFrameUniforms(kept_.camera, kept_.width, kept_.height, wipeUniforms_,
+                                         static_cast<float>(kept_.height), 1.0f);
+    double area = 0.0;
+    for (const KeptField& field : kept_.fields) {
+        DrawField(*CopyWithId(field.id), field, kept_.camera, kept_.time, wipeUniforms_, volume,
+                  static_cast<float>(kept_.height), area);
     }
 }
 
@@ -437,8 +553,11 @@ void Renderer::DrawSkyMeshes(const RenderView& view, GLuint output, bool covered
     }
 }
 
-bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
+bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool targetKept) {
     coverDrawn_ = false;
+    if (!targetKept) {
+        kept_.valid = false;
+    }
     if (!CheckView(view)) {
         return false;
     }
@@ -477,14 +596,26 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
         !(cachedBackground_.base == bg.base) || !(cachedBackground_.glowTop == bg.glowTop) ||
         !(cachedBackground_.glowBottom == bg.glowBottom)) {
         DrawBackground(bg);
+        kept_.valid = false; // it holds the old background
     }
     const bool covered = fullSize && cover != nullptr && TakesCover(*cover, width, height) &&
                          UpdateCovered(*cover, windowRows);
-    const RenderTarget& base = covered ? coveredCache_ : backgroundCache_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer.Get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
-    const int top = windowRows ? 0 : height; // a mirrored cache is copied back mirrored
-    glBlitFramebuffer(0, 0, width, height, 0, height - top, width, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!covered && fullSize && CanWipe(output, width, height, windowRows)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
+        glViewport(0, 0, width, height);
+        WipeKeptStars();
+        ++wipedFrames_;
+    } else {
+        const RenderTarget& base = covered ? coveredCache_ : backgroundCache_;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer.Get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
+        const int top = windowRows ? 0 : height; // a mirrored cache is copied back mirrored
+        glBlitFramebuffer(0, 0, width, height, 0, height - top, width, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // Only a frame of the background and stars alone can be wiped next time: a sky mesh's
+    // triangles and lines cover pixels the stars' squares do not.
+    const bool keep = targetKept && fullSize && !covered && view.skyMeshes.empty();
+    kept_.valid = false;
 
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
@@ -499,7 +630,13 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover) {
         } else {
             glUseProgram(stars_.Get());
         }
-        DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(height), 1.0f);
+        DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(height), 1.0f,
+                   keep ? &kept_ : nullptr);
+        kept_.valid = keep;
+        kept_.framebuffer = output;
+        kept_.width = width;
+        kept_.height = height;
+        kept_.windowRows = windowRows;
     } else if (scene_.Ensure(sceneWidth, sceneHeight, GL_LINEAR, false, log_)) {
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer.Get());
         glViewport(0, 0, sceneWidth, sceneHeight);

@@ -12,11 +12,13 @@
 #include "platform/RenderView.h"
 #include "platform/Result.h"
 #include "platform/gl/GlHandle.h"
+#include "platform/gl/KeptFrame.h"
 #include "platform/gl/RenderTarget.h"
 #include "platform/gl/SceneCover.h"
 #include "platform/gl/SkyMeshPass.h"
 #include "platform/gl/StarCells.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,9 +57,19 @@ public:
     // (ONE, ONE_MINUS_SRC_ALPHA) and CoverDrawn() is true: the caller must not lay it again.
     // Otherwise (another size, a small cover, the Offscreen path) the cover is left out and
     // CoverDrawn() is false: the caller lays it over.
-    bool Draw(const RenderView& view, const SceneCover* cover = nullptr);
+    // targetKept: the framebuffer bound keeps its pixels from frame to frame (an offscreen
+    // target, or a window whose swap copies its back buffer out and leaves it be). Then, when it
+    // still holds this renderer's last frame of the same size and nothing was drawn over it
+    // since (TargetDrawnOver), and that frame's stars were few enough, the background is put back
+    // under those stars alone instead of copied whole: the same picture, to the bit.
+    bool Draw(const RenderView& view, const SceneCover* cover = nullptr, bool targetKept = false);
     // The last Draw laid its cover into the frame.
     bool CoverDrawn() const { return coverDrawn_; }
+    // The caller drew over the last frame (the overlay, a label, the chrome): the next frame
+    // copies the whole background again.
+    void TargetDrawnOver() { kept_.valid = false; }
+    // Frames so far whose background was put back under the last frame's stars alone.
+    std::uint64_t WipedFrames() const { return wipedFrames_; }
     // How often the background under a cover was made: once per change of the cover's revision,
     // the background's colours or the size, never for a frame that changes none of them.
     std::uint64_t CoveredBuilds() const { return coveredBuilds_; }
@@ -89,7 +101,10 @@ private:
         GlBuffer buffer;
         GlVertexArray vertexArray;
         std::vector<StarCell> cells; // the buffer holds the stars in the cells' order
-        std::vector<GLint> firsts;   // this frame's runs of visible cells, as long as cells
+        // squareArea[i]: the pixels, at the reference height, of the squares of the buffer's
+        // first i stars at full brightness (what a wipe of them costs, about)
+        std::vector<float> squareArea;
+        std::vector<GLint> firsts; // this frame's runs of visible cells, as long as cells
         std::vector<GLsizei> counts;
     };
     struct StarUniforms {
@@ -105,8 +120,19 @@ private:
     bool UpdateCovered(const SceneCover& cover, bool windowRows);
     void DrawStarRoom(const SceneCover& cover, bool windowRows);
     FieldCopy* FieldFor(const StarField& field);
+    FieldCopy* CopyWithId(std::uint64_t id);
     void Upload(FieldCopy& copy, const StarField& field);
-    void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale);
+    ViewVolume SetFrameUniforms(const CameraView& camera, int width, int height, const StarUniforms& u,
+                                float targetHeight, float upscale);
+    // Returns the stars drawn, and adds the pixels of their squares (about) to area.
+    std::size_t DrawField(FieldCopy& copy, const KeptField& draw, const CameraView& camera, double time,
+                          const StarUniforms& u, ViewVolume& volume, float targetHeight, double& area);
+    // record, when not null, is filled with what the stars were drawn from.
+    void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale,
+                    KeptFrame* record = nullptr);
+    bool CanWipe(int framebuffer, int width, int height, bool windowRows);
+    bool CornerIsBackground(int framebuffer, bool windowRows);
+    void WipeKeptStars();
     void ForgetIdleFields();
     void DrawSkyMeshes(const RenderView& view, GLuint output, bool covered);
 
@@ -132,6 +158,13 @@ private:
     StarUniforms starsCoveredUniforms_;
     StarUniforms compositeUniforms_;
     GLint compositeInvSize_ = -1;
+    GlProgram wipe_;
+    StarUniforms wipeUniforms_;
+    GLint wipeFlipHeight_ = -1;
+    KeptFrame kept_;
+    std::array<unsigned char, 4> backgroundCorner_{}; // the cache's pixel at the target's (0, 0)
+    bool cornerKnown_ = false;
+    std::uint64_t wipedFrames_ = 0;
 
     RenderTarget backgroundCache_;
     bool backgroundValid_ = false;

@@ -149,6 +149,10 @@ void main() {
 #ifdef COMPOSITE
     // Cover the scene sprite; its rim is dark, so the filter's spill past it need not be drawn.
     gl_PointSize = drawn * u_upscale;
+#elif defined(WIPE)
+    // A pixel wider on each side than the star drew: another program's rounding of the same
+    // centre and size may differ by a fraction of a pixel, and a ring of old light would stay.
+    gl_PointSize = drawn + 1.0;
 #else
     gl_PointSize = drawn;
 #endif
@@ -241,6 +245,22 @@ void main() {
 }
 )";
 
+// The background put back under a star of the last frame, read from the background cache (which
+// may be mirrored, see u_flipHeight above) and written, not blended: the pixel is then exactly
+// what a copy of the whole cache would have made it.
+constexpr const char* kWipeFs = R"(
+uniform sampler2D u_background;
+uniform float u_flipHeight;
+out vec4 o_color;
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    if (u_flipHeight > 0.0) {
+        pixel.y = int(u_flipHeight) - 1 - pixel.y;
+    }
+    o_color = texelFetch(u_background, pixel, 0);
+}
+)";
+
 std::string InfoLog(GLuint object, bool program) {
     GLint length = 0;
     if (program) {
@@ -282,6 +302,8 @@ const char* KindName(ShaderKind kind) {
         return "sky mesh";
     case ShaderKind::SkyMeshCovered:
         return "covered sky mesh";
+    case ShaderKind::Wipe:
+        return "wipe";
     }
     return "?";
 }
@@ -331,6 +353,8 @@ Sources SourcesOf(ShaderKind kind) {
         return {kSkyMeshVs, kSkyMeshFs, ""};
     case ShaderKind::SkyMeshCovered:
         return {kSkyMeshVs, kSkyMeshFs, "#define COVERED 1\n"};
+    case ShaderKind::Wipe:
+        return {kStarVs, kWipeFs, "#define WIPE 1\n"};
     }
     return {kStarVs, kStarFs, ""};
 }

@@ -21,6 +21,7 @@ enum class ShaderKind {
     StarRoom,       // what the cover lets through and what a star may add, per pixel of its bounds
     SkyMesh,        // vertex-coloured triangles and lines added onto the target (SkyMeshPass.cpp)
     SkyMeshCovered, // SkyMesh, each pixel dimmed by what the cover lets through
+    Wipe,           // the last frame's stars' squares, a little wider, given back the background
 };
 
 // The sky meshes' sources, kept with their pass (SkyMeshPass.cpp).

@@ -251,6 +251,10 @@ void WaylandDesktop::Present(std::size_t i) {
     surfaces_[i].waiting = true;
 }
 
+bool WaylandDesktop::BackBufferKept(std::size_t i) const {
+    return i < surfaces_.size() && impl_->surfaces[outputOf_[i]]->BufferKept();
+}
+
 void WaylandDesktop::ReadBack(std::size_t i, Image& into) const {
     ReadBackBuffer(surfaces_[i].width, surfaces_[i].height, into);
 }

@@ -45,6 +45,7 @@ public:
     std::optional<double> RecheckAt() const override;
     bool BindForDrawing(std::size_t i) override;
     void Present(std::size_t i) override;
+    bool BackBufferKept(std::size_t i) const override;
     void ReadBack(std::size_t i, Image& into) const override;
     const std::string& Description() const override { return description_; }
 

@@ -2,6 +2,7 @@
 #include "platform/wayland/WaylandEgl.h"
 
 #include "platform/gl/KeepDriverLoaded.h"
+#include "platform/gl/SoftwareRenderer.h"
 
 #include <epoxy/gl.h>
 #include <wayland-egl.h>
@@ -58,6 +59,7 @@ Result<std::unique_ptr<WaylandEgl>> WaylandEgl::Create(wl_display* display) {
     const char* extensions = eglQueryString(self->display_, EGL_EXTENSIONS);
     self->currentless_ =
         extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context") != nullptr;
+    self->bufferAge_ = extensions != nullptr && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
     for (const bool gles : {false, true}) {
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
                                            EGL_WINDOW_BIT,
@@ -143,6 +145,17 @@ void WaylandEgl::Release() {
 
 void WaylandEgl::Swap(EGLSurface surface) {
     eglSwapBuffers(display_, surface);
+}
+
+bool WaylandEgl::BufferKept(EGLSurface surface) const {
+    if (bufferAge_) {
+        EGLint age = 0;
+        return eglQuerySurface(display_, surface, EGL_BUFFER_AGE_EXT, &age) && age == 1;
+    }
+    if (!softwareSwap_) {
+        softwareSwap_ = SoftwareSwapKeepsBackBuffer();
+    }
+    return *softwareSwap_;
 }
 
 std::string WaylandEgl::Description() const {

@@ -16,6 +16,7 @@
 #include <wayland-client.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct wl_egl_window;
@@ -39,6 +40,10 @@ public:
     // Leaves no surface current (before one is destroyed), the context staying usable.
     void Release();
     void Swap(EGLSurface surface);
+    // surface, current now, is drawn into the buffer it was drawn into before its last swap:
+    // EGL_EXT_buffer_age says 1, or, without it, the renderer is Mesa's software rasteriser,
+    // which draws into a buffer of its own and copies it out at each swap.
+    bool BufferKept(EGLSurface surface) const;
 
     // "EGL on Wayland (llvmpipe (LLVM 15.0.6, 256 bits), OpenGL ES 3.2 Mesa 22.3.6)", once current.
     std::string Description() const;
@@ -49,7 +54,9 @@ private:
     EGLConfig config_ = nullptr;
     EGLContext context_ = EGL_NO_CONTEXT;
     EGLSurface current_ = EGL_NO_SURFACE;
-    bool currentless_ = false; // EGL_KHR_surfaceless_context: Release may leave none current
+    bool currentless_ = false;                 // EGL_KHR_surfaceless_context: Release may leave none current
+    bool bufferAge_ = false;                   // EGL_EXT_buffer_age
+    mutable std::optional<bool> softwareSwap_; // asked once, with the context current
 };
 
 } // namespace stardrift

@@ -40,6 +40,8 @@ public:
     double WaitingSince() const { return waitingSince_; }
 
     bool MakeCurrent();
+    // Current now, and drawn into the buffer it was drawn into before its last Present.
+    bool BufferKept() const { return egl_.BufferKept(eglSurface_); }
     // Asks for the next frame callback, then swaps (which commits).
     void Present();
 

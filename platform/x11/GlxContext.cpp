@@ -3,6 +3,7 @@
 #include "platform/x11/GlxContext.h"
 
 #include "platform/gl/KeepDriverLoaded.h"
+#include "platform/gl/SoftwareRenderer.h"
 
 #include <epoxy/gl.h>
 #include <epoxy/glx.h>
@@ -111,6 +112,21 @@ bool GlxContext::MakeCurrent(Window window) {
 
 void GlxContext::Swap(Window window) {
     glXSwapBuffers(display_.Get(), window);
+}
+
+bool GlxContext::BackBufferKept(Window window) const {
+    if (!bufferAge_) {
+        bufferAge_ = epoxy_has_glx_extension(display_.Get(), display_.Screen(), "GLX_EXT_buffer_age");
+    }
+    if (*bufferAge_) {
+        unsigned int age = 0;
+        glXQueryDrawable(display_.Get(), window, GLX_BACK_BUFFER_AGE_EXT, &age);
+        return age == 1;
+    }
+    if (!softwareSwap_) {
+        softwareSwap_ = SoftwareSwapKeepsBackBuffer();
+    }
+    return *softwareSwap_;
 }
 
 std::string GlxContext::Description() const {

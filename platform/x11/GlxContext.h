@@ -33,6 +33,10 @@ public:
     // Makes the context current on window (a no-op when it already is); false when GLX refuses.
     bool MakeCurrent(Window window);
     void Swap(Window window);
+    // window's back buffer, current now, still holds what was drawn into it before its last swap:
+    // the driver says its age is 1 (GLX_EXT_buffer_age), or, without that, the renderer is Mesa's
+    // software rasteriser (SoftwareSwapKeepsBackBuffer).
+    bool BackBufferKept(Window window) const;
     // "GLX (llvmpipe (LLVM 15.0.6, 256 bits), 4.5 (Core Profile) Mesa 22.3.6)", once current.
     std::string Description() const;
 
@@ -43,7 +47,9 @@ private:
     XVisualInfo* info_ = nullptr;
     GLXContext context_ = nullptr;
     Window current_ = None;
-    std::vector<Window> unpaced_; // windows whose swap interval is already 0
+    mutable std::optional<bool> bufferAge_;    // GLX_EXT_buffer_age, asked once
+    mutable std::optional<bool> softwareSwap_; // asked once, with the context current
+    std::vector<Window> unpaced_;              // windows whose swap interval is already 0
 };
 
 } // namespace stardrift

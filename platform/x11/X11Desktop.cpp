@@ -258,6 +258,10 @@ void X11Desktop::Present(std::size_t i) {
     impl_->glx->Swap(impl_->windows[i]->Id());
 }
 
+bool X11Desktop::BackBufferKept(std::size_t i) const {
+    return impl_->glx->BackBufferKept(impl_->windows[i]->Id());
+}
+
 void X11Desktop::ReadBack(std::size_t i, Image& into) const {
     ReadBackBuffer(surfaces_[i].width, surfaces_[i].height, into);
 }

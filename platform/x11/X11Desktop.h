@@ -54,6 +54,7 @@ public:
     // refuses (the window went away).
     bool BindForDrawing(std::size_t i) override;
     void Present(std::size_t i) override;
+    bool BackBufferKept(std::size_t i) const override;
     // What surface i's back buffer holds, rows from the top: read after drawing, before Present.
     void ReadBack(std::size_t i, Image& into) const override;
     // Surface i is paused: frame becomes its background. Resume drops it.
