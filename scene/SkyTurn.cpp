@@ -15,10 +15,11 @@ constexpr double kDegToRadD = std::numbers::pi / 180.0;
 
 } // namespace
 
-void SkyTurn::OnFirstFrame() {
+void SkyTurn::OnCreate() {
     const std::int64_t now = Ctx().GetClock().NowUtcTicks();
     clock_ = SkyClock(now);
     clock_.SetFactor(timeLapse, now);
+    Turn();
 }
 
 void SkyTurn::OnFrame() {
@@ -34,7 +35,11 @@ void SkyTurn::Turn() {
             longitude = s.longitude->Value() / 100.0;
         }
     }
-    shownTicks_ = clock_.SkyTicksAt(Ctx().GetClock().NowUtcTicks());
+    const std::int64_t now = Ctx().GetClock().NowUtcTicks();
+    if (clock_.Factor() != static_cast<double>(timeLapse)) {
+        clock_.SetFactor(timeLapse, now);
+    }
+    shownTicks_ = clock_.SkyTicksAt(now);
     const double lst = LocalMeanSiderealDegrees(JulianDayOfTicks(shownTicks_), longitude) * kDegToRadD;
     Object().GetTransform().localRotation = HorizonTurn(lst, latitude * kDegToRadD);
 }

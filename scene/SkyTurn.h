@@ -6,9 +6,10 @@
 //
 // | callback     | does                                                                     |
 // |--------------|--------------------------------------------------------------------------|
-// | first frame  | anchors the sky clock at the wall clock's UTC now, at factor timeLapse;   |
-// |              | then as every frame                                                       |
-// | every frame  | localRotation = HorizonTurn(LMST at the clock's instant, latitude)        |
+// | created      | anchors the sky clock at the wall clock's UTC now; then as every frame,   |
+// |              | so a set made in the middle of a frame is never drawn unturned            |
+// | every frame  | a timeLapse changed since re-anchors the clock there (no jump);           |
+// |              | localRotation = HorizonTurn(LMST at the clock's instant, latitude)        |
 #pragma once
 
 #include "platform/Component.h"
@@ -24,11 +25,11 @@ public:
     double latitudeDeg = 0.0;  // north positive; without a scene controller
     double longitudeDeg = 0.0; // east positive; likewise
 
-    // The sky's instant (UTC ticks) the latest turn showed; 0 before the first frame.
+    // The sky's instant (UTC ticks) the latest turn showed.
     std::int64_t ShownTicks() const { return shownTicks_; }
 
 protected:
-    void OnFirstFrame() override;
+    void OnCreate() override;
     void OnFrame() override;
 
 private:

@@ -235,6 +235,17 @@ TEST(SkyLayer, TheLayerHoldsTheCatalogueAtInfinityWithTheGlowAndLinesItsOptionsA
     }
 }
 
+TEST(SkyLayer, ALayerIsTurnedOverTheObserverAsSoonAsItIsMadeBeforeAnyFrame) {
+    BuildWorld w;
+    SceneObject& sky = w.Build({});
+    const double lst = LocalMeanSiderealDegrees(JulianDayOfTicks(w.clock.utc), 0.0) * kDeg;
+    const SkyRotation expected = EquatorToHorizon(lst, 0.0);
+    for (const Vec3& e : {Equator(0, 90), Equator(30, 0), Equator(200, -45)}) {
+        ExpectNear(sky.GetTransform().Rotation() * SkyFrameOf(e), expected(e), kDirectionTolerance,
+                   "a set made in the middle of a frame is drawn turned in that frame");
+    }
+}
+
 TEST(SkyLayer, TheBrightestStarsShowBrightestAndBiggest) {
     BuildWorld w;
     const StarField& field = *w.Build({.magnitudeLimit = 8.0f}).GetComponent<StarField>();
