@@ -15,6 +15,8 @@
 //      footprints are touched, where a full-screen upscale would cost several frames' worth on a
 //      software rasteriser. Still, each scene pixel becomes 1/scale^2 target pixels, so there a
 //      smaller scene is never cheaper than drawing the stars at full size, which Auto does.
+//   Sky meshes are added after the stars; at full size without a cover, the glow of those at
+//   infinity is kept in a copy of the background (SkyGlowCache) that step 1 copies instead.
 //   With a cover, at full size, step 1 copies the covered cache instead (the background with the
 //   cover over it, made once per change of either, in the background cache's layout, so the copy
 //   stays a memcpy), and every star fragment is dimmed by the cover's alpha where it falls and
@@ -199,6 +201,7 @@ bool Renderer::Build() {
 void Renderer::ReleaseCaches() {
     fields_.clear();
     skyMeshes_.Release();
+    glowCache_.Release();
     backgroundCache_ = RenderTarget{};
     coveredCache_ = RenderTarget{};
     starRoom_ = RenderTarget{};
@@ -241,6 +244,7 @@ void Renderer::DrawBackground(const BackgroundView& bg) {
     cachedBackground_ = bg;
     backgroundValid_ = true;
     cornerKnown_ = false;
+    ++backgroundDraws_;
     coveredValid_ = false; // it holds the old background
 }
 
@@ -547,10 +551,32 @@ void Renderer::DrawSkyMeshes(const RenderView& view, GLuint output, bool covered
     skyMeshes_.Begin(projection, covered ? starRoom_.texture.Get() : 0);
     for (const SkyMeshDraw& draw : view.skyMeshes) {
         if (draw.mesh != nullptr) {
-            skyMeshes_.Draw(*draw.mesh, ModelView(draw.pose, view.camera.pose, draw.mesh->atInfinity),
-                            frame_);
+            const SkyMeshParts parts =
+                glowCache_.Holds(*draw.mesh) ? SkyMeshParts::Lines : SkyMeshParts::Both;
+            skyMeshes_.Draw(*draw.mesh, ModelView(draw.pose, view.camera.pose, draw.mesh->atInfinity), frame_,
+                            parts);
         }
     }
+}
+
+// The background with the glow of the meshes at infinity in it, at full size without a cover;
+// the background alone otherwise (the offscreen path's composite reads the background under each
+// star, and a cover's frames are drawn as they come).
+const RenderTarget& Renderer::GlowBase(const RenderView& view, bool cached) {
+    std::array<SkyGlowCache::Item, SkyGlowCache::kMaxMeshes + 1> items;
+    std::size_t count = 0;
+    for (const SkyMeshDraw& draw : view.skyMeshes) {
+        if (cached && count < items.size() && draw.mesh != nullptr && draw.mesh->atInfinity &&
+            !draw.mesh->indices.empty()) {
+            items[count++] = {draw.mesh, ModelView(draw.pose, view.camera.pose, true)};
+        }
+    }
+    float nearClip = 0.0f, farClip = 0.0f;
+    Clips(view.camera, nearClip, farClip);
+    const Mat4 projection = Projection(
+        view.camera, static_cast<float>(view.width) / static_cast<float>(view.height), nearClip, farClip);
+    return glowCache_.Base(backgroundCache_, backgroundDraws_, projection, items.data(), count, skyMeshes_,
+                           frame_, log_);
 }
 
 bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool targetKept) {
@@ -603,10 +629,12 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool target
     if (!covered && fullSize && CanWipe(output, width, height, windowRows)) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
         glViewport(0, 0, width, height);
+        GlowBase(view, false); // nothing of the glow is kept for this frame: the pass draws it whole
         WipeKeptStars();
         ++wipedFrames_;
     } else {
-        const RenderTarget& base = covered ? coveredCache_ : backgroundCache_;
+        const RenderTarget& glowed = GlowBase(view, fullSize && !covered); // also when covered: no glow kept
+        const RenderTarget& base = covered ? coveredCache_ : glowed;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer.Get());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
         const int top = windowRows ? 0 : height; // a mirrored cache is copied back mirrored

@@ -15,6 +15,7 @@
 #include "platform/gl/KeptFrame.h"
 #include "platform/gl/RenderTarget.h"
 #include "platform/gl/SceneCover.h"
+#include "platform/gl/SkyGlowCache.h"
 #include "platform/gl/SkyMeshPass.h"
 #include "platform/gl/StarCells.h"
 
@@ -91,6 +92,8 @@ public:
     ScalePath ActiveScalePath() const { return scalePath_; }
     std::size_t CachedFieldCount() const { return fields_.size(); }
     std::size_t CachedSkyMeshCount() const { return skyMeshes_.CachedCount(); }
+    // How often the sky's glow was drawn into its kept copy of the background (SkyGlowCache).
+    std::uint64_t GlowRedraws() const { return glowCache_.Redraws(); }
 
 private:
     struct FieldCopy {
@@ -135,6 +138,7 @@ private:
     void WipeKeptStars();
     void ForgetIdleFields();
     void DrawSkyMeshes(const RenderView& view, GLuint output, bool covered);
+    const RenderTarget& GlowBase(const RenderView& view, bool cached);
 
     Log& log_;
     bool gles_;
@@ -182,6 +186,8 @@ private:
 
     std::vector<FieldCopy> fields_;
     SkyMeshPass skyMeshes_;
+    SkyGlowCache glowCache_;
+    std::uint64_t backgroundDraws_ = 0;
     bool reportedBadSize_ = false;
     bool reportedBadScale_ = false;
 };

@@ -1,6 +1,7 @@
-// SkyMeshPass: see SkyMeshPass.h. The glow is faint and smooth, so 8 bits would show its steps as
-// bands: each pixel adds a fixed fraction of a step from an integer hash (no per-pixel
-// trigonometry, which a software rasteriser pays for in full).
+// SkyMeshPass: see SkyMeshPass.h. A faint smooth glow in 8 bits would show its steps as bands, but
+// it is added onto the background, whose half step of noise dithers the sum: the glow needs none
+// of its own, and every instruction per pixel counts on a software rasteriser, where the glow's
+// area is most of what it costs.
 #include "platform/gl/SkyMeshPass.h"
 
 #include "platform/gl/Shaders.h"
@@ -29,11 +30,7 @@ out vec4 o_color;
 uniform sampler2D u_starRoom; // see the stars' COVERED: what the cover lets through, per pixel
 #endif
 void main() {
-    uvec2 p = uvec2(gl_FragCoord.xy);
-    uint h = p.x * 1973u + p.y * 9277u;
-    h = (h ^ (h >> 13u)) * 0x5bd1e995u;
-    float dither = float((h >> 8u) & 255u) / 65025.0; // 0 to 1/255
-    vec3 light = v_color + vec3(dither);
+    vec3 light = v_color;
 #ifdef COVERED
     vec4 room = texelFetch(u_starRoom, ivec2(gl_FragCoord.xy), 0);
     light = min(light * room.a, room.rgb);
@@ -125,7 +122,8 @@ void SkyMeshPass::Upload(Copy& copy, const SkyMesh& mesh) {
     copy.revision = mesh.Revision();
 }
 
-void SkyMeshPass::Draw(const SkyMesh& mesh, const std::array<float, 16>& modelView, std::uint64_t frame) {
+void SkyMeshPass::Draw(const SkyMesh& mesh, const std::array<float, 16>& modelView, std::uint64_t frame,
+                       SkyMeshParts parts) {
     Copy& copy = CopyOf(mesh);
     if (copy.revision != mesh.Revision()) {
         Upload(copy, mesh);
@@ -133,12 +131,16 @@ void SkyMeshPass::Draw(const SkyMesh& mesh, const std::array<float, 16>& modelVi
     copy.lastFrame = frame;
     glUniformMatrix4fv(active_->modelView, 1, GL_FALSE, modelView.data());
     glBindVertexArray(copy.vertexArray.Get());
-    if (copy.triangleIndices > 0) {
+    if (copy.triangleIndices > 0 && parts != SkyMeshParts::Lines) {
         glDrawElements(GL_TRIANGLES, copy.triangleIndices, GL_UNSIGNED_INT, nullptr);
     }
-    if (copy.lineVertices > 0) {
+    if (copy.lineVertices > 0 && parts != SkyMeshParts::Triangles) {
         glDrawArrays(GL_LINES, copy.firstLine, copy.lineVertices);
     }
+}
+
+void SkyMeshPass::Touch(const SkyMesh& mesh, std::uint64_t frame) {
+    CopyOf(mesh).lastFrame = frame;
 }
 
 void SkyMeshPass::ForgetIdle(std::uint64_t frame, std::uint64_t idleFrames) {

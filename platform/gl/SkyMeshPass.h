@@ -15,6 +15,8 @@
 
 namespace stardrift {
 
+enum class SkyMeshParts { Triangles, Lines, Both };
+
 class SkyMeshPass {
 public:
     // Builds the programs; false when they do not build (the output is then in log).
@@ -23,9 +25,12 @@ public:
     // Starts the frame's meshes: projection (column-major) for all, and with room (non-zero)
     // the star room's texture, which dims each pixel as the cover over it lets through.
     void Begin(const std::array<float, 16>& projection, GLuint room);
-    // Draws mesh with modelView (column-major); uploads it first when new or changed. After a
-    // mesh's first frame it allocates nothing.
-    void Draw(const SkyMesh& mesh, const std::array<float, 16>& modelView, std::uint64_t frame);
+    // Draws parts of mesh with modelView (column-major); uploads it first when new or changed.
+    // After a mesh's first frame it allocates nothing.
+    void Draw(const SkyMesh& mesh, const std::array<float, 16>& modelView, std::uint64_t frame,
+              SkyMeshParts parts = SkyMeshParts::Both);
+    // Keeps mesh's copy as drawn this frame without drawing it (its picture is kept elsewhere).
+    void Touch(const SkyMesh& mesh, std::uint64_t frame);
     // Frees the copies of meshes not drawn for more than idleFrames frames.
     void ForgetIdle(std::uint64_t frame, std::uint64_t idleFrames);
     void Release() { copies_.clear(); }

@@ -1,9 +1,14 @@
 // Fields and sky meshes at infinity: the camera's travel never shifts them while its turn does,
 // where the same stars drawn as near ones do move; a sky mesh adds its triangles' and lines' light
-// under the same rule, and is uploaded once and kept while it is drawn.
+// under the same rule, and is uploaded once and kept while it is drawn. The glow of a mesh at
+// infinity is kept with the background and drawn again only when the view turned further than
+// SkyGlowCache::kMaxDrift or the background changed, while the lines follow every frame; a kept
+// glow differs from one drawn afresh by at most a step or two.
 #include "tests/platform/gl/GlTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace stardrift::test {
 namespace {
@@ -111,6 +116,56 @@ TEST_F(SkyAtInfinityTest, AMeshIsUploadedOnceAndItsChangesReachTheFrame) {
     const Image changed = Render(view);
     EXPECT_EQ(renderer_->CachedSkyMeshCount(), 1u) << "the same copy, uploaded again";
     EXPECT_GT(MeanColor(changed).r, MeanColor(first).r + 5.0) << "the new colours are drawn";
+}
+
+// A soft disc in the middle of the view: bright at its centre, dark at its rim, as the glow is.
+void FillSoftDisc(SkyMesh& mesh) {
+    mesh.atInfinity = true;
+    mesh.vertices = {{{0.0f, 0.0f, 1.0f}, {0.20f, 0.22f, 0.28f, 1.0f}}};
+    constexpr int kRim = 24;
+    for (int k = 0; k < kRim; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / kRim;
+        mesh.vertices.push_back({{0.25f * std::cos(a), 0.45f * std::sin(a), 1.0f}, {0, 0, 0, 1}});
+        mesh.indices.insert(mesh.indices.end(), {0u, 1u + static_cast<std::uint32_t>(k),
+                                                 1u + static_cast<std::uint32_t>((k + 1) % kRim)});
+    }
+    const Color line{0.3f, 0.3f, 0.4f, 1.0f};
+    mesh.lineVertices = {{{-0.5f, 0.5f, 1.0f}, line}, {{0.5f, 0.5f, 1.0f}, line}};
+}
+
+RenderView Turned(RenderView view, float degrees) {
+    view.camera.pose.rotation = Quat::AngleAxis(degrees, {1, 0, 0});
+    return view;
+}
+
+TEST_F(SkyAtInfinityTest, TheGlowIsDrawnAgainOnlyWhenTheViewTurnedFarEnough) {
+    SkyMesh mesh;
+    FillSoftDisc(mesh);
+    const SkyMeshDraw draws[] = {{&mesh, {}}};
+    RenderView view = PlainView(kWidth, kHeight);
+    view.skyMeshes = draws;
+    const Image first = Render(view);
+    ASSERT_EQ(renderer_->GlowRedraws(), 1u);
+    // Under the drift (about 0.4°): the kept glow, and the lines drawn where they now are.
+    const Image small = Render(Turned(view, 0.15f));
+    EXPECT_EQ(renderer_->GlowRedraws(), 1u) << "a turn of 0.15° keeps the glow";
+    EXPECT_GT(CountDifferent(first, small, kSame), 0) << "the lines follow every frame";
+    // The kept glow (and this frame's lines) against the frame drawn afresh, by a renderer of its own.
+    auto fresh = Renderer::Create(log_);
+    ASSERT_TRUE(fresh) << fresh.Error();
+    EXPECT_EQ(CountDifferent(small, Render(**fresh, Turned(view, 0.15f)), kSame), 0);
+    mesh.MarkChanged();
+    Render(Turned(view, 0.15f));
+    EXPECT_EQ(renderer_->GlowRedraws(), 2u) << "a changed mesh is drawn again";
+    // Beyond the drift, and after a change of the background.
+    Render(Turned(view, 1.0f));
+    EXPECT_EQ(renderer_->GlowRedraws(), 3u) << "a turn of a degree draws the glow again";
+    RenderView other = Turned(view, 1.0f);
+    other.background.base = {0.3f, 0.1f, 0.1f, 1.0f};
+    other.background.revision = 7;
+    const Image red = Render(other);
+    EXPECT_EQ(renderer_->GlowRedraws(), 4u) << "a new background draws the glow again";
+    EXPECT_GT(MeanColor(red).r, MeanColor(first).r + 30.0) << "on the new background";
 }
 
 } // namespace
