@@ -17,8 +17,9 @@ constexpr int kLevels = 5;
 // the band's core is a soft haze under the stars.
 constexpr Color kGlowColor{0.125f, 0.135f, 0.165f, 1.0f};
 constexpr Color kLineColor{0.075f, 0.100f, 0.150f, 1.0f};
-// Nodes fainter than this (of full strength) are dark: cells all of whose corners are, are left out.
-constexpr float kLit = 0.012f;
+// Nodes fainter than this (of full strength) add under two steps of 255 and count as dark: cells
+// all of whose corners are, are left out, as the glow's area is what it costs to draw.
+constexpr float kLit = 0.025f;
 constexpr float kBlurNodes = 1.3f; // the blur's standard deviation, in grid steps along a great circle
 
 double Wrap180(double d) {

@@ -48,7 +48,7 @@ constexpr SetLook kLooks[] = {
     {"deep-field", 5, {{{372, 0.1164}, {534, 0.1184}, {369, 0.1165}}}},
     {"milky-way", 6, {{{3468, 0.1448}, {2706, 0.1377}, {1469, 0.1250}}}},
     // Measured when the set was added, at Berlin's place (the zone's), the sky of 23:00 there.
-    {"real-sky", 7, {{{318, 0.1286}, {283, 0.1534}, {258, 0.1287}}}, "Europe/Berlin"},
+    {"real-sky", 7, {{{273, 0.1272}, {270, 0.1512}, {234, 0.1277}}}, "Europe/Berlin"},
 };
 
 void PrintTo(const SetLook& set, std::ostream* os) {
