@@ -1,10 +1,10 @@
-// Renderer: draws a RenderView (gradient background, star fields, camera) with OpenGL 3.3 core or
-// OpenGL ES 3.0, whichever the current context is. It owns every GL object it makes and keeps
-// them between frames: the background is drawn once per colour set and target size and copied
-// afterwards; each star field is uploaded once per revision. It does not make contexts or
-// windows, and draws nothing but the 3D scene (OverlayRenderer draws the overlay on top), but
-// for a still picture over it (a SceneCover) which it lays in itself, so that a frame under a
-// still overlay costs about what the scene alone does.
+// Renderer: draws a RenderView (gradient background, star fields, sky meshes, camera) with OpenGL
+// 3.3 core or OpenGL ES 3.0, whichever the current context is. It owns every GL object it makes and
+// keeps them between frames: the background is drawn once per colour set and target size and
+// copied afterwards; each star field and sky mesh is uploaded once per revision. It does not make
+// contexts or windows, and draws nothing but the 3D scene (OverlayRenderer draws the overlay on
+// top), but for a still picture over it (a SceneCover) which it lays in itself, so that a frame
+// under a still overlay costs about what the scene alone does.
 // Invariant: every call, the destructor included, happens with the creating context current.
 #pragma once
 
