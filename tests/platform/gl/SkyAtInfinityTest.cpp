@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace stardrift::test {
 namespace {
@@ -166,6 +167,33 @@ TEST_F(SkyAtInfinityTest, TheGlowIsDrawnAgainOnlyWhenTheViewTurnedFarEnough) {
     const Image red = Render(other);
     EXPECT_EQ(renderer_->GlowRedraws(), 4u) << "a new background draws the glow again";
     EXPECT_GT(MeanColor(red).r, MeanColor(first).r + 30.0) << "on the new background";
+}
+
+TEST_F(SkyAtInfinityTest, UnderACoverTheGlowIsDrawnWholeEvenAfterItWasKept) {
+    SkyMesh mesh;
+    FillSoftDisc(mesh);
+    mesh.lineVertices.clear();
+    const SkyMeshDraw draws[] = {{&mesh, {}}};
+    RenderView view = PlainView(kWidth, kHeight);
+    view.skyMeshes = draws;
+    const Image uncovered = Render(view);
+    ASSERT_EQ(renderer_->GlowRedraws(), 1u);
+    // A clear picture over the whole frame: what it lets through is everything.
+    GlTexture clear = GlTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, clear.Get());
+    const std::vector<std::uint8_t> none(static_cast<std::size_t>(kWidth * kHeight * 4), 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, none.data());
+    const SceneCover cover{&clear, kWidth, kHeight, 0, 0, kWidth, kHeight, 1};
+    auto target = OffscreenTarget::Create(kWidth, kHeight);
+    ASSERT_TRUE(target) << target.Error();
+    (*target)->Bind();
+    ASSERT_TRUE(renderer_->Draw(view, &cover));
+    ASSERT_TRUE(renderer_->CoverDrawn());
+    Image covered;
+    (*target)->ReadPixels(covered);
+    // A pixel or two may round otherwise through the room's 8-bit texels; a glow left out differs
+    // over the whole disc, thousands of pixels.
+    EXPECT_LT(CountDifferent(uncovered, covered, kSame), 20) << "the glow under a clear cover, whole";
 }
 
 } // namespace
