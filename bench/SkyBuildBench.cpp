@@ -32,7 +32,7 @@ void WholeBuild(benchmark::State& state, bool lines) {
     StarLayer layer;
     layer.shape = StarShape::Sky;
     layer.sky.lines = lines;
-    layer.sky.magnitudeLimit = 7.0f; // as the built-in set
+    layer.sky.magnitudeLimit = 6.5f; // as the built-in set
     for (auto _ : state) {
         SceneObject& object = scene.CreateObject("sky");
         BuildSkyLayer(object, layer, SkyDir());
@@ -62,7 +62,7 @@ void BM_PrecessStars(benchmark::State& state) {
     const auto stars = LoadSkyStars(SkyDir());
     for (auto _ : state) {
         const PrecessionTurn turn = PrecessionFromJ2000(JulianDayOfTicks(kSomeNight));
-        benchmark::DoNotOptimize(SkyStars(*stars, turn, 7.0f).data());
+        benchmark::DoNotOptimize(SkyStars(*stars, turn, 6.5f).data());
     }
 }
 
