@@ -13,9 +13,12 @@ bool SkyGlowCache::Fresh(std::uint64_t backgroundDraws, const Mat4& projection, 
     if (!valid_ || backgroundDraws != backgroundDraws_ || count != count_) {
         return false;
     }
-    for (std::size_t k = 0; k < 16; ++k) {
-        if (std::abs(projection[k] - projection_[k]) > 0.002f * std::max(1.0f, std::abs(projection_[k]))) {
-            return false; // the zoom or the aspect changed
+    // A zoom moves the frame's edges by the change of the half view's tangent, 1 / f: the same
+    // measure as a turn, so a narrow view takes a large change of f and a wide one a small one.
+    // The other entries are depth only, which an additive glow does not use.
+    for (std::size_t k : {std::size_t{0}, std::size_t{5}}) {
+        if (!(std::abs(1.0f / projection[k] - 1.0f / projection_[k]) <= kMaxDrift)) {
+            return false;
         }
     }
     for (std::size_t i = 0; i < count; ++i) {

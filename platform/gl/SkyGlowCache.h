@@ -1,7 +1,7 @@
 // SkyGlowCache: the frame's background with the sky meshes' glow (their triangles) added, kept
 // between frames. On a software rasteriser the glow's area is its whole cost (the Milky Way across
 // the view is about a million pixels a frame at phone size), while the glow is so soft that a shift
-// of a few pixels changes it by under a step of 255. So it is drawn again only when its view has
+// of a few pixels changes it by a step or two of 255. So it is drawn again only when its view has
 // turned by more than kMaxDrift, or the background, the projection or a mesh changed, and the frame
 // copies the cache where it copied the background: a memcpy for a memcpy, in the same layout.
 // Only meshes at infinity are kept (their view is their rotation alone); lines never are.
@@ -24,9 +24,10 @@ public:
     using Mat4 = std::array<float, 16>; // column-major
 
     // The most a view may turn before the glow is drawn again, as the largest change of an entry
-    // of its rotation (about radians): 0.007 is 0.4°, 14 pixels at 2340 px over 67°, where the
-    // Milky Way's steepest blurred edge (about 4 steps of 255 a degree) moves by under two steps.
-    static constexpr float kMaxDrift = 0.007f;
+    // of its rotation (about radians): 0.0105 is 0.6°, 21 pixels at 2340 px over 67°. Measured on
+    // the Milky Way's core at 1080x2340, the glow turned by 0.6° changes no channel of any pixel by
+    // more than 3 of 255 and 2 % of them by 2, where the glow itself spans about 40.
+    static constexpr float kMaxDrift = 0.0105f;
     static constexpr std::size_t kMaxMeshes = 4;
 
     struct Item {

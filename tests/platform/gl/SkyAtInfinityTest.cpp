@@ -147,7 +147,7 @@ TEST_F(SkyAtInfinityTest, TheGlowIsDrawnAgainOnlyWhenTheViewTurnedFarEnough) {
     view.skyMeshes = draws;
     const Image first = Render(view);
     ASSERT_EQ(renderer_->GlowRedraws(), 1u);
-    // Under the drift (about 0.4°): the kept glow, and the lines drawn where they now are.
+    // Under the drift (about 0.6°): the kept glow, and the lines drawn where they now are.
     const Image small = Render(Turned(view, 0.15f));
     EXPECT_EQ(renderer_->GlowRedraws(), 1u) << "a turn of 0.15° keeps the glow";
     EXPECT_GT(CountDifferent(first, small, kSame), 0) << "the lines follow every frame";
