@@ -4,11 +4,15 @@
 // infinity is kept with the background and drawn again only when the view turned further than
 // SkyGlowCache::kMaxDrift or the background changed, while the lines follow every frame; a kept
 // glow differs from one drawn afresh by at most a step or two.
+#include "platform/gl/SkyGlowCache.h"
+#include "platform/gl/SkyMeshPass.h"
 #include "tests/platform/gl/GlTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace stardrift::test {
@@ -194,6 +198,58 @@ TEST_F(SkyAtInfinityTest, UnderACoverTheGlowIsDrawnWholeEvenAfterItWasKept) {
     // A pixel or two may round otherwise through the room's 8-bit texels; a glow left out differs
     // over the whole disc, thousands of pixels.
     EXPECT_LT(CountDifferent(uncovered, covered, kSame), 20) << "the glow under a clear cover, whole";
+}
+
+// A window's buffer on a software rasteriser keeps its rows from the top, and the background cache
+// and the glow's copy of it are kept in that layout so the frame's copy stays a memcpy: the glow
+// kept there is the upright one with its rows turned over, not drawn upside down in place.
+TEST(SkyGlowCacheLayout, AGlowKeptInAWindowsRowsIsTheUprightOneTurnedOver) {
+    auto context = EglContext::Create({.preferGles = false}); // the window's layout is desktop GL's
+    if (!context) {
+        GTEST_SKIP() << "no desktop GL context: " << context.Error();
+    }
+    constexpr int kW = 64, kH = 128;
+    FakeLog log;
+    SkyMeshPass pass;
+    ASSERT_TRUE(pass.Build(false, log));
+    SkyMesh mesh;
+    mesh.atInfinity = true;
+    const Color glow{0.3f, 0.3f, 0.3f, 1.0f};
+    // A triangle in the upper left of the view only.
+    mesh.vertices = {{{-0.5f, 0.1f, 1.0f}, glow}, {{0.0f, 0.1f, 1.0f}, glow}, {{-0.5f, 0.5f, 1.0f}, glow}};
+    mesh.indices = {0, 1, 2};
+    const SkyGlowCache::Mat4 identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // A plain perspective: x and y over z, depth kept inside the clip range.
+    const SkyGlowCache::Mat4 projection{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1, 0, 0, 0, 0};
+    const SkyGlowCache::Item item{&mesh, identity};
+    std::array<std::vector<std::uint8_t>, 2> pixels;
+    std::array<SkyGlowCache, 2> caches;
+    std::array<RenderTarget, 2> backgrounds;
+    for (int rows = 0; rows < 2; ++rows) {
+        RenderTarget& background = backgrounds[static_cast<std::size_t>(rows)];
+        ASSERT_TRUE(background.Ensure(kW, kH, GL_NEAREST, rows == 1, log));
+        glBindFramebuffer(GL_FRAMEBUFFER, background.framebuffer.Get());
+        glClearColor(0.05f, 0.05f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const RenderTarget& kept =
+            caches[static_cast<std::size_t>(rows)].Base(background, 1, projection, &item, 1, pass, 1, log);
+        ASSERT_NE(&kept, &background) << "the glow is kept";
+        std::vector<std::uint8_t>& out = pixels[static_cast<std::size_t>(rows)];
+        out.resize(static_cast<std::size_t>(kW * kH * 4));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.framebuffer.Get());
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    }
+    int lit = 0, differ = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const std::uint8_t* upright = &pixels[0][static_cast<std::size_t>((y * kW + x) * 4)];
+            const std::uint8_t* turned = &pixels[1][static_cast<std::size_t>(((kH - 1 - y) * kW + x) * 4)];
+            lit += upright[0] > 40 ? 1 : 0;
+            differ += std::abs(upright[0] - turned[0]) > 2 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, kW * kH / 50) << "the triangle is in the upright copy";
+    EXPECT_EQ(differ, 0) << "the window's copy holds the same picture with its rows turned over";
 }
 
 } // namespace
