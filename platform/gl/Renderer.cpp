@@ -146,6 +146,7 @@ bool Renderer::Build() {
         u.fadeNear = glGetUniformLocation(program, "u_fadeNear");
         u.fadeFar = glGetUniformLocation(program, "u_fadeFar");
         u.upscale = glGetUniformLocation(program, "u_upscale");
+        u.halfTarget = glGetUniformLocation(program, "u_halfTarget");
         return u;
     };
     starUniforms_ = starLocations(stars_.Get());
@@ -381,10 +382,10 @@ void Renderer::Upload(FieldCopy& copy, const StarField& field) {
     copy.revision = field.Revision();
 }
 
-// targetHeight: the height of the target the stars are drawn into; upscale: full-size pixels per
-// pixel of it. Both passes below 100 % get the same values, so they size each sprite alike.
+// targetWidth x targetHeight: the size of the target the stars are drawn into; upscale: full-size
+// pixels per pixel of it. Both passes below 100 % get the same values, so they size each sprite alike.
 ViewVolume Renderer::SetFrameUniforms(const CameraView& camera, int width, int height, const StarUniforms& u,
-                                      float targetHeight, float upscale) {
+                                      float targetWidth, float targetHeight, float upscale) {
     float nearClip = 0.0f, farClip = 0.0f;
     Clips(camera, nearClip, farClip);
     const Mat4 projection =
@@ -400,8 +401,8 @@ ViewVolume Renderer::SetFrameUniforms(const CameraView& camera, int width, int h
     const float nearFade = nearClip + std::max(nearClip * 4.0f, 0.5f);
     glUniform2f(u.fadeNear, nearClip, std::min(nearFade, farClip));
     glUniform2f(u.fadeFar, farClip * 0.85f, farClip);
+    glUniform2f(u.halfTarget, 0.5f * targetWidth, 0.5f * targetHeight);
     ViewVolume volume;
-    const float targetWidth = targetHeight * static_cast<float>(width) / static_cast<float>(height);
     WidenForSprites(volume, projection[0], projection[5], targetWidth, targetHeight, maxSprite);
     volume.nearZ = nearClip;
     volume.farZ = farClip;
@@ -444,9 +445,10 @@ std::size_t Renderer::DrawField(FieldCopy& copy, const KeptField& draw, const Ca
     return stars;
 }
 
-void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float targetHeight, float upscale,
-                          KeptFrame* record) {
-    ViewVolume volume = SetFrameUniforms(view.camera, view.width, view.height, u, targetHeight, upscale);
+void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float targetWidth,
+                          float targetHeight, float upscale, KeptFrame* record) {
+    ViewVolume volume =
+        SetFrameUniforms(view.camera, view.width, view.height, u, targetWidth, targetHeight, upscale);
     if (record != nullptr) {
         record->fields.clear();
         record->starsDrawn = 0;
@@ -519,8 +521,9 @@ void Renderer::WipeKeptStars() {
     glUniform1f(wipeFlipHeight_, kept_.windowRows ? static_cast<float>(kept_.height) : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
-    ViewVolume volume = SetFrameUniforms(kept_.camera, kept_.width, kept_.height, wipeUniforms_,
-                                         static_cast<float>(kept_.height), 1.0f);
+    ViewVolume volume =
+        SetFrameUniforms(kept_.camera, kept_.width, kept_.height, wipeUniforms_,
+                         static_cast<float>(kept_.width), static_cast<float>(kept_.height), 1.0f);
     double area = 0.0;
     for (const KeptField& field : kept_.fields) {
         DrawField(*CopyWithId(field.id), field, kept_.camera, kept_.time, wipeUniforms_, volume,
@@ -658,8 +661,8 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool target
         } else {
             glUseProgram(stars_.Get());
         }
-        DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(height), 1.0f,
-                   keep ? &kept_ : nullptr);
+        DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(width),
+                   static_cast<float>(height), 1.0f, keep ? &kept_ : nullptr);
         kept_.valid = keep;
         kept_.framebuffer = output;
         kept_.width = width;
@@ -672,7 +675,8 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool target
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(stars_.Get());
         const float upscale = static_cast<float>(height) / static_cast<float>(sceneHeight);
-        DrawFields(view, starUniforms_, static_cast<float>(sceneHeight), upscale);
+        DrawFields(view, starUniforms_, static_cast<float>(sceneWidth), static_cast<float>(sceneHeight),
+                   upscale);
 
         glDisable(GL_BLEND);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
@@ -683,7 +687,8 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool target
         glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, scene_.texture.Get());
-        DrawFields(view, compositeUniforms_, static_cast<float>(sceneHeight), upscale);
+        DrawFields(view, compositeUniforms_, static_cast<float>(sceneWidth), static_cast<float>(sceneHeight),
+                   upscale);
     }
     DrawSkyMeshes(view, static_cast<GLuint>(output), covered);
     ForgetIdleFields();

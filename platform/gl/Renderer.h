@@ -112,7 +112,8 @@ private:
     };
     struct StarUniforms {
         GLint modelView = -1, projection = -1, pixelsPerSize = -1, minSprite = -1, maxSprite = -1,
-              twinkleBase = -1, twinkleAmount = -1, fadeNear = -1, fadeFar = -1, upscale = -1;
+              twinkleBase = -1, twinkleAmount = -1, fadeNear = -1, fadeFar = -1, upscale = -1,
+              halfTarget = -1;
     };
 
     Renderer(Log& log, bool gles, const RendererOptions& options);
@@ -126,13 +127,13 @@ private:
     FieldCopy* CopyWithId(std::uint64_t id);
     void Upload(FieldCopy& copy, const StarField& field);
     ViewVolume SetFrameUniforms(const CameraView& camera, int width, int height, const StarUniforms& u,
-                                float targetHeight, float upscale);
+                                float targetWidth, float targetHeight, float upscale);
     // Returns the stars drawn, and adds the pixels of their squares (about) to area.
     std::size_t DrawField(FieldCopy& copy, const KeptField& draw, const CameraView& camera, double time,
                           const StarUniforms& u, ViewVolume& volume, float targetHeight, double& area);
     // record, when not null, is filled with what the stars were drawn from.
-    void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetHeight, float upscale,
-                    KeptFrame* record = nullptr);
+    void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetWidth,
+                    float targetHeight, float upscale, KeptFrame* record = nullptr);
     bool CanWipe(int framebuffer, int width, int height, bool windowRows);
     bool CornerIsBackground(int framebuffer, bool windowRows);
     void WipeKeptStars();

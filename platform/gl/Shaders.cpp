@@ -124,7 +124,11 @@ uniform float u_reach[19];
 
 flat out vec3 v_color; // a point's inputs are the same at every pixel: none need interpolating
 flat out float v_white; // how much whiter than its tint the core burns
-flat out float v_reach; // the drawn square's half side, in units of the whole sprite's
+// The sprite's centre in the target's pixels, and 2 / its size in pixels: the fragment finds its
+// place in the sprite from its own gl_FragCoord. gl_PointCoord would be the one input a software
+// rasteriser sets up per star and interpolates per pixel, about a tenth of a dense set's frame.
+flat out vec3 v_spot;
+uniform vec2 u_halfTarget; // half the target's size in pixels, as its viewport has it
 
 void main() {
     vec4 viewPos = u_modelView * vec4(a_position, 1.0);
@@ -145,7 +149,8 @@ void main() {
     // for far less fill. The entry at or above the star's peak never cuts it shorter.
     int step = int(clamp(ceil((log2(max(peak, 1e-6)) + 9.0) * 2.0), 0.0, 18.0));
     float drawn = max(sprite * u_reach[step], 1.0);
-    v_reach = drawn / sprite;
+    // The drawn square may be cut to the reach, but the profile stays the whole sprite's.
+    v_spot = vec3((gl_Position.xy / max(gl_Position.w, 1e-6) + 1.0) * u_halfTarget, 2.0 / sprite);
 #ifdef COMPOSITE
     // Cover the scene sprite; its rim is dark, so the filter's spill past it need not be drawn.
     gl_PointSize = drawn * u_upscale;
@@ -180,7 +185,7 @@ void main() {
 constexpr const char* kStarFs = R"(
 flat in vec3 v_color;
 flat in float v_white;
-flat in float v_reach;
+flat in vec3 v_spot;
 out vec4 o_color;
 #ifdef COVERED
 flat in vec4 v_room;
@@ -195,7 +200,7 @@ float Exp2Approx(float x) {
     return (1.0 + f * (0.6565 + 0.3435 * f)) * intBitsToFloat((int(whole) + 127) << 23);
 }
 void main() {
-    vec2 p = (gl_PointCoord * 2.0 - 1.0) * v_reach;
+    vec2 p = (gl_FragCoord.xy - v_spot.xy) * v_spot.z;
     float r2 = dot(p, p);
     float edge = max(1.0 - r2, 0.0);
     // A tight core, a soft halo around it and a faint wide glow fading to the sprite's edge.

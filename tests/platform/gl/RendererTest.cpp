@@ -185,6 +185,55 @@ TEST_F(RendererTest, AStarsSpriteFollowsTheProfileItsReachIsWorkedOutFrom) {
     }
 }
 
+// A star off the centre, between pixel centres, on a target that is not square: its sprite's light
+// is centred where the star lands, on the full-size path and on the small scene's. A sprite whose
+// profile is placed from the wrong target size or the wrong corner shows its light pulled aside.
+TEST_F(RendererTest, AnOffCentreStarsLightIsCentredWhereItLands) {
+    struct Case {
+        const char* name;
+        ScalePath path;
+        float scale;
+        double tolerance; // pixels; the small scene's pixels are twice as wide and filtered
+    } cases[] = {{"full size", ScalePath::FullSize, 1.0f, 0.15},
+                 {"half-size scene", ScalePath::Offscreen, 0.5f, 0.5}};
+    const double px = 0.23 * kWidth + 0.37, py = 0.7 * kHeight + 0.61; // from the left and the top
+    const float z = 10.0f;
+    const float focal = 1.0f / std::tan(30.0f * kDegToRad); // PlainView's 60 degrees
+    const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+    StarField field;
+    const float x = static_cast<float>(px / kWidth * 2.0 - 1.0) * aspect * z / focal;
+    const float y = static_cast<float>(1.0 - py / kHeight * 2.0) * z / focal;
+    field.stars.push_back({{x, y, z}, {1, 1, 1, 0.6f}, 12.0f, 0.0f}); // about 19.5 pixels across
+    StarDraw draw{&field, {}};
+    for (const Case& c : cases) {
+        auto created = Renderer::Create(log_, {c.path});
+        ASSERT_TRUE(created) << created.Error();
+        RenderView view = PlainView(kWidth, kHeight);
+        const Image plain = Render(**created, view);
+        view.stars = {&draw, 1};
+        view.renderScale = c.scale;
+        const Image image = Render(**created, view);
+        double weight = 0, sx = 0, sy = 0, brightest = 0;
+        int bx = -1, by = -1;
+        for (int j = static_cast<int>(py) - 20; j <= static_cast<int>(py) + 20; ++j) {
+            for (int i = static_cast<int>(px) - 20; i <= static_cast<int>(px) + 20; ++i) {
+                const double d = image.Pixel(i, j)[1] - plain.Pixel(i, j)[1];
+                weight += d;
+                sx += d * (i + 0.5);
+                sy += d * (j + 0.5);
+                if (d > brightest) {
+                    brightest = d, bx = i, by = j;
+                }
+            }
+        }
+        ASSERT_GT(weight, 0) << c.name << ": the star is not drawn";
+        EXPECT_NEAR(sx / weight, px, c.tolerance) << c.name;
+        EXPECT_NEAR(sy / weight, py, c.tolerance) << c.name;
+        EXPECT_NEAR(bx, static_cast<int>(px), 1) << c.name;
+        EXPECT_NEAR(by, static_cast<int>(py), 1) << c.name;
+    }
+}
+
 TEST_F(RendererTest, ZeroFieldOfViewGivesTheBackgroundAndACentredStar) {
     const Image plain = Render(PlainView(kWidth, kHeight));
     const float angles[] = {0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN()};
