@@ -35,10 +35,14 @@ test: deps-test
 	@$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
+# intercept_tls_get_addr=0: this toolchain's leak checker keeps the dynamic TLS ranges it saw
+# through __tls_get_addr, and with glibc 2.36 one of them (the GL driver's LLVM) can read as
+# garbage at exit, so the checker's own tracer crashes, depending only on the binary's layout.
+# Static TLS and the threads' stacks are still scanned.
 test-sanitize: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSTARDRIFT_SANITIZE=ON -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 bench: deps-bench
