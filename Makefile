@@ -36,7 +36,7 @@ test: deps-test
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # intercept_tls_get_addr=0: this toolchain's leak checker keeps the dynamic TLS ranges it saw
-# through __tls_get_addr, and with glibc 2.36 one of them (the GL driver's LLVM) can read as
+# through __tls_get_addr, and with glibc 2.36 one of them (of a library the GL driver loads) can read as
 # garbage at exit, so the checker's own tracer crashes, depending only on the binary's layout.
 # Static TLS and the threads' stacks are still scanned.
 test-sanitize: deps-test
