@@ -7,10 +7,9 @@
 #pragma once
 
 #include "platform/Color.h"
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/RevisionedData.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -21,27 +20,13 @@ struct SkyVertex {
     Color color;   // added onto the frame as it is (alpha unused): keep it faint
 };
 
-class SkyMesh : public Component {
+class SkyMesh : public RevisionedData {
 public:
-    SkyMesh() : id_(NextId()) {}
-
     std::vector<SkyVertex> vertices;     // of the triangles, shared through indices
     std::vector<std::uint32_t> indices;  // three per triangle, into vertices
     std::vector<SkyVertex> lineVertices; // two per 1-pixel line
     // As StarField::atInfinity: only the rotations of the object and the camera count.
     bool atInfinity = false;
-
-    std::uint64_t Id() const { return id_; }
-    std::uint64_t Revision() const { return revision_; }
-    void MarkChanged() { ++revision_; }
-
-private:
-    static std::uint64_t NextId() {
-        static std::atomic<std::uint64_t> next{1};
-        return next++;
-    }
-    std::uint64_t id_;
-    std::uint64_t revision_ = 0;
 };
 
 } // namespace stardrift

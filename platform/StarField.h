@@ -8,10 +8,9 @@
 #pragma once
 
 #include "platform/Color.h"
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/RevisionedData.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,10 +23,8 @@ struct Star {
     float twinklePhase = 0.0f; // radians
 };
 
-class StarField : public Component {
+class StarField : public RevisionedData {
 public:
-    StarField() : id_(NextId()) {}
-
     std::vector<Star> stars;
     float twinkleSpeed = 1.0f;  // radians per second of each star's brightness wave
     float twinkleAmount = 0.0f; // 0: steady; 1: brightness dips to nothing at the wave's low
@@ -35,18 +32,6 @@ public:
     // left out and only their rotations count. Positions are then directions (unit length best:
     // within the clip range of any camera).
     bool atInfinity = false;
-
-    std::uint64_t Id() const { return id_; }
-    std::uint64_t Revision() const { return revision_; }
-    void MarkChanged() { ++revision_; }
-
-private:
-    static std::uint64_t NextId() {
-        static std::atomic<std::uint64_t> next{1};
-        return next++;
-    }
-    std::uint64_t id_;
-    std::uint64_t revision_ = 0;
 };
 
 } // namespace stardrift
