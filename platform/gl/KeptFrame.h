@@ -29,6 +29,10 @@ struct KeptFrame {
     int framebuffer = 0; // the target it was drawn into
     int width = 0, height = 0;
     bool windowRows = false; // the background cache's layout it was drawn from
+    // What it copied or wiped from: the background cache, or the background with the sky's glow
+    // in it (SkyGlowCache), by texture and by the version of its picture.
+    unsigned baseTexture = 0;
+    std::uint64_t baseVersion = 0;
     CameraView camera;
     double time = 0.0;
     std::vector<KeptField> fields; // reused frame to frame: recording allocates only at first

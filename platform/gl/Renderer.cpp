@@ -244,7 +244,7 @@ void Renderer::DrawBackground(const BackgroundView& bg) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     cachedBackground_ = bg;
     backgroundValid_ = true;
-    cornerKnown_ = false;
+    cornerTexture_ = 0;
     ++backgroundDraws_;
     coveredValid_ = false; // it holds the old background
 }
@@ -478,59 +478,6 @@ void Renderer::DrawFields(const RenderView& view, const StarUniforms& u, float t
     }
 }
 
-Renderer::FieldCopy* Renderer::CopyWithId(std::uint64_t id) {
-    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const FieldCopy& c) { return c.id == id; });
-    return it == fields_.end() ? nullptr : &*it;
-}
-
-// The kept frame can be wiped: the same target layout and size, every field it drew still on the
-// GPU as it drew it, and its stars fewer than a full copy is worth.
-bool Renderer::CanWipe(int framebuffer, int width, int height, bool windowRows) {
-    if (!kept_.valid || kept_.framebuffer != framebuffer || kept_.width != width || kept_.height != height ||
-        kept_.windowRows != windowRows ||
-        !WipeCheaperThanCopy(kept_.starsDrawn, kept_.squaresArea, width, height)) {
-        return false;
-    }
-    const bool copiesKept = std::all_of(kept_.fields.begin(), kept_.fields.end(), [&](const KeptField& f) {
-        const FieldCopy* copy = CopyWithId(f.id);
-        return copy != nullptr && copy->revision == f.revision;
-    });
-    return copiesKept && (!software_ || CornerIsBackground(framebuffer, windowRows));
-}
-
-// A software rasteriser's window may drop its back buffer for a new one on a swap that changes
-// drawable (one context, several windows) or size; the pixel at the target's corner, where a
-// star seldom is, then no longer holds the background. A star there only costs a full copy.
-bool Renderer::CornerIsBackground(int framebuffer, bool windowRows) {
-    if (!cornerKnown_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
-        glReadPixels(0, windowRows ? backgroundCache_.height - 1 : 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                     backgroundCorner_.data());
-        cornerKnown_ = true;
-    }
-    std::array<unsigned char, 4> corner{};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner.data());
-    return corner == backgroundCorner_;
-}
-
-// The kept frame's stars drawn again, each square given back the background under it.
-void Renderer::WipeKeptStars() {
-    glDisable(GL_BLEND);
-    glUseProgram(wipe_.Get());
-    glUniform1f(wipeFlipHeight_, kept_.windowRows ? static_cast<float>(kept_.height) : 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
-    ViewVolume volume =
-        SetFrameUniforms(kept_.camera, kept_.width, kept_.height, wipeUniforms_,
-                         static_cast<float>(kept_.width), static_cast<float>(kept_.height), 1.0f);
-    double area = 0.0;
-    for (const KeptField& field : kept_.fields) {
-        DrawField(*CopyWithId(field.id), field, kept_.camera, kept_.time, wipeUniforms_, volume,
-                  static_cast<float>(kept_.height), area);
-    }
-}
-
 void Renderer::ForgetIdleFields() {
     std::erase_if(fields_, [&](const FieldCopy& c) { return frame_ - c.lastFrame > kFieldIdleFrames; });
     skyMeshes_.ForgetIdle(frame_, kFieldIdleFrames);
@@ -629,23 +576,23 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool target
     }
     const bool covered = fullSize && cover != nullptr && TakesCover(*cover, width, height) &&
                          UpdateCovered(*cover, windowRows);
-    if (!covered && fullSize && CanWipe(output, width, height, windowRows)) {
+    const RenderTarget& glowed = GlowBase(view, fullSize && !covered); // also when covered: no glow kept
+    const RenderTarget& base = covered ? coveredCache_ : glowed;
+    const std::uint64_t baseVersion = glowCache_.Redraws();
+    if (!covered && fullSize && CanWipe(output, width, height, windowRows, base, baseVersion)) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
         glViewport(0, 0, width, height);
-        GlowBase(view, false); // nothing of the glow is kept for this frame: the pass draws it whole
-        WipeKeptStars();
+        WipeKeptStars(base);
         ++wipedFrames_;
     } else {
-        const RenderTarget& glowed = GlowBase(view, fullSize && !covered); // also when covered: no glow kept
-        const RenderTarget& base = covered ? coveredCache_ : glowed;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer.Get());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
         const int top = windowRows ? 0 : height; // a mirrored cache is copied back mirrored
         glBlitFramebuffer(0, 0, width, height, 0, height - top, width, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    // Only a frame of the background and stars alone can be wiped next time: a sky mesh's
-    // triangles and lines cover pixels the stars' squares do not.
-    const bool keep = targetKept && fullSize && !covered && view.skyMeshes.empty();
+    // Only a frame of its base and its stars alone can be wiped next time: a sky mesh drawn over
+    // it (lines, or a glow the cache does not hold) covers pixels the stars' squares do not.
+    const bool keep = targetKept && fullSize && !covered && MeshesAllInBase(view);
     kept_.valid = false;
 
     glEnable(GL_BLEND);
@@ -668,6 +615,8 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool target
         kept_.width = width;
         kept_.height = height;
         kept_.windowRows = windowRows;
+        kept_.baseTexture = base.texture.Get();
+        kept_.baseVersion = baseVersion;
     } else if (scene_.Ensure(sceneWidth, sceneHeight, GL_LINEAR, false, log_)) {
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer.Get());
         glViewport(0, 0, sceneWidth, sceneHeight);

@@ -134,9 +134,11 @@ private:
     // record, when not null, is filled with what the stars were drawn from.
     void DrawFields(const RenderView& view, const StarUniforms& uniforms, float targetWidth,
                     float targetHeight, float upscale, KeptFrame* record = nullptr);
-    bool CanWipe(int framebuffer, int width, int height, bool windowRows);
-    bool CornerIsBackground(int framebuffer, bool windowRows);
-    void WipeKeptStars();
+    bool CanWipe(int framebuffer, int width, int height, bool windowRows, const RenderTarget& base,
+                 std::uint64_t baseVersion);
+    bool CornerIsBase(int framebuffer, const RenderTarget& base, std::uint64_t baseVersion);
+    void WipeKeptStars(const RenderTarget& base);
+    bool MeshesAllInBase(const RenderView& view) const;
     void ForgetIdleFields();
     void DrawSkyMeshes(const RenderView& view, GLuint output, bool covered);
     const RenderTarget& GlowBase(const RenderView& view, bool cached);
@@ -167,8 +169,10 @@ private:
     StarUniforms wipeUniforms_;
     GLint wipeFlipHeight_ = -1;
     KeptFrame kept_;
-    std::array<unsigned char, 4> backgroundCorner_{}; // the cache's pixel at the target's (0, 0)
-    bool cornerKnown_ = false;
+    // The base's pixel at the target's (0, 0), for the base (by texture) and version named.
+    std::array<unsigned char, 4> baseCorner_{};
+    GLuint cornerTexture_ = 0;
+    std::uint64_t cornerVersion_ = 0;
     std::uint64_t wipedFrames_ = 0;
 
     RenderTarget backgroundCache_;

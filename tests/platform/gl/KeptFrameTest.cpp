@@ -137,6 +137,51 @@ TEST_F(KeptFrameTest, WipedFramesEqualFullCopiesThroughMovesTwinklesAndChanges) 
     EXPECT_EQ(renderer_->WipedFrames(), before + 1);
 }
 
+TEST_F(KeptFrameTest, TheSkysGlowKeptInItsCacheIsWipedFromItAndItsLinesAreNot) {
+    StarField field;
+    FillField(field, 150, 41);
+    field.twinkleSpeed = 2.0f;
+    field.twinkleAmount = 0.8f;
+    StarDraw stars{&field, {}};
+    // A faint band of glow across the view, at infinity, as the real sky's Milky Way is.
+    SkyMesh glow;
+    glow.atInfinity = true;
+    const Color light{0.05f, 0.05f, 0.08f, 1.0f};
+    glow.vertices = {{{-0.6f, -0.2f, 1.0f}, light},
+                     {{0.6f, -0.2f, 1.0f}, light},
+                     {{0.6f, 0.3f, 1.0f}, light},
+                     {{-0.6f, 0.3f, 1.0f}, light}};
+    glow.indices = {0, 1, 2, 0, 2, 3};
+    glow.MarkChanged();
+    const SkyMeshDraw meshDraw{&glow, {}};
+    RenderView view = PlainView(kWidth, kHeight);
+    view.stars = {&stars, 1};
+    view.skyMeshes = {&meshDraw, 1};
+
+    ExpectSameFrame(view, "the glow's first frame");
+    std::uint64_t before = renderer_->WipedFrames();
+    view.time = 0.8;
+    ExpectSameFrame(view, "the stars twinkle over the kept glow");
+    EXPECT_EQ(renderer_->WipedFrames(), before + 1) << "the glow's frame was not wiped";
+    // A turn past what the cache keeps redraws the glow: the frame copies the new picture.
+    view.camera.pose.rotation = Quat::AngleAxis(5.0f, {0, 1, 0});
+    before = renderer_->WipedFrames();
+    ExpectSameFrame(view, "the view turned, the glow drawn again");
+    EXPECT_EQ(renderer_->WipedFrames(), before);
+    view.time = 1.6;
+    ExpectSameFrame(view, "and kept again");
+    EXPECT_EQ(renderer_->WipedFrames(), before + 1);
+
+    // Lines are drawn over the frame each time, so a frame with them is never wiped after.
+    glow.lineVertices = {{{-0.5f, 0.0f, 1.0f}, light}, {{0.5f, 0.1f, 1.0f}, light}};
+    glow.MarkChanged();
+    ExpectSameFrame(view, "lines appear");
+    before = renderer_->WipedFrames();
+    view.time = 2.4;
+    ExpectSameFrame(view, "the frame after the lines");
+    EXPECT_EQ(renderer_->WipedFrames(), before);
+}
+
 TEST_F(KeptFrameTest, ATargetNotSaidToKeepItsPixelsIsAlwaysCopied) {
     StarField field;
     FillField(field, 300, 21);
