@@ -34,6 +34,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -247,84 +249,6 @@ void Renderer::DrawBackground(const BackgroundView& bg) {
     cornerTexture_ = 0;
     ++backgroundDraws_;
     coveredValid_ = false; // it holds the old background
-}
-
-bool Renderer::TakesCover(const SceneCover& cover, int width, int height) {
-    if (cover.texture == nullptr || !*cover.texture || cover.width != width || cover.height != height) {
-        return false;
-    }
-    const double area =
-        static_cast<double>(std::max(0, cover.x1 - cover.x0)) * std::max(0, cover.y1 - cover.y0);
-    return area >= kMinCoverShare * static_cast<double>(width) * height;
-}
-
-// Remakes the covered cache when the cover, the background or the layout changed since it was
-// made. False: there is no covered cache to copy (the target cannot be made).
-bool Renderer::UpdateCovered(const SceneCover& cover, bool windowRows) {
-    const int width = backgroundCache_.width;
-    const int height = backgroundCache_.height;
-    if (!coveredCache_.Fits(width, height, windowRows)) {
-        coveredValid_ = false;
-    }
-    if (!coveredCache_.Ensure(width, height, GL_NEAREST, windowRows, log_) ||
-        !starRoom_.Ensure(width, height, GL_NEAREST, false, log_)) {
-        coveredValid_ = false;
-        return false;
-    }
-    if (coveredValid_ && coveredTexture_ == cover.texture->Get() && coveredRevision_ == cover.revision) {
-        return true;
-    }
-    // The background copied (a memcpy between alike layouts), the picture blended over its bounds.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundCache_.framebuffer.Get());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, coveredCache_.framebuffer.Get());
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (cover.x1 > cover.x0 && cover.y1 > cover.y0) {
-        glBindFramebuffer(GL_FRAMEBUFFER, coveredCache_.framebuffer.Get());
-        glViewport(0, 0, width, height);
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(covered_.Get());
-        glUniform4f(coveredRect_, static_cast<float>(cover.x0), static_cast<float>(cover.y0),
-                    static_cast<float>(cover.x1), static_cast<float>(cover.y1));
-        glUniform2f(coveredInvSize_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
-        glUniform1f(coveredFlipHeight_, windowRows ? static_cast<float>(height) : 0.0f);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, cover.texture->Get());
-        glBindVertexArray(emptyVertexArray_.Get());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
-    DrawStarRoom(cover, windowRows);
-    coveredValid_ = true;
-    coveredTexture_ = cover.texture->Get();
-    coveredRevision_ = cover.revision;
-    ++coveredBuilds_;
-    return true;
-}
-
-// The room is cleared to 1 and then filled over the cover's bounds (see kStarRoomFs).
-void Renderer::DrawStarRoom(const SceneCover& cover, bool windowRows) {
-    const int width = starRoom_.width;
-    const int height = starRoom_.height;
-    glBindFramebuffer(GL_FRAMEBUFFER, starRoom_.framebuffer.Get());
-    glViewport(0, 0, width, height);
-    glDisable(GL_BLEND);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (cover.x1 <= cover.x0 || cover.y1 <= cover.y0) {
-        return;
-    }
-    glUseProgram(starRoomProgram_.Get());
-    glUniform4f(roomRect_, static_cast<float>(cover.x0), static_cast<float>(cover.y0),
-                static_cast<float>(cover.x1), static_cast<float>(cover.y1));
-    glUniform2f(roomInvSize_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
-    glUniform1f(roomFlipHeight_, windowRows ? static_cast<float>(height) : 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, cover.texture->Get());
-    glBindVertexArray(emptyVertexArray_.Get());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 Renderer::FieldCopy* Renderer::FieldFor(const StarField& field) {
@@ -610,6 +534,10 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool target
         }
         DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(width),
                    static_cast<float>(height), 1.0f, keep ? &kept_ : nullptr);
+        if (getenv("DBGAREA") && frame_ % 30 == 0)
+            fprintf(stderr, "DBG frame %llu keep %d stars %zu area %.0f of %d wiped %llu glowredraws %llu\n",
+                    (unsigned long long)frame_, keep, kept_.starsDrawn, kept_.squaresArea, width * height,
+                    (unsigned long long)wipedFrames_, (unsigned long long)glowCache_.Redraws());
         kept_.valid = keep;
         kept_.framebuffer = output;
         kept_.width = width;
