@@ -15,20 +15,12 @@
 
 #include <epoxy/gl.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 namespace stardrift {
 
 namespace {
-
-double MonotonicSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 std::uintptr_t Key(wl_output* output) {
     return reinterpret_cast<std::uintptr_t>(output);
@@ -172,7 +164,7 @@ bool WaylandDesktop::Refresh() {
     }
     std::vector<DesktopSurface> now;
     std::vector<std::size_t> outputOf;
-    const double t = MonotonicSeconds();
+    const double t = WaitClockSeconds();
     for (std::size_t i = 0; i < m.outputs.size(); ++i) {
         const WaylandSurface* s = m.surfaces[i].get();
         if (s == nullptr || !s->Ready()) {
@@ -192,7 +184,7 @@ bool WaylandDesktop::Refresh() {
 // Between changes: each surface's wait, in place; true when one became stale or fresh again.
 bool WaylandDesktop::FollowWaits() {
     Impl& m = *impl_;
-    const double t = MonotonicSeconds();
+    const double t = WaitClockSeconds();
     bool flipped = false;
     for (std::size_t i = 0; i < surfaces_.size(); ++i) {
         const std::size_t o = outputOf_[i];

@@ -9,15 +9,11 @@
 
 namespace stardrift {
 
-namespace {
-
-double MonotonicSeconds() {
+double WaitClockSeconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-
-} // namespace
 
 const wl_callback_listener WaylandSurface::kFrameListener = {
     .done =
@@ -119,7 +115,7 @@ void WaylandSurface::Present() {
         wl_callback_add_listener(frame_, &kFrameListener, this);
     }
     waiting_ = true;
-    waitingSince_ = MonotonicSeconds();
+    waitingSince_ = WaitClockSeconds();
     egl_.Swap(eglSurface_);
 }
 

@@ -18,6 +18,9 @@ struct zwlr_layer_surface_v1;
 
 namespace stardrift {
 
+// The clock a surface's wait is timed on: CLOCK_MONOTONIC, in seconds.
+double WaitClockSeconds();
+
 class WaylandSurface {
 public:
     // The surface on output, committed without a buffer so the compositor configures it;
@@ -36,7 +39,7 @@ public:
     int Height() const { return height_; }
     // Presented, and the compositor has not yet said it wants the next frame.
     bool Waiting() const { return waiting_; }
-    // When the wait began (CLOCK_MONOTONIC seconds); meaningful while Waiting.
+    // When the wait began (WaitClockSeconds); meaningful while Waiting.
     double WaitingSince() const { return waitingSince_; }
 
     bool MakeCurrent();
