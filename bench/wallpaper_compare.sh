@@ -123,21 +123,7 @@ if [ ! -x /usr/bin/dbus-daemon ] || ! /usr/bin/python3 -c "import dbusmock" 2>/d
     echo "on battery: skipped, missing dbus-daemon or python3-dbusmock (scripts/install-deps test installs them)"
     exit 0
 fi
-cat >"$work/bus.conf" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-/usr/bin/dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus-address.txt" \
+/usr/bin/dbus-daemon --config-file="$repo/tests/support/private-bus.conf" --nofork --print-address=3 3>"$work/bus-address.txt" \
     2>"$work/bus-log.txt" &
 started+=($!)
 wait_for "$work/bus-address.txt" "unix:" || { echo "on battery: the private bus did not start"; exit 0; }

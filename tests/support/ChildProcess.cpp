@@ -97,4 +97,30 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds pati
     return true;
 }
 
+namespace {
+
+// Whether pid has ended but not been waited for: its state in /proc is Z.
+bool Zombie(pid_t pid) {
+    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+} // namespace
+
+bool WaitForText(const std::filesystem::path& path, const std::string& text, int times, pid_t writer) {
+    const auto holds = [&] {
+        const std::string contents = ReadAll(path);
+        int n = 0;
+        for (std::size_t at = contents.find(text); at != std::string::npos;
+             at = contents.find(text, at + 1)) {
+            ++n;
+        }
+        return n >= times;
+    };
+    const auto ended = [&] { return writer > 0 && kill(writer, 0) == 0 && Zombie(writer); };
+    WaitUntil([&] { return holds() || ended(); });
+    return holds();
+}
+
 } // namespace stardrift::testing

@@ -38,6 +38,10 @@ std::string ReadAll(const std::filesystem::path& path);
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds patience = std::chrono::seconds(60));
 
+// Waits (as WaitUntil) until the file at path holds text at least times over, or until writer (a
+// child not yet waited for) has ended, when the file is final; whether the file holds it.
+bool WaitForText(const std::filesystem::path& path, const std::string& text, int times, pid_t writer);
+
 // A copy of sleep(1) at dir/name, running until End() or until this goes out of scope, when it
 // is killed and reaped. Pid() is -1 when it could not start.
 class SleepingProcess {

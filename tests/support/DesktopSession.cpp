@@ -21,13 +21,6 @@ using testing::ReadAll;
 using testing::StartWithOutput;
 using testing::WaitForExit;
 
-// Whether pid has ended but not been waited for: its state in /proc is Z.
-bool Zombie(pid_t pid) {
-    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
-}
-
 } // namespace
 
 void DesktopTest::StartServer() {
@@ -125,18 +118,7 @@ std::string DesktopTest::Out() const {
 }
 
 bool DesktopTest::WaitForLog(const std::string& text, int times) {
-    const auto holds = [&] {
-        const std::string log = Log();
-        int n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
-            ++n;
-        }
-        return n >= times;
-    };
-    // A process that ended can say no more: its log is final.
-    const auto ended = [&] { return wallpaper > 0 && kill(wallpaper, 0) == 0 && Zombie(wallpaper); };
-    WaitUntil([&] { return holds() || ended(); });
-    const bool found = holds();
+    const bool found = testing::WaitForText(dir / "wallpaper.txt", text, times, wallpaper);
     EXPECT_TRUE(found) << "the wallpaper's log never said \"" << text << "\" " << times << " times:\n"
                        << Log();
     return found;

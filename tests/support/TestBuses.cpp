@@ -14,8 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -26,22 +24,8 @@ namespace {
 constexpr const char* kDaemon = "/usr/bin/dbus-daemon";
 // Debian's own interpreter, where python3-dbusmock is installed (not a python3 first on PATH).
 constexpr const char* kPython = "/usr/bin/python3";
-// The bus's configuration, used for the system bus and the session bus alike: anyone may own any
-// name and call anything, and there are no service directories, so nothing real is ever started.
-constexpr const char* kBusConfig =
-    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
+// The bus's configuration (tests/support/private-bus.conf), shared with the benchmarks.
+constexpr const char* kBusConfig = STARDRIFT_BUS_CONFIG;
 // How long a daemon or a mock may take to come up before the test gives up on it.
 constexpr auto kStartBound = std::chrono::seconds(20);
 
@@ -76,13 +60,6 @@ std::string BusTestsSkipReason() {
 }
 
 PrivateBus::PrivateBus() {
-    char dirTemplate[] = "/tmp/stardrift-bus-XXXXXX";
-    if (mkdtemp(dirTemplate) == nullptr) {
-        return;
-    }
-    dir_ = dirTemplate;
-    const std::string config = dir_ + "/bus.conf";
-    std::ofstream(config) << kBusConfig;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         return;
@@ -91,8 +68,8 @@ PrivateBus::PrivateBus() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0); // its notes on fd limits
-    pid_ = Spawn({kDaemon, "--config-file=" + config, "--nofork", "--print-address"}, EnvironmentWith({}),
-                 &actions);
+    pid_ = Spawn({kDaemon, std::string("--config-file=") + kBusConfig, "--nofork", "--print-address"},
+                 EnvironmentWith({}), &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     // The daemon prints its address as one line once it listens.
@@ -117,10 +94,6 @@ PrivateBus::PrivateBus() {
 
 PrivateBus::~PrivateBus() {
     Stop();
-    if (!dir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
 }
 
 void PrivateBus::Stop() {

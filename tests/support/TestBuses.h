@@ -32,7 +32,6 @@ public:
 
 private:
     pid_t pid_ = -1;
-    std::string dir_;
     std::string address_;
 };
 

@@ -9,6 +9,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SwaySession.h"
+#include "tests/support/WallpaperLog.h"
 #include "tests/support/XvfbWindow.h"
 
 #include <wayland-server.h>
@@ -18,7 +19,6 @@
 #include <signal.h>
 
 #include <atomic>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,15 +26,7 @@
 namespace stardrift {
 namespace {
 
-// The frame counts the wallpaper's state lines give, in order: "...; N frames drawn".
-std::vector<long> FramesDrawnPerStateLine(const std::string& log) {
-    std::vector<long> counts;
-    const std::regex line("stardrift: wallpaper: (drawing on|paused)[^\\n]*; ([0-9]+) frames drawn");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
-        counts.push_back(std::stol((*it)[2]));
-    }
-    return counts;
-}
+using testing::FramesDrawnPerStateLine;
 
 long RowSum(const Image& shot, int y) {
     long sum = 0;

@@ -9,6 +9,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/TestBuses.h"
+#include "tests/support/WallpaperLog.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -31,15 +32,7 @@ std::string Hex(unsigned long id) {
     return text;
 }
 
-// The frame counts the wallpaper's state lines give, in order: "...; N frames drawn".
-std::vector<long> FramesDrawnPerStateLine(const std::string& log) {
-    std::vector<long> counts;
-    const std::regex line("stardrift: wallpaper: (drawing on|paused)[^\\n]*; ([0-9]+) frames drawn");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
-        counts.push_back(std::stol((*it)[2]));
-    }
-    return counts;
-}
+using testing::FramesDrawnPerStateLine;
 
 long StatsField(const std::string& out, const std::string& name) {
     std::smatch m;

@@ -3,6 +3,7 @@
 // colour; the window says what it took, once, and the first shot after that shows the new colour
 // while every shot before shows the old. The window is held still (SIGSTOP) while the other
 // process saves, so the save lands between two known frames however fast either runs.
+#include "tests/support/ChildProcess.h"
 #include "tests/support/XvfbWindow.h"
 
 #include <gtest/gtest.h>
@@ -40,18 +41,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<char*> argv, envp;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        for (const std::string& e : env) {
-            envp.push_back(const_cast<char*>(e.c_str()));
-        }
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
+        pid_ = testing::Spawn(args, env, &actions);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         err_ = fds[0];
