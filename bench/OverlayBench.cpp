@@ -9,11 +9,11 @@
 #include "app/Content.h"
 #include "app/GlFramePass.h"
 #include "app/ScriptExecutor.h"
+#include "bench/BenchContext.h"
 #include "platform/fake/FakeDeviceUtility.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/gl/OverlayRenderer.h"
-#include "platform/headless/EglContext.h"
 #include "platform/headless/OffscreenTarget.h"
 #include "tests/support/AllocationHook.h"
 
@@ -40,23 +40,6 @@ public:
     void AdvanceClock(double) override {}
 };
 
-// One context for the run, on one rasteriser thread unless LP_NUM_THREADS says otherwise; kept
-// to the end, as the GL tests keep theirs.
-EglContext* SharedContext(std::string& why) {
-    static std::unique_ptr<EglContext> context;
-    if (!context) {
-        EglContextOptions options;
-        options.softwareThreads = 1;
-        auto made = EglContext::Create(options);
-        if (!made) {
-            why = made.Error();
-            return nullptr;
-        }
-        context = std::move(*made);
-    }
-    return context->MakeCurrent() ? context.get() : nullptr;
-}
-
 // The target, the frame pass and the app, made once per benchmark.
 struct Bench {
     FakeLog log;
@@ -74,7 +57,7 @@ struct Bench {
     // Empty when made; otherwise why not.
     std::string Make(Shown shown) {
         std::string why = "the context is not current";
-        if (!SharedContext(why)) {
+        if (!bench::SharedContext(why)) {
             return why;
         }
         auto madeTarget = OffscreenTarget::Create(kWidth, kHeight);
