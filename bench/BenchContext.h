@@ -1,8 +1,11 @@
 // One surfaceless EGL context for a whole benchmark run, on one rasteriser thread unless
-// LP_NUM_THREADS says otherwise; kept to the end, as the GL tests keep theirs.
+// LP_NUM_THREADS says otherwise; kept to the end, as the GL tests keep theirs. And the offscreen
+// target a benchmark draws its frames into.
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/headless/EglContext.h"
+#include "platform/headless/OffscreenTarget.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +26,15 @@ inline EglContext* SharedContext(std::string& why) {
         context = std::move(*made);
     }
     return context->MakeCurrent() ? context.get() : nullptr;
+}
+
+// A width x height target on the shared context, made current; otherwise why not.
+inline Result<std::unique_ptr<OffscreenTarget>> CurrentTarget(int width, int height) {
+    std::string why = "the context is not current";
+    if (!SharedContext(why)) {
+        return Failure(why);
+    }
+    return OffscreenTarget::Create(width, height);
 }
 
 } // namespace stardrift::bench

@@ -58,11 +58,7 @@ struct Bench {
 
     // Empty when made; otherwise why not.
     std::string Make(int count) {
-        std::string why = "the context is not current";
-        if (!bench::SharedContext(why)) {
-            return why;
-        }
-        auto madeTarget = OffscreenTarget::Create(kWidth, kHeight);
+        auto madeTarget = bench::CurrentTarget(kWidth, kHeight);
         if (!madeTarget) {
             return madeTarget.Error();
         }
