@@ -52,7 +52,9 @@ long long ReadWhole(const json& v, std::string_view key, long long lo, long long
 Vec3 ReadVec3(const json& v, std::string_view key, double limit); // each coordinate within +-limit
 // [min, max] with lo <= min <= max <= hi.
 std::pair<float, float> ReadRange(const json& v, std::string_view key, double lo, double hi);
-std::string ReadName(const json& v, std::string_view key); // 1 to 100 characters
+// 1 to 100 characters, none of them a control character: a name is shown in the overlay and
+// printed one per field by --list-names.
+std::string ReadName(const json& v, std::string_view key);
 
 // The text's top-level object, no more than kMaxDepth levels deep counting itself; fails on empty
 // text, invalid JSON (the library's message with its quoted token cut short), too deep a nesting

@@ -1,20 +1,14 @@
 // JsonFolder: see JsonFolder.h.
 #include "app/JsonFolder.h"
 
+#include "platform/WholeFile.h"
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace stardrift {
 
 namespace fs = std::filesystem;
-
-std::string OneLine(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return text;
-}
 
 std::vector<fs::path> JsonFiles(const fs::path& dir, bool required, std::string_view what, Log& log) {
     std::vector<fs::path> files;
@@ -22,12 +16,13 @@ std::vector<fs::path> JsonFiles(const fs::path& dir, bool required, std::string_
     const fs::file_status status = fs::status(dir, ec);
     if (!fs::exists(status)) {
         if (required) {
-            HostLine(log, std::string(what) + "s folder " + dir.string() + " is missing");
+            HostLine(log, std::string(what) + "s folder " + Printable(dir.string()) + " is missing");
         }
         return files;
     }
     if (!fs::is_directory(status)) {
-        HostLine(log, std::string(what) + "s folder " + dir.string() + " skipped: it is not a folder");
+        HostLine(log,
+                 std::string(what) + "s folder " + Printable(dir.string()) + " skipped: it is not a folder");
         return files;
     }
     fs::directory_iterator it(dir, ec);
@@ -39,7 +34,8 @@ std::vector<fs::path> JsonFiles(const fs::path& dir, bool required, std::string_
         }
     }
     if (ec) {
-        HostLine(log, std::string(what) + "s folder " + dir.string() + " skipped: " + ec.message());
+        HostLine(log,
+                 std::string(what) + "s folder " + Printable(dir.string()) + " skipped: " + ec.message());
         return {};
     }
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
@@ -49,21 +45,19 @@ std::vector<fs::path> JsonFiles(const fs::path& dir, bool required, std::string_
 }
 
 Result<std::string> ReadJsonFile(const fs::path& path) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        return Failure("cannot be read: " + ec.message());
+    WholeFile file = ReadWholeFile(path, kMaxJsonFileBytes);
+    switch (file.problem) {
+    case FileProblem::None:
+        return std::move(file.bytes);
+    case FileProblem::NotAFile:
+        return Failure("it is " + file.why + ", expected a regular file");
+    case FileProblem::TooLarge:
+        return Failure("it is " + file.why + ", expected at most " + std::to_string(kMaxJsonFileBytes));
+    case FileProblem::Missing:
+    case FileProblem::Unreadable:
+        break;
     }
-    if (size > kMaxJsonFileBytes) {
-        return Failure("it is " + std::to_string(size) + " bytes, expected at most " +
-                       std::to_string(kMaxJsonFileBytes));
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        return Failure("cannot be read");
-    }
-    return text;
+    return Failure("cannot be read: " + file.why);
 }
 
 } // namespace stardrift

@@ -2,9 +2,9 @@
 // any host; sizes are worked out in 64 bits, so no count in a damaged header can wrap them.
 #include "scene/SkyCatalogue.h"
 
+#include "platform/WholeFile.h"
+
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string_view>
 
@@ -142,16 +142,22 @@ Result<std::vector<SkyPoint>> Points(const Fields& f, std::size_t at, std::uint3
 } // namespace
 
 Result<std::vector<std::byte>> ReadSkyFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Failure(path.string() + ": expected a readable file, found none");
+    const WholeFile file = ReadWholeFile(path, kMaxSkyFileBytes);
+    const std::string expected = path.string() + ": expected a readable file, found ";
+    switch (file.problem) {
+    case FileProblem::None:
+        break;
+    case FileProblem::Missing:
+        return Failure(expected + "none");
+    case FileProblem::NotAFile:
+        return Failure(expected + file.why);
+    case FileProblem::TooLarge:
+        return Failure(expected + file.why + ", expected at most " + std::to_string(kMaxSkyFileBytes));
+    case FileProblem::Unreadable:
+        return Failure(expected + "a read error (" + file.why + ")");
     }
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return Failure(path.string() + ": expected a readable file, found a read error");
-    }
-    std::vector<std::byte> bytes(chars.size());
-    std::memcpy(bytes.data(), chars.data(), chars.size());
+    std::vector<std::byte> bytes(file.bytes.size());
+    std::memcpy(bytes.data(), file.bytes.data(), file.bytes.size());
     return bytes;
 }
 

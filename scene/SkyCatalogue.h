@@ -54,6 +54,10 @@ struct SkyFigures {
     std::vector<SkyPoint> points;
 };
 
+// The largest catalogue file read: the shipped ones are under a megabyte, so anything near this is
+// not a catalogue, and reading stops here rather than taking what a link to /dev/zero would give.
+inline constexpr std::uintmax_t kMaxSkyFileBytes = 64u << 20;
+
 // The files' format version these readers take.
 inline constexpr std::uint32_t kSkyFormatVersion = 1;
 
@@ -63,7 +67,8 @@ Result<std::vector<SkyStar>> ReadSkyStars(std::span<const std::byte> bytes, cons
 Result<SkyOutline> ReadSkyOutline(std::span<const std::byte> bytes, const std::string& name);
 Result<SkyFigures> ReadSkyFigures(std::span<const std::byte> bytes, const std::string& name);
 
-// The contents of the file at path, or the line saying why it cannot be read.
+// The contents of the regular file at path, of at most kMaxSkyFileBytes, or the line saying why
+// it cannot be read.
 Result<std::vector<std::byte>> ReadSkyFile(const std::filesystem::path& path);
 
 // The three files of the folder dir (stars.bin, milkyway.bin, lines.bin), read and checked.

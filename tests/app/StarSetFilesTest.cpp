@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace stardrift {
@@ -357,6 +358,90 @@ TEST(StarSetFiles, ASkipLineQuotesOnlyTheStartOfALongValueKeyOrToken) {
         ASSERT_FALSE(parsed);
         EXPECT_EQ(parsed.Error(), c.problem);
     }
+}
+
+// A link to something that fails when read (/proc/self/mem gives EIO) or never ends (/dev/zero)
+// costs its one line like a broken file, for star sets and camera paths alike.
+TEST(StarSetFiles, AFileThatCannotBeReadIsSkippedWithOneLineAndTheOthersLoad) {
+    TempDir dir;
+    std::vector<std::string> expected;
+    for (const char* what : {"star set", "camera path"}) {
+        const fs::path folder = dir.Path() / (std::string(what) == "star set" ? "stars" : "paths");
+        fs::create_directories(folder);
+        for (const auto& [name, target, problem] :
+             {std::tuple{"a-mem.json", "/proc/self/mem", "cannot be read: Input/output error"},
+              std::tuple{"b-zero.json", "/dev/zero", "it is a character device, expected a regular file"},
+              std::tuple{"c-gone.json", "/nonexistent/x.json",
+                         "cannot be read: No such file or directory"}}) {
+            fs::create_symlink(target, folder / name);
+            expected.push_back("stardrift: " + std::string(what) + " " + (folder / name).string() +
+                               " skipped: " + problem);
+        }
+    }
+    dir.Write("stars/m-good.json", kGoodSet);
+    dir.Write("paths/m-good.json", R"({"waypoints": [[4, 0, 0], [0, 1, 4], [-4, 0, 0]]})");
+    FakeLog log;
+
+    const std::vector<Template> sets = LoadStarSets(dir.Path() / "stars", dir.Path() / "no-user", log);
+    const std::vector<SmoothPath> paths = LoadCameraPaths(dir.Path() / "paths", dir.Path() / "no-user", log);
+
+    EXPECT_EQ(log.lines, expected);
+    EXPECT_EQ(sets.size(), 1u);
+    EXPECT_EQ(paths.size(), 1u);
+}
+
+// A name is shown in the overlay's list and printed by --list-names, one per tab-separated field:
+// a control character in it would split the line or reach the terminal raw.
+TEST(StarSetFiles, ANameWithAControlCharacterIsSkippedWithOneLine) {
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a-newline.json", R"({"name": "two\nlines", "layers": [{"shape": "shell", "count": 1}]})",
+         R"("name" is "two\nlines", expected a name without control characters)"},
+        {"b-escape.json", R"({"name": "\u001b[31mred", "layers": [{"shape": "shell", "count": 1}]})",
+         R"("name" is "\u001b[31mred", expected a name without control characters)"},
+        {"c-tab.json", R"({"name": "a\tb", "layers": [{"shape": "shell", "count": 1}]})",
+         R"("name" is "a\tb", expected a name without control characters)"},
+        {"d-layer.json", R"({"layers": [{"name": "bell\u0007", "shape": "shell", "count": 1}]})",
+         R"("layers[0].name" is "bell\u0007", expected a name without control characters)"},
+        {"e-c1.json", R"({"name": "csi\u009b2J", "layers": [{"shape": "shell", "count": 1}]})",
+         R"("name" is "csi\u009b2J", expected a name without control characters)"},
+    };
+    TempDir dir;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        const fs::path p = dir.Write(std::string("built/") + c.file, c.content);
+        expected.push_back("stardrift: star set " + p.string() + " skipped: " + c.problem);
+    }
+    dir.Write("built/m-good.json", R"({"name": "Ünïcode ✓", "layers": [{"shape": "shell", "count": 1}]})");
+    dir.Write("paths/a-bad.json",
+              R"({"name": "del\u007f", "waypoints": [[4, 0, 0], [0, 1, 4], [-4, 0, 0]]})");
+    FakeLog log;
+
+    const std::vector<Template> sets = LoadStarSets(dir.Path() / "built", dir.Path() / "no-user", log);
+    EXPECT_TRUE(LoadCameraPaths(dir.Path() / "paths", dir.Path() / "no-user", log).empty());
+
+    expected.push_back("stardrift: camera path " + (dir.Path() / "paths/a-bad.json").string() +
+                       R"( skipped: "name" is "del\u007f", expected a name without control characters)");
+    EXPECT_EQ(log.lines, expected);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].name, "Ünïcode ✓");
+}
+
+// Control characters in a file's name or in a key it holds are shown as \xNN in the skip line.
+TEST(StarSetFiles, ASkipLineShowsControlCharactersAsEscapes) {
+    TempDir dir;
+    dir.Write("built/a\x1b[2J.json", R"({"\u001b]0;title\u0007": 1, "layers": []})");
+    FakeLog log;
+
+    EXPECT_TRUE(LoadStarSets(dir.Path() / "built", dir.Path() / "no-user", log).empty());
+
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"stardrift: star set " + (dir.Path() / "built").string() +
+                                       R"(/a\x1b[2J.json skipped: unknown key "\x1b]0;title\x07")"});
 }
 
 TEST(StarSetFiles, ASkyLayerTakesItsOwnOptionsAndTheTwinkle) {

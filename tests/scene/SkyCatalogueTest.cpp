@@ -3,9 +3,12 @@
 #include "scene/SkyCatalogue.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -216,6 +219,39 @@ TEST(SkyCatalogue, AMissingFileIsNamed) {
     const Result<std::vector<SkyStar>> stars = LoadSkyStars("/nonexistent/sky");
     ASSERT_FALSE(stars);
     EXPECT_EQ(stars.Error(), "/nonexistent/sky/stars.bin: expected a readable file, found none");
+}
+
+// A catalogue file that fails when read (a link to /proc/self/mem gives EIO), that is no file or
+// that no real catalogue comes near in size is one line naming it, and nothing is read whole.
+TEST(SkyCatalogue, AFileThatCannotBeReadIsNamedInOneLine) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "stardrift-sky-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    struct Case {
+        std::function<void(const std::filesystem::path&)> make;
+        std::string found;
+    };
+    const Case cases[] = {
+        {[](const auto& p) { std::filesystem::create_symlink("/proc/self/mem", p); },
+         "a read error (Input/output error)"},
+        {[](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "a character device"},
+        {[](const auto& p) { std::filesystem::create_directory(p); }, "a folder"},
+        {[](const auto& p) {
+             std::ofstream(p, std::ios::binary) << "SDSTARS";
+             std::filesystem::resize_file(p, kMaxSkyFileBytes + 1); // sparse: nothing is written
+         },
+         std::to_string(kMaxSkyFileBytes + 1) + " bytes, expected at most " +
+             std::to_string(kMaxSkyFileBytes)},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir / "stars.bin";
+        c.make(file);
+        const Result<std::vector<SkyStar>> stars = LoadSkyStars(dir);
+        ASSERT_FALSE(stars) << c.found;
+        EXPECT_EQ(stars.Error(), file.string() + ": expected a readable file, found " + c.found);
+        std::filesystem::remove(file);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // The committed assets, read as the app will: the catalogue's whole count, brightest first.
