@@ -2,6 +2,8 @@
 // error line) and its decoder; numbers are read with from_chars, so no locale changes their meaning.
 #include "app/Script.h"
 
+#include "app/Echo.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -194,9 +196,21 @@ Decoded Slide(Words w) {
     return value ? Decoded(SlideCommand{w[0], *value}) : std::nullopt;
 }
 
+// The longest file name the file systems we write to take.
+constexpr std::size_t kLongestFileName = 255;
+
+// The host names a shot in its lines as it is: no control character may be in it.
+bool HasControlCharacter(std::string_view word) {
+    return std::any_of(word.begin(), word.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+}
+
 Decoded Shot(Words w) {
-    const bool ok =
-        w.size() == 1 && w[0].size() > 4 && w[0].ends_with(".png") && w[0].find('/') == std::string::npos;
+    const bool ok = w.size() == 1 && w[0].size() > 4 && w[0].size() <= kLongestFileName &&
+                    w[0].ends_with(".png") && w[0].find('/') == std::string::npos &&
+                    !HasControlCharacter(w[0]);
     return ok ? Decoded(ShotCommand{w[0]}) : std::nullopt;
 }
 
@@ -268,15 +282,16 @@ Result<std::vector<TimedCommand>> ParseScript(std::string_view text) {
         }
         const auto at = w.size() >= 2 && w[0] == "at" ? Number(w[1]) : std::nullopt;
         if (!at || *at < 0) {
-            return Error(number, "\"" + line + "\"", "at SECONDS COMMAND, with SECONDS 0 or more");
+            return Error(number, Echoed(line), "at SECONDS COMMAND, with SECONDS 0 or more");
         }
         if (w.size() < 3) {
-            return Error(number, "no command after \"at " + w[1] + "\"", "a command such as shot FILE.png");
+            return Error(number, "no command after " + Echoed("at " + w[1]),
+                         "a command such as shot FILE.png");
         }
         const auto form = std::find_if(std::begin(kCommands), std::end(kCommands),
                                        [&](const CommandForm& c) { return c.name == w[2]; });
         if (form == std::end(kCommands)) {
-            return Error(number, "unknown command \"" + w[2] + "\"", CommandNames());
+            return Error(number, "unknown command " + Echoed(w[2]), CommandNames());
         }
         Decoded command = form->decode(Words(w).subspan(3));
         if (!command) {
@@ -284,7 +299,7 @@ Result<std::vector<TimedCommand>> ParseScript(std::string_view text) {
             for (std::size_t i = 3; i < w.size(); ++i) {
                 written += " " + w[i];
             }
-            return Error(number, "\"" + written + "\"", form->usage);
+            return Error(number, Echoed(written), form->usage);
         }
         commands.push_back(TimedCommand{*at, number, std::move(*command)});
     }

@@ -137,7 +137,8 @@ struct SlideCommand {
     bool operator==(const SlideCommand&) const = default;
 };
 
-// shot FILE.png: a file name without a directory; the host decides where it goes.
+// shot FILE.png: a file name without a directory, of at most 255 bytes and without control
+// characters; the host decides where it goes.
 struct ShotCommand {
     std::string file;
     bool operator==(const ShotCommand&) const = default;

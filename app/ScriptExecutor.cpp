@@ -2,6 +2,7 @@
 // command added to Script.h does not build until it is run here.
 #include "app/ScriptExecutor.h"
 
+#include "app/Echo.h"
 #include "platform/UiWidgets.h"
 #include "scene/MoveCamera.h"
 
@@ -75,8 +76,8 @@ std::optional<std::string> ScriptExecutor::UnfitElement(const std::string& name,
                                                         std::string_view command) const {
     const SceneObject* o = app_.GetOverlay().Find(name);
     if (!o) {
-        return "no element named \"" + name +
-               "\"; expected a name that stardrift headless --list-names prints";
+        return "no element named " + Echoed(name) +
+               "; expected a name that stardrift headless --list-names prints";
     }
     const ElementKind found = KindOf(*o);
     if (found != kind) {
@@ -117,8 +118,8 @@ std::optional<std::string> ScriptExecutor::Unfit(const SelectCommand& c) const {
 std::optional<std::string> ScriptExecutor::Unfit(const RaiseCommand& c) const {
     const AppChannels::Found ch = app_.Channels().Find(c.channel);
     if (!ch.none && !ch.integer && !ch.real) {
-        return "no channel named \"" + c.channel +
-               "\"; expected a channel that stardrift headless --list-names prints";
+        return "no channel named " + Echoed(c.channel) +
+               "; expected a channel that stardrift headless --list-names prints";
     }
     const bool whole = c.value && *c.value == std::floor(*c.value) &&
                        *c.value >= std::numeric_limits<std::int32_t>::min() &&

@@ -1,21 +1,31 @@
 // ScriptRunner: see ScriptRunner.h.
 #include "app/ScriptRunner.h"
 
-#include <fstream>
-#include <sstream>
+#include "app/Echo.h"
+#include "platform/WholeFile.h"
 
 namespace stardrift {
 
 Result<std::vector<TimedCommand>> LoadScript(const std::string& path, std::string_view host) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Failure(std::string(host) + ": cannot read " + path);
+    const WholeFile file = ReadWholeFile(path, kMaxScriptBytes);
+    const std::string cannot = std::string(host) + ": cannot read " + Printable(path);
+    switch (file.problem) {
+    case FileProblem::None:
+        break;
+    case FileProblem::Missing:
+        return Failure(cannot);
+    case FileProblem::NotAFile:
+        return Failure(cannot + ": it is " + file.why + ", expected a regular file of at most " +
+                       std::to_string(kMaxScriptBytes) + " bytes");
+    case FileProblem::TooLarge:
+        return Failure(cannot + ": it is " + file.why + ", expected at most " +
+                       std::to_string(kMaxScriptBytes));
+    case FileProblem::Unreadable:
+        return Failure(cannot + ": " + file.why);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    Result<std::vector<TimedCommand>> parsed = ParseScript(text.str());
+    Result<std::vector<TimedCommand>> parsed = ParseScript(file.bytes);
     if (!parsed) {
-        return Failure("script " + path + ": " + parsed.Error());
+        return Failure("script " + Printable(path) + ": " + parsed.Error());
     }
     return parsed;
 }

@@ -7,14 +7,20 @@
 #include "app/ScriptExecutor.h"
 #include "platform/Result.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace stardrift {
 
-// Reads and parses the script at path. The failure is the whole line to log: "HOST: cannot read
-// PATH" (host names the host, as "headless") or "script PATH: line N: WHY".
+// A script is written by hand: a file far larger is a mistake (or /dev/zero), never a script.
+inline constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
+
+// Reads and parses the script at path: a regular file of at most kMaxScriptBytes, read before
+// anything runs. The failure is the whole line to log: "HOST: cannot read PATH" (host names the
+// host, as "headless") when there is no such file, "HOST: cannot read PATH: WHY" when it is no
+// regular file, too large or unreadable, or "script PATH: line N: WHY".
 Result<std::vector<TimedCommand>> LoadScript(const std::string& path, std::string_view host);
 
 class ScriptRunner {

@@ -179,6 +179,12 @@ TEST_F(ScriptExecutorTest, AValueTheChannelCannotTakeIsRefusedWithItsLine) {
         {"at 0 click nothing\n",
          "stardrift: script line 1: no element named \"nothing\"; expected a name that "
          "stardrift headless --list-names prints"},
+        // A name is echoed as every script word is: quoted, without control characters.
+        {"at 0 click \x1b[2Jgone\n",
+         "stardrift: script line 1: no element named \"\\x1b[2Jgone\"; expected a name that "
+         "stardrift headless --list-names prints"},
+        {"at 0 raise \a\n", "stardrift: script line 1: no channel named \"\\x07\"; expected a "
+                            "channel that stardrift headless --list-names prints"},
     };
     for (const Case& c : cases) {
         log.Clear();

@@ -88,6 +88,42 @@ TEST(Script, CommandsSortByTimeAndEqualTimesKeepTheirOrder) {
         << "a trailing comment is not an argument";
 }
 
+// A bad line is echoed quoted, cut to 80 characters and with its control characters shown as
+// \xNN, so a long line or escape sequences in a script never reach the terminal as they are.
+TEST(Script, ABadLineIsEchoedQuotedCutAndWithoutControlCharacters) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string long12MB(12 << 20, 'x');
+    const std::string at = "; expected at SECONDS COMMAND, with SECONDS 0 or more";
+    const Case cases[] = {
+        {long12MB + "\n", "line 1: \"" + std::string(80, 'x') + "\"..." + at},
+        {"at 1 " + long12MB + "\n",
+         "line 1: unknown command \"" + std::string(80, 'x') +
+             "\"...; expected one of screen, host, gyro, accel, shake, touch, tap, "
+             "drag, swipe, clock, raise, click, select, toggle, slide, shot, quit"},
+        {"at 1 tap 1 " + long12MB + "\n",
+         "line 1: \"tap 1 " + std::string(74, 'x') +
+             "\"...; expected tap X Y, pixels from the top left (0 or more)"},
+        {"at 1 tap \x1b[31m \a\n",
+         "line 1: \"tap \\x1b[31m \\x07\"; expected tap X Y, pixels from the top left (0 or more)"},
+        {std::string("\x1b]0;t\0\x7f\n", 8), "line 1: \"\\x1b]0;t\\x00\\x7f\"" + at},
+        {"at " + long12MB + "\n", "line 1: \"at " + std::string(77, 'x') + "\"..." + at},
+        {"at 1\x1b\n", "line 1: \"at 1\\x1b\"" + at},
+        // A shot's name is said in the host's lines: it is a file name a system takes (up to 255
+        // bytes), without control characters.
+        {"at 1 shot \x1b[2J.png\n", "line 1: \"shot \\x1b[2J.png\"; expected shot FILE.png"},
+        {"at 1 shot " + std::string(252, 'x') + ".png\n",
+         "line 1: \"shot " + std::string(75, 'x') + "\"...; expected shot FILE.png"},
+    };
+    for (const Case& c : cases) {
+        const Result<std::vector<TimedCommand>> parsed = ParseScript(c.text);
+        ASSERT_FALSE(parsed) << c.error;
+        EXPECT_EQ(parsed.Error(), c.error);
+    }
+}
+
 TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
     struct Case {
         const char* text;
