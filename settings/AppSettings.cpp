@@ -7,6 +7,7 @@
 #include "scene/AppManager.h"
 #include "settings/ColorDocument.h"
 
+#include <algorithm>
 #include <cassert>
 #include <variant>
 
@@ -33,6 +34,20 @@ template <typename T> const T& As(const SettingValue& value) {
     assert(std::holds_alternative<T>(value) &&
            "AppSettings: a setting's value is not of its row's kind; see SettingValue in SettingsTable.h");
     return *std::get_if<T>(&value);
+}
+
+// A stored place beyond its row's range (another program's write, a damaged store) reads as the
+// nearest end of the range, said in one line; the entry is left for the user to set again.
+std::int32_t WithinRange(const SettingDescriptor& setting, const std::string& key, std::int32_t stored,
+                         Log& log) {
+    const std::int32_t clamped = std::clamp(stored, setting.range.min, setting.range.max);
+    if (clamped != stored) {
+        HostLine(log, key + std::string(EntrySuffix(setting.kind)) + " holds " + std::to_string(stored) +
+                          ", expected " + std::to_string(setting.range.min) + " to " +
+                          std::to_string(setting.range.max) + " hundredths of a degree; " +
+                          std::to_string(clamped) + " is used");
+    }
+    return clamped;
 }
 
 void InitSceneController() {
@@ -107,8 +122,9 @@ SettingValue AppSettings::Load(const SettingDescriptor& setting) {
     case SettingKind::Index:
     case SettingKind::Count:
     case SettingKind::Integer:
-    case SettingKind::Hundredths:
         return LoadInt(key, As<std::int32_t>(Default(setting)));
+    case SettingKind::Hundredths:
+        return WithinRange(setting, key, LoadInt(key, As<std::int32_t>(Default(setting))), Ctx().GetLog());
     case SettingKind::Boolean:
         return LoadBool(key, As<bool>(Default(setting)));
     case SettingKind::Colour:

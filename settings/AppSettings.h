@@ -39,7 +39,8 @@ public:
     void ResetSettings();
 
     // One setting by its row. Load gives what the row's load rule yields now and writes nothing
-    // (a gradient colour with a missing or broken entry gives its variable's value). Save writes
+    // (a gradient colour with a missing or broken entry gives its variable's value; a place
+    // stored beyond its range gives the nearest end of it, with one host line). Save writes
     // the variable (unless the row writes its entry only), then the entry; a gradient colour's
     // alpha is forced to 0.8. value must hold the alternative of the row's kind.
     SettingValue Load(const SettingDescriptor& setting);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -281,6 +283,46 @@ TEST(AppSettings, ThePlaceLoadsStoredHundredthsOrTheRecordsDefaultAndResetStores
     EXPECT_EQ(w.prefs.GetInt("Latitudeint"), 5250);
     EXPECT_EQ(w.prefs.GetInt("Longitudeint"), 1337);
     EXPECT_EQ(w.assets.longitude.Value(), 1337);
+}
+
+// Another program's write or a damaged store can hold any integer: the place reads as the nearest
+// end of its range, with one line, and what is stored is left for the user to fix.
+TEST(AppSettings, AStoredPlaceOutOfRangeLoadsClampedWithOneLine) {
+    struct Case {
+        const char* entry;
+        std::int32_t stored;
+        std::int32_t loaded;
+        const char* line; // empty for none
+    };
+    const Case cases[] = {
+        {"Latitudeint", INT32_MIN, -9000,
+         "stardrift: Latitudeint holds -2147483648, expected -9000 to 9000 hundredths of a degree; -9000 is "
+         "used"},
+        {"Latitudeint", 9001, 9000,
+         "stardrift: Latitudeint holds 9001, expected -9000 to 9000 hundredths of a degree; 9000 is used"},
+        {"Latitudeint", -9000, -9000, ""},
+        {"Longitudeint", INT32_MAX, 18000,
+         "stardrift: Longitudeint holds 2147483647, expected -18000 to 18000 hundredths of a degree; 18000 "
+         "is "
+         "used"},
+        {"Longitudeint", -18001, -18000,
+         "stardrift: Longitudeint holds -18001, expected -18000 to 18000 hundredths of a degree; -18000 is "
+         "used"},
+        {"Longitudeint", 18000, 18000, ""},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        w.prefs.entries = {{c.entry, FakePreferenceStore::Value{c.stored}}};
+        w.store->Init();
+        const IntVariable& place =
+            std::string(c.entry) == "Latitudeint" ? w.assets.latitude : w.assets.longitude;
+        EXPECT_EQ(place.Value(), c.loaded) << c.stored;
+        Trace hostLines; // the scene controller's own lines aside
+        std::copy_if(w.log.lines.begin(), w.log.lines.end(), std::back_inserter(hostLines),
+                     [](const std::string& line) { return line.starts_with(kHostLinePrefix); });
+        EXPECT_EQ(hostLines, *c.line ? Trace{c.line} : Trace{}) << c.stored;
+        EXPECT_EQ(w.prefs.GetInt(c.entry), c.stored) << "the stored entry is left as it is";
+    }
 }
 
 TEST(AppSettings, GradientColoursAreSavedWithAlpha08) {
