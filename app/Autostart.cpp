@@ -1,6 +1,7 @@
 // The autostart entry: its text, its write-and-rename and its removal. See Autostart.h.
 #include "app/Autostart.h"
 
+#include "app/Echo.h"
 #include "app/ReplaceFile.h"
 #include "platform/os/OsServices.h"
 
@@ -139,7 +140,7 @@ int RunAutostart(std::string_view value, const std::string& prefs, std::ostream&
     if (value == "off") {
         return TurnOff(out, log);
     }
-    HostLine(log, "wallpaper: --autostart \"" + std::string(value) + "\" is not valid; expected on or off");
+    HostLine(log, "wallpaper: --autostart " + Echoed(value) + " is not valid; expected on or off");
     return 2;
 }
 

@@ -8,9 +8,11 @@
 #include "app/Autostart.h"
 #include "app/ColorsWindow.h"
 #include "app/DesktopWallpaper.h"
+#include "app/Echo.h"
 #include "app/GlFrameRenderer.h"
 #include "app/HeadlessHost.h"
 #include "app/HeadlessOptionValues.h"
+#include "app/LineCap.h"
 #include "app/QuietLog.h"
 #include "app/SettingsCommands.h"
 #include "app/SettingsSession.h"
@@ -23,8 +25,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +39,19 @@
 namespace stardrift {
 
 namespace {
+
+// A settings command needs the star sets for their count alone: a folder of broken files names a
+// few of them and counts the rest in one line, instead of a line each.
+constexpr std::size_t kNamedBadStarSets = 5;
+
+std::vector<Template> StarSetsToCount(Log& log) {
+    LineCap capped(log, kNamedBadStarSets);
+    std::vector<Template> sets = LoadStarSets(BuiltInAssetsDir() / "stars", UserStarSetsDir(), capped);
+    if (capped.Held() > 0) {
+        HostLine(log, std::to_string(capped.Held()) + " more star set files skipped");
+    }
+    return sets;
+}
 
 // The outside world of one settings command, over the real backends. Only the star sets' count
 // matters to it (StarsType's range), so their templates are loaded and never built.
@@ -48,8 +65,7 @@ struct Runtime {
     Runtime(const std::string& prefsPath, Log& to, bool verbose)
         : log(to, verbose),
           prefs(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), log),
-          session(WithSystemPlace(AppServices{&log, &clock, &random, &prefs}, log),
-                  LoadStarSets(BuiltInAssetsDir() / "stars", UserStarSetsDir(), log)) {}
+          session(WithSystemPlace(AppServices{&log, &clock, &random, &prefs}, log), StarSetsToCount(log)) {}
 };
 
 // Where a desktop session runs, the settings window can open.
@@ -95,14 +111,40 @@ bool TakeOption(const CLI::Option* option, const std::string& text, Result<T> (*
     return true;
 }
 
-} // namespace
+// The parser's line for arguments it could not place, each echoed, the first few of them only.
+std::string NotExpected(const std::vector<std::string>& extras) {
+    constexpr std::size_t kShown = 5;
+    std::string line = extras.size() == 1 ? "The following argument was not expected:"
+                                          : "The following arguments were not expected:";
+    for (std::size_t i = 0; i < extras.size() && i < kShown; ++i) {
+        line += " " + Echoed(extras[i]);
+    }
+    if (extras.size() > kShown) {
+        line += " and " + std::to_string(extras.size() - kShown) + " more";
+    }
+    return line;
+}
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log& log) {
+// Everything written to out reached it, or the line saying why not: a command whose output is
+// lost (a full disk, a closed pipe) must not look done.
+bool OutputWritten(std::ostream& out, Log& log) {
+    errno = 0;
+    // Through the buffer itself: a stream that failed earlier skips a flush.
+    const bool synced = out.rdbuf() != nullptr && out.rdbuf()->pubsync() != -1;
+    if (synced && out.good()) {
+        return true;
+    }
+    HostLine(log, std::string("cannot write standard output: ") +
+                      (errno != 0 ? std::strerror(errno) : "the write failed"));
+    return false;
+}
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, Log& log) {
     CLI::App cli{"stardrift: an animated 3D live wallpaper", "stardrift"};
     cli.fallthrough(); // --prefs may follow a subcommand
     std::string prefsPath;
-    cli.add_option("--prefs", prefsPath,
-                   "Preference store file (default: $XDG_CONFIG_HOME/stardrift/prefs.db)");
+    const CLI::Option* prefsOption = cli.add_option(
+        "--prefs", prefsPath, "Preference store file (default: $XDG_CONFIG_HOME/stardrift/prefs.db)");
 
     std::function<int(SettingsSession&)> command;
     bool verbose = false;
@@ -247,6 +289,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     } catch (const CLI::CallForHelp& help) {
         out << cli.help();
         return 0;
+    } catch (const CLI::ExtrasError& error) {
+        const std::vector<std::string> extras = cli.remaining(true);
+        HostLine(log,
+                 (extras.empty() ? Printable(error.what()) : NotExpected(extras)) + "; see stardrift --help");
+        return 2;
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {
             std::ostringstream text;
@@ -254,10 +301,17 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
             out << text.str();
             return 0;
         }
-        HostLine(log, std::string(error.what()) + "; see stardrift --help");
+        // The parser's messages may quote what was given: shown without its control characters.
+        HostLine(log, Printable(error.what()) + "; see stardrift --help");
         return 2;
     }
 
+    // An empty path is a mistake (an unset variable in a script), not a wish for the default store.
+    if (prefsOption->count() > 0 && prefsPath.empty()) {
+        HostLine(log, "--prefs " + Echoed(prefsPath) +
+                          " is not valid; expected the path of a preference store file");
+        return 2;
+    }
     if (status) {
         return RunStatusCommand(statusJson, out, log);
     }
@@ -265,8 +319,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         if (!windowSize.empty()) {
             const auto wh = ParseSize(windowSize);
             if (!wh) {
-                HostLine(log,
-                         "window: --size \"" + windowSize + "\" is not valid; expected WxH, each 1 to 16384");
+                HostLine(log, "window: --size " + Echoed(windowSize) +
+                                  " is not valid; expected WxH, each 1 to 16384");
                 return 2;
             }
             windowOptions.size = ScreenSize{wh->first, wh->second};
@@ -325,8 +379,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
         if (!colorsSize.empty()) {
             const auto wh = ParseSize(colorsSize);
             if (!wh) {
-                HostLine(log,
-                         "colors: --size \"" + colorsSize + "\" is not valid; expected WxH, each 1 to 16384");
+                HostLine(log, "colors: --size " + Echoed(colorsSize) +
+                                  " is not valid; expected WxH, each 1 to 16384");
                 return 2;
             }
             colorsOptions.size = ScreenSize{wh->first, wh->second};
@@ -352,7 +406,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     if (headless) {
         const auto wh = ParseSize(size);
         if (!wh) {
-            HostLine(log, "headless: --size \"" + size + "\" is not valid; expected WxH, each 1 to 16384");
+            HostLine(log,
+                     "headless: --size " + Echoed(size) + " is not valid; expected WxH, each 1 to 16384");
             return 2;
         }
         headlessOptions.width = wh->first;
@@ -369,6 +424,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log&
     }
     Runtime runtime(prefsPath, log, verbose);
     return command(runtime.session);
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, Log& log) {
+    const int status = RunCommand(args, out, log);
+    if (!OutputWritten(out, log)) {
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 } // namespace stardrift

@@ -3,6 +3,7 @@
 #include "app/DesktopWallpaper.h"
 
 #include "app/DesktopRun.h"
+#include "app/Echo.h"
 #include "app/WallpaperStatus.h"
 #include "platform/os/OsServices.h"
 #include "platform/os/PollLoop.h"
@@ -23,8 +24,8 @@ Result<std::uint32_t> ParseWindowId(const std::string& text) {
     const auto [ptr, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
     if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > 0x1FFFFFFF) {
         return Failure(
-            "window id \"" + text +
-            "\" is not valid; expected a window id such as 0x1a00003 or 27262979 (xwininfo shows it)");
+            "window id " + Echoed(text) +
+            " is not valid; expected a window id such as 0x1a00003 or 27262979 (xwininfo shows it)");
     }
     return static_cast<std::uint32_t>(value);
 }

@@ -2,6 +2,7 @@
 // locale changes their meaning, and only a whole word is a number.
 #include "app/HeadlessOptionValues.h"
 
+#include "app/Echo.h"
 #include "platform/Context.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace stardrift {
 namespace {
 
 Failure NotValid(const std::string& text, const std::string& expected) {
-    return Failure("\"" + text + "\" is not valid; expected " + expected);
+    return Failure(Echoed(text) + " is not valid; expected " + expected);
 }
 
 // The whole of word as a finite number; a leading '+' is allowed.

@@ -4,6 +4,7 @@
 // read from the rows too. See SettingsCommands.h.
 #include "app/SettingsCommands.h"
 
+#include "app/Echo.h"
 #include "app/Hundredths.h"
 #include "settings/SettingsTable.h"
 
@@ -134,7 +135,7 @@ std::optional<Color> ParseColor(std::string_view text) {
 std::optional<SettingValue> ReadValue(SettingsSession& session, const SettingDescriptor& s,
                                       const std::string& value) {
     const std::string head =
-        "settings set " + session.Record().*s.key + ": \"" + value + "\" is not valid; expected ";
+        "settings set " + session.Record().*s.key + ": " + Echoed(value) + " is not valid; expected ";
     switch (s.kind) {
     case SettingKind::Index: {
         // An empty collection (no star sets loaded) bounds nothing: the stored index waits for them.
@@ -206,8 +207,8 @@ const SettingDescriptor* SettingOrFail(SettingsSession& session, const char* com
     if (!s) {
         const SettingDescriptor* entry = RowOfEntryName(record, key);
         const std::string hint = entry ? "did you mean " + record.*entry->key + "? " : "";
-        Fail(session, std::string(command) + ": unknown key \"" + key + "\"; " + hint + "expected one of " +
-                          KnownKeys(record));
+        Fail(session, std::string(command) + ": unknown key " + Echoed(key) + "; " + hint +
+                          "expected one of " + KnownKeys(record));
     }
     return s;
 }
@@ -234,7 +235,7 @@ void SayWhenTheDegreesAreRounded(SettingsSession& session, const SettingDescript
     }
     HostLine(session.GetLog(),
              "settings set " + session.Record().*s.key + ": stored " + FormatHundredths(stored) +
-                 ": this setting keeps whole hundredths of a degree (" + given + " was given)");
+                 ": this setting keeps whole hundredths of a degree (" + Echoed(given) + " was given)");
 }
 
 std::string Join(const std::vector<std::string>& names) {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -290,7 +291,7 @@ TEST_F(CommandLineTest, ThePlaceIsSetInDegreesAndKeptInWholeHundredths) {
         {"Latitude", "52.52", 0, "5252", "52.52", ""},
         {"Latitude", "-33.8688", 0, "-3387", "-33.87",
          "stored -33.87: this setting keeps whole hundredths of a "
-         "degree (-33.8688 was given)"},
+         "degree (\"-33.8688\" was given)"},
         {"Latitude", "90", 0, "9000", "90", ""},
         {"Latitude", "-90.00", 0, "-9000", "-90", ""},
         {"Latitude", "-0.07", 0, "-7", "-0.07", ""},
@@ -381,6 +382,215 @@ TEST_F(CommandLineTest, StarsTypeRangesOverTheStarSetFilesThatLoad) {
     EXPECT_NE(refused.log[1].find("expected an index into the star-set collection, 0..1"), std::string::npos)
         << refused.log[1];
     EXPECT_EQ(Run({"settings", "set", "StarsType", "1"}).status, 0);
+}
+
+// A star-set file whose read fails (a link to /proc/self/mem gives EIO) is skipped like a broken
+// one: the command still runs.
+TEST_F(CommandLineTest, AStarSetFileThatCannotBeReadIsSkippedAndTheCommandRuns) {
+    const std::filesystem::path stars = dir / "data" / "stardrift" / "stars";
+    std::filesystem::create_directories(stars);
+    std::filesystem::create_symlink("/proc/self/mem", stars / "mem.json");
+    const ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
+
+    const Result r = Run({"settings", "get", "Fps"});
+
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "0\n");
+    EXPECT_EQ(r.log, std::vector<std::string>{"stardrift: star set " + (stars / "mem.json").string() +
+                                              " skipped: cannot be read: Input/output error"});
+}
+
+// A settings command needs the sets only for their count: a folder of broken files names the
+// first five and then counts the rest in one line.
+TEST_F(CommandLineTest, ASettingsCommandNamesFiveBadStarSetFilesAndCountsTheRest) {
+    const std::filesystem::path stars = dir / "data" / "stardrift" / "stars";
+    const ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
+    for (const int files : {5, 2000}) {
+        std::filesystem::remove_all(stars);
+        std::filesystem::create_directories(stars);
+        for (int i = 0; i < files; ++i) {
+            std::ofstream(stars / ("bad-" + std::to_string(10000 + i) + ".json")) << " ";
+        }
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"settings", "set", "Fps", "3"},
+                                                     std::vector<std::string>{"settings", "get", "Fps"}}) {
+            const Result r = Run(args);
+            EXPECT_EQ(r.status, 0) << files;
+            std::vector<std::string> expected;
+            for (int i = 0; i < std::min(files, 5); ++i) {
+                expected.push_back("stardrift: star set " +
+                                   (stars / ("bad-" + std::to_string(10000 + i) + ".json")).string() +
+                                   " skipped: it is empty");
+            }
+            if (files > 5) {
+                expected.push_back("stardrift: " + std::to_string(files - 5) +
+                                   " more star set files skipped");
+            }
+            EXPECT_EQ(r.log, expected) << args[1];
+        }
+    }
+}
+
+// A script is a regular file of at most 1 MiB, for every host that takes one: anything else is
+// refused in one line before anything is read whole or drawn.
+TEST_F(CommandLineTest, AScriptMustBeARegularFileOfAtMostOneMebibyte) {
+    const std::string folder = (dir / "folder").string();
+    std::filesystem::create_directory(folder);
+    const std::string mem = (dir / "mem.txt").string();
+    std::filesystem::create_symlink("/proc/self/mem", mem);
+    const std::string huge = (dir / "huge.txt").string();
+    std::ofstream(huge) << "at 0 quit\n";
+    std::filesystem::resize_file(huge, 4ull << 30); // sparse: nothing is written
+    const std::string over = (dir / "over.txt").string();
+    std::ofstream(over) << std::string((1 << 20) + 1, '#');
+    const std::string regular = ", expected a regular file of at most 1048576 bytes";
+    struct Case {
+        std::string script;
+        std::string why;
+    };
+    const Case cases[] = {
+        {folder, "it is a folder" + regular},
+        {"/dev/zero", "it is a character device" + regular},
+        {mem, "Input/output error"},
+        {huge, "it is 4294967296 bytes, expected at most 1048576"},
+        {over, "it is 1048577 bytes, expected at most 1048576"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [command, host] : {std::pair{"headless", "headless"}, std::pair{"window", "window"},
+                                            std::pair{"preview", "window"}, std::pair{"colors", "colors"}}) {
+            const Result r = Run({command, "--script", c.script, "--out", (dir / "shots").string()});
+            EXPECT_EQ(r.status, 2) << command << " " << c.script;
+            EXPECT_EQ(r.log, std::vector<std::string>{"stardrift: " + std::string(host) + ": cannot read " +
+                                                      c.script + ": " + c.why})
+                << command;
+            EXPECT_TRUE(r.out.empty());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "shots")) << "nothing was drawn";
+
+    const std::string largest = (dir / "largest.txt").string();
+    const std::string quit = "at 0 shot a.png\nat 0.1 quit\n";
+    std::ofstream(largest) << std::string((1 << 20) - quit.size() - 1, '#') << '\n' << quit;
+    ASSERT_EQ(std::filesystem::file_size(largest), 1u << 20);
+    EXPECT_EQ(Run({"headless", "--no-render", "--script", largest}).status, 0);
+}
+
+// What a command echoes from its arguments is quoted, cut to 80 characters and shows control
+// characters as \xNN: no argument makes a line run long or reaches the terminal raw.
+TEST_F(CommandLineTest, WhatASettingsCommandEchoesIsQuotedCutAndWithoutControlCharacters) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::string frameRates = " is not valid; expected an index into the frame-rate table, 0..10";
+    const Case cases[] = {
+        {{"settings", "set", "Fps", std::string(120000, '9')},
+         "stardrift: settings set Fps: \"" + std::string(80, '9') + "\"..." + frameRates},
+        {{"settings", "set", "Fps", "\x1b[31m\a"},
+         "stardrift: settings set Fps: \"\\x1b[31m\\x07\"" + frameRates},
+        {{"settings", "get", "\x1b]0;title\a"},
+         "stardrift: settings get: unknown key \"\\x1b]0;title\\x07\"; expected one of Fps, GraphicQuality, "
+         "Gyroscope, GyroscopeSpeed, RandomTimer, RateCount, RandomStarsType, ShakePhone, BackgroundColor, "
+         "UseInRandom, StarsType, SpeedCamera, Color1, Color2, Latitude, Longitude, BatteryFps"},
+        {{"settings", "set", "Longitude", "13.4" + std::string(120000, '0') + "1"},
+         "stardrift: settings set Longitude: stored 13.4: this setting keeps whole hundredths of a degree "
+         "(\"13.4" +
+             std::string(76, '0') + "\"... was given)"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.log, std::vector<std::string>{c.line});
+    }
+}
+
+// Arguments the parser cannot place are echoed like any other input, a few of them at most.
+TEST_F(CommandLineTest, ArgumentsThatAreNotExpectedAreEchoedQuotedAndCut) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::string help = "; see stardrift --help";
+    std::vector<std::string> many = {"settings", "get", "Fps"};
+    for (int i = 0; i < 2000; ++i) {
+        many.push_back("w" + std::to_string(i));
+    }
+    const Case cases[] = {
+        {{"settings", "get", "Fps", std::string(200, 'y'), "\x1b[31m"},
+         "stardrift: The following arguments were not expected: \"" + std::string(80, 'y') +
+             "\"... \"\\x1b[31m\"" + help},
+        {{"--bogus\a"}, "stardrift: The following argument was not expected: \"--bogus\\x07\"" + help},
+        {many, "stardrift: The following arguments were not expected: \"w0\" \"w1\" \"w2\" \"w3\" \"w4\" and "
+               "1995 more" +
+                   help},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.log, std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(CommandLineTest, AnEmptyPrefsPathIsRefused) {
+    const ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"stardrift", "settings", "get", "Fps", "--prefs", ""},
+          std::vector<std::string>{"stardrift", "--prefs", "", "headless", "--no-render", "--frames", "1"}}) {
+        std::ostringstream out;
+        FakeLog log;
+        EXPECT_EQ(RunCommandLine(args, out, log), 2) << args[1];
+        EXPECT_EQ(log.lines,
+                  std::vector<std::string>{"stardrift: --prefs \"\" is not valid; expected the path "
+                                           "of a preference store file"});
+        EXPECT_TRUE(out.str().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "config")) << "the default store was not used instead";
+}
+
+// A stored place out of its range (another program's write, or a damaged file) reads as the
+// nearest end of the range, said in one line.
+TEST_F(CommandLineTest, AStoredPlaceOutOfRangeReadsClamped) {
+    {
+        FakeLog storeLog;
+        SqlitePreferenceStore store(prefs, storeLog);
+        ASSERT_TRUE(store.SetInt("Latitudeint", -2147483648));
+        ASSERT_TRUE(store.SetInt("Longitudeint", 18001));
+    }
+    const Result latitude = Run({"settings", "get", "Latitude"});
+    EXPECT_EQ(latitude.out, "-90\n");
+    EXPECT_EQ(latitude.log, std::vector<std::string>{"stardrift: Latitudeint holds -2147483648, expected "
+                                                     "-9000 to 9000 hundredths of a degree; -9000 is used"});
+    const Result longitude = Run({"settings", "get", "Longitude"});
+    EXPECT_EQ(longitude.out, "180\n");
+    EXPECT_EQ(longitude.log,
+              std::vector<std::string>{"stardrift: Longitudeint holds 18001, expected "
+                                       "-18000 to 18000 hundredths of a degree; 18000 is used"});
+}
+
+// --list-names prints one name per tab-separated field, one element per line, whatever the star
+// sets' files say their names are.
+TEST_F(CommandLineTest, ListNamesKeepsOneElementPerLineWhateverAStarSetIsNamed) {
+    const std::filesystem::path stars = dir / "data" / "stardrift" / "stars";
+    std::filesystem::create_directories(stars);
+    std::ofstream(stars / "evil.json")
+        << R"({"name": "two\nlines\u001b]0;title\u0007", "layers": [{"shape": "shell", "count": 1}]})";
+    const ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
+
+    const Result r = Run({"headless", "--list-names", "--no-render"});
+
+    EXPECT_EQ(r.status, 0);
+    for (const auto& row : Rows(r.out)) {
+        ASSERT_FALSE(row.empty());
+        EXPECT_TRUE(row[0] == "element" || row[0] == "channel") << row[0];
+        for (const std::string& field : row) {
+            EXPECT_TRUE(std::none_of(field.begin(), field.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20;
+            })) << field;
+        }
+    }
+    EXPECT_EQ(std::count_if(r.log.begin(), r.log.end(),
+                            [](const std::string& line) {
+                                return line.find("evil.json skipped: \"name\" is") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(CommandLineTest, ASaveThatCannotBeMadeDurableExits1) {
