@@ -1,8 +1,8 @@
 // stardrift's entry point: hands the arguments to the command line with the real streams.
 #include "app/CommandLine.h"
+#include "app/StandardOutput.h"
 #include "platform/os/OsServices.h"
 
-#include <iostream>
 #include <malloc.h>
 
 int main(int argc, char** argv) {
@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     stardrift::StderrLog log;
-    return stardrift::RunCommandLine(std::vector<std::string>(argv, argv + argc), std::cout, log);
+    stardrift::StandardOutput out;
+    return stardrift::RunCommandLine(std::vector<std::string>(argv, argv + argc), out, log);
 }
