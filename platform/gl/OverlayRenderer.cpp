@@ -29,6 +29,11 @@ OverlayRenderer::OverlayRenderer(Log& log, std::string fontPath, bool gles)
     : log_(log), gles_(gles), fonts_(std::move(fontPath)), tree_(fonts_), labels_(fonts_) {}
 
 Status OverlayRenderer::Init() {
+    GLint textureLimit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit);
+    if (textureLimit > 0) {
+        fonts_.SetTextureLimit(textureLimit);
+    }
     // The fonts first: a missing font is the likeliest failure and says most.
     if (auto baked = fonts_.Prepare(1.0f); !baked) {
         return Failure(baked.Error());

@@ -2,11 +2,16 @@
 // look scales with the canvas; colours are the phone sheet's palette below.
 #include "platform/gl/UiPainter.h"
 
+#include "platform/gl/GlyphBudget.h"
+
 #include <imgui_freetype.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <span>
+#include <string>
 
 namespace stardrift {
 namespace {
@@ -57,6 +62,15 @@ UiFonts::UiFonts(std::string path) : path_(std::move(path)) {
     atlas_.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
 }
 
+namespace {
+
+// Latin-1, and the few symbols the overlay draws as text.
+constexpr ImWchar kRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0x2699, 0x2699, 0};
+// Each retry at a texture limit bakes this much smaller: about a third less atlas area.
+constexpr float kShrinkToFit = 0.8f;
+
+} // namespace
+
 Result<bool> UiFonts::Prepare(float scale) {
     if (scale == scale_ && body_ != nullptr) {
         return false;
@@ -66,21 +80,48 @@ Result<bool> UiFonts::Prepare(float scale) {
         return Failure("overlay: no font at " + path_ +
                        "; expected DejaVu Sans there (Debian's fonts-dejavu-core)");
     }
-    // Latin-1, and the few symbols the overlay draws as text.
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0x2699, 0x2699, 0};
+    if (largestPixels_ == 0) {
+        auto largest =
+            LargestPixelHeight(path_, std::span(kRanges, std::size(kRanges) - 1), kGlyphBufferBytes, 4);
+        if (!largest) {
+            return Failure(largest.Error());
+        }
+        largestPixels_ = *largest;
+    }
+    const float body = std::max(kBodyUnits * scale, kMinBodyPixels);
+    // Past the builder's buffer a glyph corrupts the heap, and past the GL's limit the atlas is no
+    // texture: larger text is drawn from the bounded font, scaled up.
+    auto bounded = static_cast<float>(largestPixels_);
+    for (;;) {
+        if (auto built = Build(std::min(body, bounded), std::min(body * kTitleUnits / kBodyUnits, bounded));
+            !built) {
+            return built;
+        }
+        if (atlas_.TexWidth <= textureLimit_ && atlas_.TexHeight <= textureLimit_) {
+            break;
+        }
+        bounded = std::min(bounded, std::round(body * kTitleUnits / kBodyUnits)) * kShrinkToFit;
+        if (bounded < kMinBodyPixels) {
+            body_ = title_ = nullptr;
+            return Failure("overlay: the font atlas does not fit a texture of " +
+                           std::to_string(textureLimit_) + " pixels a side");
+        }
+    }
+    scale_ = scale;
+    return true;
+}
+
+Result<bool> UiFonts::Build(float bodyPixels, float titlePixels) {
     atlas_.Clear();
     ImFontConfig config;
     config.OversampleH = 1;
     config.OversampleV = 1;
-    const float body = std::max(kBodyUnits * scale, kMinBodyPixels);
-    body_ = atlas_.AddFontFromFileTTF(path_.c_str(), std::round(body), &config, kRanges);
-    title_ = atlas_.AddFontFromFileTTF(path_.c_str(), std::round(body * kTitleUnits / kBodyUnits), &config,
-                                       kRanges);
+    body_ = atlas_.AddFontFromFileTTF(path_.c_str(), std::round(bodyPixels), &config, kRanges);
+    title_ = atlas_.AddFontFromFileTTF(path_.c_str(), std::round(titlePixels), &config, kRanges);
     if (body_ == nullptr || title_ == nullptr || !atlas_.Build()) {
         body_ = title_ = nullptr;
         return Failure("overlay: the font " + path_ + " could not be read; expected a TrueType font");
     }
-    scale_ = scale;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +29,9 @@ public:
     static constexpr float kTitleUnits = 64.0f;
     // The smallest body size in pixels, whatever the scale, so small windows stay legible.
     static constexpr float kMinBodyPixels = 14.0f;
+    // Dear ImGui's FreeType builder renders each glyph into a buffer of this many bytes (4 a pixel)
+    // and writes past its end for a larger one.
+    static constexpr std::size_t kGlyphBufferBytes = 256 * 1024;
 
     explicit UiFonts(std::string path = kDefaultPath);
     UiFonts(const UiFonts&) = delete;
@@ -36,7 +40,11 @@ public:
     // Bakes the atlas for scale (screen pixels per canvas unit) when it was baked for another
     // one. True when it baked (a GPU copy of the atlas is then stale); a failure when the font
     // file is missing or cannot be read, naming the path and the package that ships it.
+    // The fonts' pixel sizes are bounded so that every glyph fits kGlyphBufferBytes and the atlas
+    // the texture limit; text asked larger is drawn from them scaled up.
     Result<bool> Prepare(float scale);
+    // The widest and tallest texture the GL takes (GL_MAX_TEXTURE_SIZE); the atlas is baked to fit.
+    void SetTextureLimit(int pixels) { textureLimit_ = pixels; }
 
     ImFontAtlas& Atlas() { return atlas_; }
     // The baked font nearest above pixels (the title font for large text, else the body font).
@@ -44,11 +52,15 @@ public:
     float BakedScale() const { return scale_; }
 
 private:
+    Result<bool> Build(float bodyPixels, float titlePixels);
+
     std::string path_;
     ImFontAtlas atlas_;
     ImFont* body_ = nullptr;
     ImFont* title_ = nullptr;
     float scale_ = 0.0f;
+    int textureLimit_ = 2048; // the least GLES 3.0 promises, until the renderer says
+    int largestPixels_ = 0;   // the glyph buffer's bound for this font; 0 until measured
 };
 
 class UiPainter {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +220,31 @@ TEST_F(HeadlessRenderTest, AShareShowsItsToastNearTheBottomAndItIsGoneThreeSecon
     EXPECT_LT(Difference(shared[1], plain[1], w / 4, w * 3 / 4, y0, y1), 1.0)
         << "three seconds later it has gone";
     EXPECT_LT(Difference(shared[0], plain[0], 0, w, 0, h / 2), 1.0) << "the rest of the frame is untouched";
+}
+
+// The largest --size the command line takes, one frame and no shot: the overlay's fonts for it
+// once overran the font builder's glyph buffer and corrupted the heap.
+TEST_F(HeadlessRenderTest, OneFrameAtTheLargestSizeTheOptionsAcceptIsDrawnWithItsOverlay) {
+    HeadlessOptions o;
+    o.width = 16384;
+    o.height = 16384;
+    o.frames = 1;
+    o.activity = true;
+    o.prefs = (dir / "largest.db").string();
+    o.outDir = dir.string();
+    o.startUtcTicks = 1'800'000'000LL * 10'000'000LL;
+    std::ostringstream out;
+    const int status = RunHeadless(o, out, log, GlFrameRenderers(log));
+    const bool noRenderer = std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.find("headless: cannot render") != std::string::npos;
+    });
+    if (status == 1 && noRenderer) {
+        GTEST_SKIP() << "no offscreen GL here: " << log.lines.back();
+    }
+    EXPECT_EQ(status, 0) << (log.lines.empty() ? "" : log.lines.back());
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("overlay:"), std::string::npos) << line;
+    }
 }
 
 } // namespace

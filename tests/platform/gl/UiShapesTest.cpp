@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace stardrift {
@@ -298,6 +301,76 @@ TEST(UiFontsTest, AMissingFontIsOneLineNamingThePathAndThePackage) {
     ASSERT_FALSE(baked);
     EXPECT_EQ(baked.Error(), "overlay: no font at /nonexistent/DejaVuSans.ttf; expected DejaVu Sans there "
                              "(Debian's fonts-dejavu-core)");
+}
+
+// The pixel sizes the overlay asks for at a scale: the body's, and the title's in proportion.
+struct WantedPixels {
+    float body, title;
+};
+WantedPixels Wanted(float scale) {
+    const float body = std::max(UiFonts::kBodyUnits * scale, UiFonts::kMinBodyPixels);
+    return {std::round(body), std::round(body * UiFonts::kTitleUnits / UiFonts::kBodyUnits)};
+}
+
+// The scales of the largest sizes the command line accepts (16384 a side) and of the report that
+// corrupted the heap (a 5832 x 12636 headless frame): the font builder blits each glyph into a
+// buffer of its own size, so every glyph's bitmap must fit it, and the atlas the GL's limit.
+TEST(UiFontsTest, LargeScalesBakeEveryGlyphWithinTheBuildersBufferAndTheAtlasWithinTheTextureLimit) {
+    struct Case {
+        const char* what;
+        float scale;
+        int textureLimit;
+    };
+    const Case cases[] = {
+        {"headless 5832x12636", 5832.0f / 1080.0f, 16384},
+        {"headless 16384x16384", 16384.0f / 2340.0f, 16384},
+        {"colors 16384x16384", 16384.0f / 1920.0f, 16384},
+        {"colors 16384x16384, GLES 3.0's least texture limit", 16384.0f / 1920.0f, 2048},
+    };
+    for (const Case& c : cases) {
+        UiFonts fonts;
+        fonts.SetTextureLimit(c.textureLimit);
+        auto baked = fonts.Prepare(c.scale);
+        if (!baked && baked.Error().find("no font") != std::string::npos) {
+            GTEST_SKIP() << baked.Error();
+        }
+        ASSERT_TRUE(baked) << c.what << ": " << baked.Error();
+        const ImFontAtlas& atlas = fonts.Atlas();
+        EXPECT_LE(atlas.TexWidth, c.textureLimit) << c.what;
+        EXPECT_LE(atlas.TexHeight, c.textureLimit) << c.what;
+        const ImFont* title = fonts.For(1e9f);
+        EXPECT_LT(title->FontSize, Wanted(c.scale).title) << c.what << ": the title is bounded";
+        for (const ImFontGlyph& g : title->Glyphs) {
+            const float bytes = (g.X1 - g.X0) * (g.Y1 - g.Y0) * 4.0f;
+            EXPECT_LE(bytes, static_cast<float>(UiFonts::kGlyphBufferBytes))
+                << c.what << ": U+" << std::hex << g.Codepoint;
+        }
+    }
+}
+
+// The bound costs no size below it: up to 7680 x 4320 either way round, text is baked as asked.
+TEST(UiFontsTest, UpTo7680x4320TheFontsAreBakedAtTheSizeAsked) {
+    struct Case {
+        const char* what;
+        float scale;
+    };
+    const Case cases[] = {
+        {"headless 7680x4320", 4320.0f / 2340.0f},
+        {"headless 4320x7680", 4320.0f / 1080.0f},
+        {"colors 7680x4320", 7680.0f / 1920.0f},
+        {"colors 4320x7680", 4320.0f / 1920.0f},
+    };
+    for (const Case& c : cases) {
+        UiFonts fonts;
+        fonts.SetTextureLimit(16384); // what Mesa's software rasteriser offers
+        auto baked = fonts.Prepare(c.scale);
+        if (!baked && baked.Error().find("no font") != std::string::npos) {
+            GTEST_SKIP() << baked.Error();
+        }
+        ASSERT_TRUE(baked) << c.what << ": " << baked.Error();
+        EXPECT_EQ(fonts.For(0.0f)->FontSize, Wanted(c.scale).body) << c.what;
+        EXPECT_EQ(fonts.For(1e9f)->FontSize, Wanted(c.scale).title) << c.what;
+    }
 }
 
 } // namespace
