@@ -234,8 +234,7 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
         // frame period, so the wall clock and the script go on.
         const double until =
             wait.kind == FrameWait::Kind::Deadline ? wait.deadline : time.now + loop.Period();
-        run.Clock().Advance(until - time.now);
-        time.now = until;
+        MoveClocksTo(until, time, run.Clock());
         if (time.now >= seconds - 1e-9 && runner.Finished()) {
             break;
         }

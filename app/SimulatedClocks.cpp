@@ -26,7 +26,17 @@ std::int64_t SimulatedClock::NowLocalTicks() {
 }
 
 void SimulatedClock::Advance(double seconds) {
-    utc_ = SaturatingAdd(utc_, static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond)));
+    AdvanceTicks(static_cast<std::int64_t>(std::llround(seconds * kTicksPerSecond)));
+}
+
+void SimulatedClock::AdvanceTicks(std::int64_t ticks) {
+    utc_ = SaturatingAdd(utc_, ticks);
+}
+
+void MoveClocksTo(double until, SimulatedFrameClock& frames, SimulatedClock& wall) {
+    const auto ticks = [](double seconds) { return std::llround(seconds * kTicksPerSecond); };
+    wall.AdvanceTicks(static_cast<std::int64_t>(ticks(until) - ticks(frames.now)));
+    frames.now = until;
 }
 
 std::int64_t ZoneOffsetTicks() {

@@ -18,6 +18,7 @@ public:
     std::int64_t NowUtcTicks() override { return utc_; }
     // seconds within the script's longest clock jump, so the ticks of one step fit.
     void Advance(double seconds);
+    void AdvanceTicks(std::int64_t ticks);
 
 private:
     std::int64_t utc_;
@@ -31,6 +32,12 @@ public:
     double NowSeconds() override { return now; }
     double now = 0.0;
 };
+
+// Moves a scripted run's frame clock on to until (simulated seconds since the start, not before
+// frames.now) and its wall clock by the same time, as the host does instead of waiting. The wall
+// clock moves by the ticks between the two times each rounded whole, so the rounding never adds
+// up over the frames (a frame of 1/30 s is 333,333.3 ticks).
+void MoveClocksTo(double until, SimulatedFrameClock& frames, SimulatedClock& wall);
 
 // The local zone's offset from UTC now, in ticks: what a simulated clock adds for local time.
 std::int64_t ZoneOffsetTicks();

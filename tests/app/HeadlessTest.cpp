@@ -2,6 +2,7 @@
 // widgets and channels as a user would, and the log and the stored entries show the roads.
 #include "app/HeadlessHost.h"
 #include "app/HeadlessOptionValues.h"
+#include "app/SimulatedClocks.h"
 #include "platform/UiLayout.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/os/OsServices.h"
@@ -655,6 +656,21 @@ TEST_F(HeadlessTest, ARunFromTheLatestStartGoesOnWithoutWrappingTheClock) {
     o.startUtcTicks = ParseStartTime("922337203685").Value();
     std::ostringstream out;
     EXPECT_EQ(RunHeadless(o, out, log, {}), 0) << "the sanitizer build stops at a wrapped tick";
+}
+
+// The host moves both clocks to each deadline of the frame grid: after a day of frames the wall
+// clock has moved by the day to the tick, whatever the frame's length in ticks.
+TEST(SimulatedClocks, TheWallClockKeepsToTheFrameClockOverADayOfFrames) {
+    constexpr std::int64_t kStart = 1'800'000'000LL * 10'000'000LL;
+    for (const double fps : {30.0, 60.0, 7.0}) {
+        SimulatedClock wall(kStart, 0);
+        SimulatedFrameClock frames;
+        const auto day = static_cast<std::int64_t>(86400.0 * fps);
+        for (std::int64_t i = 1; i <= day; ++i) {
+            MoveClocksTo(static_cast<double>(i) * (1.0 / fps), frames, wall);
+        }
+        EXPECT_EQ(wall.NowUtcTicks() - kStart, 86400LL * 10'000'000LL) << fps << " fps";
+    }
 }
 
 TEST(ParseStartTime, TakesIsoTimesAndUnixSecondsThatTheTicksCanHold) {
