@@ -4,18 +4,33 @@
 #include "platform/Context.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <charconv>
-#include <string>
+#include <string_view>
 
 namespace stardrift {
 
 namespace {
 
-template <typename T> void Append(std::string& out, T value) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, ec == std::errc{} ? end : buffer);
-}
+// A line of a few dozen characters, built where it lives: a change happens on a frame like any
+// other, every minute, and the frame allocates nothing.
+class LineBuffer {
+public:
+    void Append(std::string_view text) {
+        const std::size_t n = std::min(text.size(), sizeof buffer_ - size_);
+        text.copy(buffer_ + size_, n);
+        size_ += n;
+    }
+    template <typename T> void AppendNumber(T value) {
+        const auto [end, ec] = std::to_chars(buffer_ + size_, buffer_ + sizeof buffer_, value);
+        size_ = ec == std::errc{} ? static_cast<std::size_t>(end - buffer_) : size_;
+    }
+    std::string_view View() const { return {buffer_, size_}; }
+
+private:
+    char buffer_[64];
+    std::size_t size_ = 0;
+};
 
 } // namespace
 
@@ -47,11 +62,12 @@ void TrackManager::OnAfterFrame() {
         }
         dollyCart->position = position;
     }
-    std::string line = "Path:";
-    Append(line, i);
-    line += " pos:";
-    Append(line, position);
-    Ctx().GetLog().Write(line);
+    LineBuffer line;
+    line.Append("Path:");
+    line.AppendNumber(i);
+    line.Append(" pos:");
+    line.AppendNumber(position);
+    Ctx().GetLog().Write(line.View());
 }
 
 } // namespace stardrift
