@@ -188,8 +188,8 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
     const std::int64_t frames = options.frames.value_or(INT64_MAX);
 
     HeadlessStats stats;
-    if (options.stats && options.frames) {
-        stats.Reserve(*options.frames);
+    if (options.stats) {
+        stats.Reserve(options.frames.value_or(INT64_MAX));
     }
     std::optional<RendererSink> sink;
     if (renderer) {

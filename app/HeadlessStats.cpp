@@ -45,23 +45,47 @@ double WallSeconds() {
 }
 
 void HeadlessStats::Reserve(std::int64_t frames) {
-    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(frames, 0, 1'000'000));
+    const auto n = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(frames, 0, static_cast<std::int64_t>(kExactSamples)));
     cpuMs_.reserve(n);
     wallMs_.reserve(n);
+    cpuHistogram_.Allocate();
+    wallHistogram_.Allocate();
 }
 
 void HeadlessStats::Record(const FrameMark& start) {
-    cpuMs_.push_back((CpuSeconds() - start.cpu) * 1000.0);
-    wallMs_.push_back((WallSeconds() - start.wall) * 1000.0);
+    Add((CpuSeconds() - start.cpu) * 1000.0, (WallSeconds() - start.wall) * 1000.0);
+}
+
+void HeadlessStats::Add(double cpu, double wall) {
+    if (cpuMs_.size() < kExactSamples) {
+        cpuMs_.push_back(cpu);
+        wallMs_.push_back(wall);
+    }
+    cpuHistogram_.Add(cpu);
+    wallHistogram_.Add(wall);
+}
+
+std::size_t HeadlessStats::MemoryBytes() const {
+    return (cpuMs_.capacity() + wallMs_.capacity()) * sizeof(double) + cpuHistogram_.MemoryBytes() +
+           wallHistogram_.MemoryBytes();
+}
+
+double HeadlessStats::CpuP95() const {
+    return Samples() <= kExactSamples ? P95(cpuMs_) : cpuHistogram_.Percentile(0.95);
+}
+
+double HeadlessStats::WallP95() const {
+    return Samples() <= kExactSamples ? P95(wallMs_) : wallHistogram_.Percentile(0.95);
 }
 
 std::string HeadlessStats::Line(std::int64_t frames, std::int64_t drawn, std::size_t stars) const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::ostringstream out;
-    out << "stats frames=" << frames << " drawn=" << drawn << " cpu_ms=" << Fixed(Mean(cpuMs_))
-        << " cpu_p95_ms=" << Fixed(P95(cpuMs_)) << " wall_ms=" << Fixed(Mean(wallMs_))
-        << " wall_p95_ms=" << Fixed(P95(wallMs_)) << " stars=" << stars
+    out << "stats frames=" << frames << " drawn=" << drawn << " cpu_ms=" << Fixed(cpuHistogram_.Mean())
+        << " cpu_p95_ms=" << Fixed(CpuP95()) << " wall_ms=" << Fixed(wallHistogram_.Mean())
+        << " wall_p95_ms=" << Fixed(WallP95()) << " stars=" << stars
         << " rss_peak_mb=" << Fixed(static_cast<double>(usage.ru_maxrss) / 1024.0) << "\n";
     return out.str();
 }

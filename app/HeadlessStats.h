@@ -1,8 +1,11 @@
 // HeadlessStats: what `stardrift headless --stats` (and a scripted window's) measures and prints: each drawn
 // frame's CPU and wall time, the frames run and drawn, and the process's peak resident memory at the end.
 // Measures only when asked; keeps its samples in storage reserved up front, so measuring does not grow the
-// process it measures.
+// process it measures: the first kExactSamples exactly, and every sample in a fixed histogram, so a run of a
+// week measures in the memory a run of a minute does.
 #pragma once
+
+#include "app/FrameTimeHistogram.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +32,20 @@ struct FrameMark {
 
 class HeadlessStats {
 public:
-    // Room for this many frames' samples (capped at a million), so Record does not allocate.
+    // Up to this many samples the percentiles are exact; past it they come from the histograms,
+    // within FrameTimeHistogram::kRelativeError (0.1 %). The means are exact either way.
+    static constexpr std::size_t kExactSamples = 1 << 16;
+
+    // Room for this many frames' samples (at most kExactSamples kept one by one) and the
+    // histograms, so Record does not allocate.
     void Reserve(std::int64_t frames);
     // Records the CPU and wall time since start as one frame's sample.
     void Record(const FrameMark& start);
-    std::size_t Samples() const { return cpuMs_.size(); }
+    // Records one frame's sample measured elsewhere, in milliseconds.
+    void Add(double cpuMs, double wallMs);
+    std::size_t Samples() const { return static_cast<std::size_t>(cpuHistogram_.Count()); }
+    // The heap the samples hold: bounded, whatever the number of samples (about 1.2 MB at most).
+    std::size_t MemoryBytes() const;
 
     // "stats frames=N drawn=D cpu_ms=M cpu_p95_ms=P wall_ms=M wall_p95_ms=P stars=S rss_peak_mb=R\n",
     // times in milliseconds with three decimals, over the samples. frames is the frame loop's turns,
@@ -45,7 +57,11 @@ public:
     static double P95(std::vector<double> v); // the nearest-rank 95th percentile; 0 when empty
 
 private:
-    std::vector<double> cpuMs_, wallMs_;
+    double CpuP95() const;
+    double WallP95() const;
+
+    std::vector<double> cpuMs_, wallMs_; // the first kExactSamples
+    FrameTimeHistogram cpuHistogram_, wallHistogram_;
 };
 
 } // namespace stardrift
