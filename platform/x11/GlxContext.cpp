@@ -114,6 +114,13 @@ void GlxContext::Swap(Window window) {
     glXSwapBuffers(display_.Get(), window);
 }
 
+void GlxContext::Forget(Window window) {
+    if (current_ == window) {
+        current_ = None;
+    }
+    std::erase(unpaced_, window);
+}
+
 bool GlxContext::BackBufferKept(Window window) const {
     if (!bufferAge_) {
         bufferAge_ = epoxy_has_glx_extension(display_.Get(), display_.Screen(), "GLX_EXT_buffer_age");

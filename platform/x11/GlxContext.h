@@ -33,6 +33,8 @@ public:
     // Makes the context current on window (a no-op when it already is); false when GLX refuses.
     bool MakeCurrent(Window window);
     void Swap(Window window);
+    // window was destroyed elsewhere: the context is no longer taken to be current on it.
+    void Forget(Window window);
     // window's back buffer, current now, still holds what was drawn into it before its last swap:
     // the driver says its age is 1 (GLX_EXT_buffer_age), or, without that, the renderer is Mesa's
     // software rasteriser (SoftwareSwapKeepsBackBuffer).

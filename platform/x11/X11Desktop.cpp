@@ -39,7 +39,9 @@ struct X11Desktop::Impl {
     std::vector<int> visibility; // each window's last VisibilityNotify state
     std::vector<bool> covered;
     std::unique_ptr<X11Stacking> stacking;
-    std::string neighbourSaid; // the desktop-window line last logged
+    std::string neighbourSaid;    // the desktop-window line last logged
+    unsigned long errorsSeen = 0; // X11Display::ErrorsAbsorbed at the last look
+    bool lost = false;            // nothing left to draw on: the server, or the window given, went away
 
     bool OwnWindows() const { return !options.window && !options.root; }
 
@@ -74,6 +76,52 @@ struct X11Desktop::Impl {
             visibility.resize(places.size());
             covered.resize(places.size());
         }
+    }
+
+    // Window i was destroyed by another program. An own one is made again at its place; one
+    // made elsewhere leaves nothing to draw on, and the run ends.
+    void Vanished(std::size_t i) {
+        X11Surface& w = *windows[i];
+        const Window old = w.Id();
+        w.Forget();
+        glx->Forget(old);
+        if (!w.Owned()) {
+            HostLine(log,
+                     "wallpaper: " +
+                         std::string(options.screenSaver ? "the screen saver's window " : "the window ") +
+                         Hex(old) + " was destroyed; nothing is left to draw on");
+            lost = true;
+            return;
+        }
+        const SurfacePlace place{w.Name(), w.Rect()};
+        auto made = X11Surface::CreateDesktop(*display, place, glx->WindowVisual(), glx->WindowDepth());
+        if (!made) {
+            HostLine(log, "wallpaper: " + made.Error());
+            lost = true;
+            return;
+        }
+        windows[i] = std::move(*made);
+        visibility[i] = VisibilityUnobscured;
+        HostLine(log, "wallpaper: the window on " + place.name + " (" + Hex(old) +
+                          ") was destroyed by another program; made again as " + Hex(windows[i]->Id()));
+    }
+
+    // An X error may be a window of ours gone before its DestroyNotify came (a swap on it), and
+    // absorbed it would be drawn on for ever: after errors, each window is asked about once.
+    // True when one had gone.
+    bool LookAfterErrors() {
+        if (X11Display::ErrorsAbsorbed() == errorsSeen) {
+            return false;
+        }
+        bool vanished = false;
+        for (std::size_t i = 0; i < windows.size() && !lost; ++i) {
+            if (!windows[i]->Exists()) {
+                Vanished(i);
+                vanished = true;
+            }
+        }
+        errorsSeen = X11Display::ErrorsAbsorbed();
+        return vanished;
     }
 
     std::vector<SurfaceWindow> SurfaceWindows() const {
@@ -183,6 +231,7 @@ Result<std::unique_ptr<X11Desktop>> X11Desktop::Open(const DesktopOptions& optio
     XSync(d.Get(), False);
     desktop->composited_ = d.CompositorRuns();
     desktop->impl_->Restack(desktop->composited_);
+    desktop->impl_->errorsSeen = X11Display::ErrorsAbsorbed(); // the stacking's own, not ours
     desktop->Refresh();
     return desktop;
 }
@@ -213,18 +262,27 @@ bool X11Desktop::TakeEvents() {
             layout = true;
             continue;
         }
-        for (std::size_t i = 0; i < m.windows.size(); ++i) {
+        for (std::size_t i = 0; i < m.windows.size() && !m.lost; ++i) {
             X11Surface& w = *m.windows[i];
             if (e.type == ConfigureNotify && e.xconfigure.window == w.Id() && e.xconfigure.event == w.Id()) {
-                const ScreenRect before = w.Rect();
-                w.Configured(e.xconfigure);
-                changed = changed || w.Rect() != before;
+                changed = w.Configured(e.xconfigure) || changed;
             } else if (e.type == VisibilityNotify && e.xvisibility.window == w.Id()) {
                 m.visibility[i] = e.xvisibility.state;
+                restack = true;
+            } else if (e.type == DestroyNotify && e.xdestroywindow.window == w.Id()) {
+                // Told twice (its own structure, the root's substructure): the second finds a new id.
+                m.Vanished(i);
+                changed = true;
                 restack = true;
             }
         }
         restack = restack || m.stacking->Concerns(e);
+    }
+    if (!m.lost && m.LookAfterErrors()) {
+        changed = restack = true;
+    }
+    if (m.lost) {
+        return true;
     }
     if (layout) {
         m.LayOut();
@@ -241,8 +299,12 @@ bool X11Desktop::TakeEvents() {
     return changed;
 }
 
+bool X11Desktop::Lost() const {
+    return impl_->lost;
+}
+
 bool X11Desktop::FlushAndPending() {
-    return XPending(impl_->display->Get()) > 0;
+    return !impl_->lost && XPending(impl_->display->Get()) > 0;
 }
 
 bool X11Desktop::BindForDrawing(std::size_t i) {

@@ -47,6 +47,10 @@ public:
     bool TakeEvents() override;
     // Sends what is buffered; true when events wait in Xlib's queue (TakeEvents before waiting).
     bool FlushAndPending() override;
+    // The X server went away, or the window given (--window-id, the screen saver's) was destroyed;
+    // TakeEvents said which in one line. An own window destroyed by another program is made
+    // again at once (one line), and one resized by another is put back at its monitor's size.
+    bool Lost() const override;
 
     std::span<const DesktopSurface> Surfaces() const override { return surfaces_; }
 

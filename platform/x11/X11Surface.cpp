@@ -115,17 +115,32 @@ Result<std::unique_ptr<X11Surface>> X11Surface::Adopt(X11Display& display, Windo
 
 X11Surface::~X11Surface() {
     Display* d = display_.Get();
-    if (owned_) {
+    if (owned_ && !gone_) {
         XDestroyWindow(d, window_);
-        if (colormap_ != None) {
-            XFreeColormap(d, colormap_);
-        }
-    } else if (background_ != None) {
+    } else if (background_ != None && !gone_) {
         XSetWindowBackgroundPixmap(d, window_, None);
+    }
+    Forget();
+}
+
+void X11Surface::Forget() {
+    gone_ = true;
+    Display* d = display_.Get();
+    if (colormap_ != None) {
+        XFreeColormap(d, colormap_);
+        colormap_ = None;
     }
     if (background_ != None) {
         XFreePixmap(d, background_);
+        background_ = None;
     }
+}
+
+bool X11Surface::Exists() const {
+    XWindowAttributes attributes{};
+    const unsigned long errors = X11Display::ErrorsAbsorbed();
+    return XGetWindowAttributes(display_.Get(), window_, &attributes) &&
+           X11Display::ErrorsAbsorbed() == errors;
 }
 
 void X11Surface::Place(const SurfacePlace& place) {
@@ -139,13 +154,19 @@ void X11Surface::Place(const SurfacePlace& place) {
                       static_cast<unsigned>(rect_.height));
 }
 
-void X11Surface::Configured(const XConfigureEvent& event) {
-    rect_.width = event.width;
-    rect_.height = event.height;
-    if (!owned_) {
-        rect_.x = event.x;
-        rect_.y = event.y;
+bool X11Surface::Configured(const XConfigureEvent& event) {
+    const ScreenRect before = rect_;
+    if (owned_) {
+        // Followed, a size of another program's choosing (16000x16000) would be drawn at, every
+        // frame; the monitor's is the only right one.
+        if (event.width != rect_.width || event.height != rect_.height) {
+            XMoveResizeWindow(display_.Get(), window_, rect_.x, rect_.y, static_cast<unsigned>(rect_.width),
+                              static_cast<unsigned>(rect_.height));
+        }
+        return false;
     }
+    rect_ = {event.x, event.y, event.width, event.height};
+    return rect_ != before;
 }
 
 void X11Surface::ShowFrameAsBackground(const Image& frame) {

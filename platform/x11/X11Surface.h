@@ -37,8 +37,15 @@ public:
 
     // Moves and resizes an own window to place (a new monitor layout).
     void Place(const SurfacePlace& place);
-    // A ConfigureNotify of this window: its new size (and place, for the root's children).
-    void Configured(const XConfigureEvent& event);
+    // A ConfigureNotify of this window; true when Rect changed. An adopted window's size (and
+    // place, for the root's children) is followed. An own window belongs at its monitor's size:
+    // resized by another program, it is asked back there and its Rect stays.
+    bool Configured(const XConfigureEvent& event);
+    // Whether the window still exists on the server (a round trip: for after an X error).
+    bool Exists() const;
+    // The window was destroyed by another program: this no longer touches it, and frees only
+    // what is its own beside it (an own window's colormap, the paused background).
+    void Forget();
 
     // Shows frame as the window's background, so an expose while paused is answered by the X
     // server with the last frame, not black. frame is at the window's size, rows from the top.
@@ -57,6 +64,7 @@ private:
     VisualID visual_ = 0;
     int depth_ = 24;
     bool owned_ = false;
+    bool gone_ = false; // destroyed elsewhere: never named in a request again
 };
 
 // Writes frame into target (a window or pixmap of depth and visual) with its top left at x, y,

@@ -48,7 +48,7 @@ void DesktopTest::SetUp() {
     }
     x = XOpenDisplay(display.Name().c_str());
     ASSERT_NE(x, nullptr) << "cannot open " << display.Name();
-    Start({openbox, "--sm-disable"}, "openbox");
+    windowManager_ = Start({openbox, "--sm-disable"}, "openbox");
     ASSERT_TRUE(WaitUntil([&] { return !RootProperty("_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); }))
         << "openbox did not announce itself: " << ReadAll(dir / "openbox.txt");
 }
@@ -79,6 +79,14 @@ pid_t DesktopTest::Start(const std::vector<std::string>& args, const std::string
         started_.push_back(pid);
     }
     return pid;
+}
+
+void DesktopTest::StopWindowManager() {
+    ASSERT_GT(windowManager_, 0);
+    kill(windowManager_, SIGTERM);
+    WaitForExit(windowManager_);
+    std::erase(started_, windowManager_);
+    windowManager_ = -1;
 }
 
 bool DesktopTest::StartCompositor() {

@@ -30,6 +30,10 @@ protected:
     // Skips (GTEST_SKIP) where the server is not installed, fails where it does not start.
     virtual void StartServer();
 
+    // Ends openbox, so a request to the wallpaper's windows reaches them as another client sent
+    // it, with no window manager to refuse it.
+    void StopWindowManager();
+
     // Starts xcompmgr and waits until it owns the screen's compositor selection. False after a
     // skip-worthy failure message when it is not installed or did not start.
     bool StartCompositor();
@@ -75,6 +79,7 @@ private:
     pid_t Start(const std::vector<std::string>& args, const std::string& name);
     bool WaitUntil(const std::function<bool()>& done) { return testing::WaitUntil(done); }
     std::vector<pid_t> started_; // stopped in reverse at the end
+    pid_t windowManager_ = -1;
 };
 
 } // namespace stardrift

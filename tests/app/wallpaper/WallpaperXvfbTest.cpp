@@ -5,7 +5,9 @@
 // and free the one left by the run before; --window-id and $XSCREENSAVER_WINDOW draw on the
 // window given; another program's desktop window is named in one line; the session's lock and
 // screen saver (mock services on private buses) pause it and unlocking plays the zoom; on battery
-// (a mock UPower) it caps its rate at BatteryFps and says so in its status.
+// (a mock UPower) it caps its rate at BatteryFps and says so in its status. What other programs
+// do to it: the window it draws on destroyed (its own made again, another's ends the run), its
+// own window resized (put back).
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/TestBuses.h"
@@ -311,6 +313,128 @@ TEST_F(WallpaperXvfbTest, DrawsOnAWindowGivenByIdOrByTheScreenSaverAndMakesNoWin
                          "existing window"),
               std::string::npos)
         << Log();
+}
+
+TEST_F(WallpaperXvfbTest, AWindowGivenThatIsDestroyedEndsTheRunInOneLineAndTheStatusGoes) {
+    struct Case {
+        std::vector<std::string> args;
+        bool screenSaver;
+        std::string drawing, gone; // gone: its line, after the window's id
+    };
+    const Case cases[] = {
+        {{"--window-id"}, false, "drawing on window 400x300", " was destroyed; nothing is left to draw on"},
+        {{}, true, "drawing on screen-saver 400x300", " was destroyed; nothing is left to draw on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        const Window given = OpenClient(10, 10, 400, 300);
+        std::vector<std::string> args = c.args, env;
+        (c.screenSaver ? env : args).push_back((c.screenSaver ? "XSCREENSAVER_WINDOW=" : "") + Hex(given));
+        StartWallpaper(args, env);
+        ASSERT_TRUE(WaitForLog("stardrift: wallpaper: " + c.drawing));
+        ASSERT_TRUE(WaitForStatus("\"state\":\"drawing\""));
+        XDestroyWindow(x, given);
+        XSync(x, False);
+        ASSERT_TRUE(WaitForLog(std::string("stardrift: wallpaper: ") +
+                               (c.screenSaver ? "the screen saver's window " : "the window ") + Hex(given) +
+                               c.gone));
+        EXPECT_EQ(testing::WaitForExit(wallpaper), 1) << Log();
+        wallpaper = -1;
+        EXPECT_FALSE(std::filesystem::exists(dir / "stardrift" / "status.json"))
+            << "the status outlived the wallpaper";
+    }
+}
+
+TEST_F(WallpaperXvfbTest, ItsOwnWindowDestroyedByAnotherProgramIsMadeAgainAtTheMonitorsSize) {
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
+    const std::vector<Window> before = WallpaperWindows();
+    ASSERT_EQ(before.size(), 1u);
+    XDestroyWindow(x, before[0]);
+    XSync(x, False);
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: the window on screen (" + Hex(before[0]) +
+                           ") was destroyed by another program; made again as 0x"));
+    std::vector<Window> after;
+    ASSERT_TRUE(testing::WaitUntil([&] {
+        after = WallpaperWindows();
+        return after.size() == 1 && after[0] != before[0];
+    })) << "the window manager never listed a new wallpaper window:\n"
+        << Log();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(x, after[0], &attributes));
+    EXPECT_EQ(attributes.width, 1280);
+    EXPECT_EQ(attributes.height, 720);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    const std::string drew = "\"frames_drawn\":";
+    std::string status;
+    ASSERT_EQ(RunStatus(status), 0) << status;
+    const auto frames = [&](const std::string& said) {
+        const std::size_t at = said.find(drew);
+        return at == std::string::npos ? -1L : std::stol(said.substr(at + drew.size()));
+    };
+    const long then = frames(status);
+    EXPECT_TRUE(testing::WaitUntil([&] {
+        RunStatus(status);
+        return frames(status) > then;
+    })) << "it drew nothing on its new window: "
+        << status;
+    EXPECT_NE(status.find("\"state\":\"drawing\""), std::string::npos) << status;
+    EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+}
+
+// No window manager: another client's resize reaches the window as it was sent. The first
+// ConfigureNotify shows the resize happened; the wallpaper then asks for its monitor's size back.
+TEST_F(WallpaperXvfbTest, ItsOwnWindowResizedByAnotherProgramIsPutBackAtTheMonitorsSize) {
+    StopWindowManager();
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
+    // Without a window manager nothing lists it: it is the root's child of its title.
+    Window ours = None;
+    ASSERT_TRUE(testing::WaitUntil([&] {
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count && ours == None; ++i) {
+            char* title = nullptr;
+            if (XFetchName(x, children[i], &title) && title) {
+                ours = std::string(title) == "stardrift wallpaper" ? children[i] : None;
+                XFree(title);
+            }
+        }
+        if (children) {
+            XFree(children);
+        }
+        return ours != None;
+    }));
+    XSelectInput(x, ours, StructureNotifyMask);
+    const struct { unsigned width, height; } sizes[] = {{16000, 16000}, {64, 48}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        XResizeWindow(x, ours, size.width, size.height);
+        XSync(x, False);
+        bool resized = false, back = false;
+        EXPECT_TRUE(testing::WaitUntil([&] {
+            XEvent e;
+            while (XCheckTypedWindowEvent(x, ours, ConfigureNotify, &e)) {
+                const bool asked = e.xconfigure.width == static_cast<int>(size.width) &&
+                                   e.xconfigure.height == static_cast<int>(size.height);
+                resized = resized || asked;
+                back = resized && e.xconfigure.width == 1280 && e.xconfigure.height == 720;
+            }
+            return back;
+        })) << (resized ? "the window was left at the size another program gave it"
+                        : "the resize never reached the window")
+            << "\n"
+            << Log();
+    }
+    std::string status;
+    ASSERT_EQ(RunStatus(status), 0);
+    EXPECT_NE(status.find("\"surfaces\":[{\"output\":\"screen\",\"width\":1280,\"height\":720}]"),
+              std::string::npos)
+        << status;
+    EXPECT_EQ(Log().find("16000"), std::string::npos) << "it drew at the size another program gave:\n"
+                                                      << Log();
+    EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
 }
 
 TEST_F(WallpaperXvfbTest, AnotherProgramsDesktopWindowIsNamedInOneLine) {
