@@ -13,7 +13,8 @@
 // LockedAndOff; seen again, Unlocked; its dark mode is reported as it changes. On battery power it draws
 // at most BatteryFps frames a second (app/BatteryRule), and the status says the cap. SIGTERM or SIGINT: on
 // X11 the last frames become the root window's background; the store closes, exit 0. A Wayland compositor
-// that goes away ends it with exit 1.
+// or an X server that goes away, or a window given that is destroyed, ends it in one line, its status
+// removed and the store closed, exit 1; its own X11 window destroyed is made again.
 #pragma once
 
 #include "platform/Log.h"
@@ -39,8 +40,8 @@ struct WallpaperOptions {
 Result<std::uint32_t> ParseWindowId(const std::string& text);
 
 // Runs until SIGTERM or SIGINT. Returns the exit status: 0 ended by a signal, 1 no display, no
-// GL, no window to draw on, no layer shell on Wayland, or the compositor gone (after the line
-// saying why).
+// GL, no window to draw on (or the one given destroyed), no layer shell on Wayland, or the
+// compositor or X server gone (after the line saying why).
 int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log);
 
 } // namespace stardrift

@@ -278,6 +278,10 @@ bool X11Desktop::TakeEvents() {
         }
         restack = restack || m.stacking->Concerns(e);
     }
+    if (!m.lost && m.display->Lost()) {
+        HostLine(m.log, "wallpaper: the X server closed the connection");
+        m.lost = true;
+    }
     if (!m.lost && m.LookAfterErrors()) {
         changed = restack = true;
     }

@@ -35,6 +35,7 @@ Result<std::unique_ptr<X11Display>> X11Display::Open(const std::string& name) {
                        "; expected a running X server (set DISPLAY, or use stardrift headless)");
     }
     XSetErrorHandler(AbsorbError);
+    d->loss_ = std::make_unique<X11ConnectionLoss>(d->display_);
     d->screen_ = DefaultScreen(d->display_);
     const std::string cm = "_NET_WM_CM_S" + std::to_string(d->screen_);
     const char* names[] = {"_NET_WM_WINDOW_TYPE",

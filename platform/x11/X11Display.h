@@ -1,11 +1,13 @@
 // X11Display: the wallpaper's connection to the X server and the atoms it speaks in, interned
 // once. Owns the Display; closing it destroys every window and pixmap made on it. Installs an
 // error handler that notes and survives the errors a desktop makes normal (a window that went
-// away between the stacking list and the query about it), where Xlib's default would exit.
+// away between the stacking list and the query about it), where Xlib's default would exit, and
+// notes the server's own going away (X11ConnectionLoss) instead of exiting with Xlib's message.
 // Invariant: one thread uses it, the thread that opened it.
 #pragma once
 
 #include "platform/Result.h"
+#include "platform/x11/X11ConnectionLoss.h"
 
 #include <X11/Xlib.h>
 
@@ -47,6 +49,8 @@ public:
     bool CompositorRuns() const;
     // How many X errors the handler has absorbed since open (a vanished window's query).
     static unsigned long ErrorsAbsorbed();
+    // Whether the X server has gone away: every call on the connection returns at once since.
+    bool Lost() const { return loss_ && loss_->Lost(); }
 
     // A property of window as a list of 32-bit items (CARDINAL, ATOM, WINDOW, PIXMAP); empty
     // when it is not set or the window is gone.
@@ -58,6 +62,7 @@ private:
     int screen_ = 0;
     int randrEventBase_ = -1;
     X11Atoms atoms_{};
+    std::unique_ptr<X11ConnectionLoss> loss_; // goes after the close, which may find the server gone
 };
 
 } // namespace stardrift

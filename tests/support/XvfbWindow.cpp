@@ -98,6 +98,7 @@ void VirtualDisplay::Stop() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
+        display_.clear();
     }
 }
 

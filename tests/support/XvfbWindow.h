@@ -37,10 +37,12 @@ public:
     bool StartXorg(const std::string& xorg, const std::string& config, const std::string& logPath);
     ~VirtualDisplay() { Stop(); }
     const std::string& Name() const { return display_; }
+    // Ends the server (SIGTERM) and waits for it: every client's connection is gone after, and
+    // Name is empty until the next Start.
+    void Stop();
 
 private:
     bool Launch(std::vector<std::string> args, const std::string& logPath);
-    void Stop();
     pid_t pid_ = -1;
     std::string display_;
 };

@@ -7,9 +7,10 @@
 // screen saver (mock services on private buses) pause it and unlocking plays the zoom; on battery
 // (a mock UPower) it caps its rate at BatteryFps and says so in its status. What other programs
 // do to it: the window it draws on destroyed (its own made again, another's ends the run), its
-// own window resized (put back).
+// own window resized (put back), and the X server gone (one line, no status, the store sound).
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DesktopSession.h"
+#include "tests/support/StoreCheck.h"
 #include "tests/support/TestBuses.h"
 #include "tests/support/WallpaperLog.h"
 
@@ -435,6 +436,28 @@ TEST_F(WallpaperXvfbTest, ItsOwnWindowResizedByAnotherProgramIsPutBackAtTheMonit
     EXPECT_EQ(Log().find("16000"), std::string::npos) << "it drew at the size another program gave:\n"
                                                       << Log();
     EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
+}
+
+TEST_F(WallpaperXvfbTest, TheXServerGoingAwayEndsItInOneLineWithoutItsStatusAndTheStoreSound) {
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
+    const std::string prefs = (dir / "prefs.db").string();
+    std::string said;
+    ASSERT_EQ(RunStardrift({"settings", "set", "Fps", "2", "--prefs", prefs}, said), 0) << said;
+    ASSERT_TRUE(WaitForLog("stardrift: settings saved by another stardrift program: Fps"));
+    ASSERT_TRUE(WaitForStatus("\"state\":\"drawing\""));
+    XCloseDisplay(x); // the test's own connection goes first: its Xlib would exit the test
+    x = nullptr;
+    display.Stop();
+    ASSERT_TRUE(WaitForLog("stardrift: wallpaper: the X server closed the connection"));
+    EXPECT_EQ(testing::WaitForExit(wallpaper), 1) << Log();
+    wallpaper = -1;
+    EXPECT_EQ(Log().find("X connection to"), std::string::npos) << "Xlib's own message:\n" << Log();
+    EXPECT_FALSE(std::filesystem::exists(dir / "stardrift" / "status.json"))
+        << "the status outlived the wallpaper";
+    EXPECT_EQ(testing::StoreIntegrity(prefs), "ok");
+    ASSERT_EQ(RunStardrift({"settings", "get", "Fps", "--prefs", prefs}, said), 0) << said;
+    EXPECT_EQ(said, "2\n");
 }
 
 TEST_F(WallpaperXvfbTest, AnotherProgramsDesktopWindowIsNamedInOneLine) {
