@@ -23,6 +23,8 @@
 #include "scene/MoveCamera.h"
 #include "ui/AppIdentity.h"
 
+#include <unistd.h>
+
 #include <optional>
 #include <variant>
 #include <vector>
@@ -357,7 +359,14 @@ int RunWindow(const WindowOptions& options, std::ostream& out, Log& log) {
     SystemMonotonicClock clock;
     SimulatedFrameClock scripted; // a script's frames, and its notices, run on simulated time
     MonotonicClock& frameClock = options.script.empty() ? static_cast<MonotonicClock&>(clock) : scripted;
-    SqlitePreferenceStore prefs(PrefsPath(options), log);
+    std::optional<SqlitePreferenceStore> store(std::in_place, PrefsPath(options), log);
+    SqlitePreferenceStore& prefs = *store;
+    // The X server gone, SDL would wait on it for ever: the line, the store closed, the end.
+    sink.Window().OnDisplayLost([&log, &store] {
+        HostLine(log, "window: the X server closed the connection");
+        store.reset();
+        _exit(1);
+    });
     Session session(options, log, prefs, frameClock, sink.SurfaceSize());
     session.FollowSavedSettings(prefs, log, options.script.empty());
     if (options.script.empty()) {

@@ -10,6 +10,8 @@
 // With a script the window runs on simulated time as the headless host does, takes no user input
 // (so a run gives the same frames every time), writes its shots from the window's own frames and
 // closes at quit or after the last command. Its frames are read back only when the script shoots.
+// The X server going away ends it at once, from inside SDL's call that found it: one line, the
+// store closed, exit 1.
 #pragma once
 
 #include "platform/Context.h"
@@ -38,7 +40,8 @@ struct WindowOptions {
 inline constexpr int kNoWindow = 1;
 
 // Runs the window until it is closed. Returns the exit status: 0 closed, 2 a bad option or script
-// line, kNoWindow, or 1 as well when a script's shot could not be written.
+// line, kNoWindow, or 1 as well when a script's shot could not be written (or the X server went
+// away: the process ends there, without returning).
 int RunWindow(const WindowOptions& options, std::ostream& out, Log& log);
 
 } // namespace stardrift

@@ -118,6 +118,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& opt
 }
 
 SdlWindow::~SdlWindow() {
+    OnDisplayLost({}); // what it would run goes with the window's host
     if (context_) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }

@@ -11,6 +11,7 @@
 #include "platform/headless/Image.h"
 #include "platform/sdl/WindowEvent.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,11 @@ public:
     void Swap();
     // Full screen on the window's display, or back to a window.
     void ToggleFullscreen();
+    // On X11: onLoss runs once, inside the SDL call that finds the X server gone, in place of
+    // Xlib's message and exit. SDL would go on waiting on the dead connection, so onLoss must end
+    // the process itself (_exit: SDL's and the GL driver's teardown would wait on it as well).
+    // Replaces the action before; empty: none (the window is closing). Elsewhere nothing.
+    void OnDisplayLost(std::function<void()> onLoss);
 
 private:
     SdlWindow();

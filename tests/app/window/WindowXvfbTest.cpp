@@ -2,7 +2,11 @@
 // the window as the settings activity, draws the stars, writes its shot from the window's own
 // frame and closes at quit; its background is the headless one, the right way up; the
 // set-wallpaper button turns it into the preview, whose back button goes back (`stardrift preview`
-// has none). Judged by the exit status, the log and statistics of the shot (never exact pixels).
+// has none). The X server going away under the window or the preview ends it in its own line
+// with the store closed and sound. Judged by the exit status, the log and statistics of the shot
+// (never exact pixels).
+#include "tests/support/ChildProcess.h"
+#include "tests/support/StoreCheck.h"
 #include "tests/support/XvfbWindow.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +175,45 @@ TEST_F(WindowXvfbTest, ABadScriptLineStopsTheWindowBeforeItDrawsWithTheLineNamed
     EXPECT_EQ(RunWindow("at 0 click noSuchButton\n"), 2);
     EXPECT_NE(log.find("script line 1: "), std::string::npos) << log;
     EXPECT_NE(log.find("noSuchButton"), std::string::npos) << log;
+}
+
+// A user's window, no script: it waits in SDL's event wait, which is where the loss finds it.
+TEST_F(WindowXvfbTest, TheXServerGoingAwayEndsTheWindowInOneLineWithTheStoreClosedAndSound) {
+    std::string out;
+    ASSERT_EQ(RunTool({"settings", "set", "Fps", "2", "--prefs", PrefsPath()}, out), 0) << log;
+    // Each host's first report comes once its store is open and the loss is watched for.
+    const struct {
+        const char* command;
+        const char* ready;
+    } hosts[] = {{"window", "-----ACTIVITY:True"}, {"preview", "-----PREVIEW:True"}};
+    for (const auto& [command, ready] : hosts) {
+        SCOPED_TRACE(command);
+        if (display.Name().empty()) {
+            ASSERT_TRUE(display.Start(OnPath("Xvfb"), (dir / "xvfb.txt").string()));
+        }
+        std::vector<std::string> env = {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11",
+                                        "HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()};
+        for (const std::string& kept : KeptEnvironment()) {
+            env.push_back(kept);
+        }
+        const std::filesystem::path errors = dir / (std::string(command) + ".txt");
+        const pid_t window = testing::StartWithOutput(
+            {STARDRIFT_EXECUTABLE, command, "--size", "540x1170", "--prefs", PrefsPath()}, env, "/dev/null",
+            errors.string());
+        ASSERT_GT(window, 0);
+        ASSERT_TRUE(testing::WaitForText(errors, ready, 1, window)) << testing::ReadAll(errors);
+        display.Stop();
+        const int status = testing::WaitForExit(window);
+        const std::string said = testing::ReadAll(errors);
+        EXPECT_EQ(status, 1) << said;
+        EXPECT_NE(said.find("stardrift: window: the X server closed the connection\n"), std::string::npos)
+            << said;
+        // Before the check's own reading, which may leave a write-ahead log of its own.
+        EXPECT_FALSE(std::filesystem::exists(PrefsPath() + "-wal")) << "the store was left open";
+        EXPECT_EQ(testing::StoreIntegrity(PrefsPath()), "ok");
+        ASSERT_EQ(RunTool({"settings", "get", "Fps", "--prefs", PrefsPath()}, out), 0) << log;
+        EXPECT_EQ(out, "2\n");
+    }
 }
 
 } // namespace
