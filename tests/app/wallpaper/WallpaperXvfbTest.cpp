@@ -318,27 +318,27 @@ TEST_F(WallpaperXvfbTest, DrawsOnAWindowGivenByIdOrByTheScreenSaverAndMakesNoWin
 
 TEST_F(WallpaperXvfbTest, AWindowGivenThatIsDestroyedEndsTheRunInOneLineAndTheStatusGoes) {
     struct Case {
-        std::vector<std::string> args;
-        bool screenSaver;
-        std::string drawing, gone; // gone: its line, after the window's id
+        bool screenSaver;          // given by $XSCREENSAVER_WINDOW, else by --window-id
+        std::string drawing, gone; // gone: its line up to the window's id
     };
     const Case cases[] = {
-        {{"--window-id"}, false, "drawing on window 400x300", " was destroyed; nothing is left to draw on"},
-        {{}, true, "drawing on screen-saver 400x300", " was destroyed; nothing is left to draw on"},
+        {false, "drawing on window 400x300", "the window "},
+        {true, "drawing on screen-saver 400x300", "the screen saver's window "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawing);
         const Window given = OpenClient(10, 10, 400, 300);
-        std::vector<std::string> args = c.args, env;
-        (c.screenSaver ? env : args).push_back((c.screenSaver ? "XSCREENSAVER_WINDOW=" : "") + Hex(given));
-        StartWallpaper(args, env);
+        if (c.screenSaver) {
+            StartWallpaper({}, {"XSCREENSAVER_WINDOW=" + Hex(given)});
+        } else {
+            StartWallpaper({"--window-id", Hex(given)});
+        }
         ASSERT_TRUE(WaitForLog("stardrift: wallpaper: " + c.drawing));
         ASSERT_TRUE(WaitForStatus("\"state\":\"drawing\""));
         XDestroyWindow(x, given);
         XSync(x, False);
-        ASSERT_TRUE(WaitForLog(std::string("stardrift: wallpaper: ") +
-                               (c.screenSaver ? "the screen saver's window " : "the window ") + Hex(given) +
-                               c.gone));
+        ASSERT_TRUE(WaitForLog("stardrift: wallpaper: " + c.gone + Hex(given) +
+                               " was destroyed; nothing is left to draw on"));
         EXPECT_EQ(testing::WaitForExit(wallpaper), 1) << Log();
         wallpaper = -1;
         EXPECT_FALSE(std::filesystem::exists(dir / "stardrift" / "status.json"))
@@ -355,17 +355,17 @@ TEST_F(WallpaperXvfbTest, ItsOwnWindowDestroyedByAnotherProgramIsMadeAgainAtTheM
     XSync(x, False);
     ASSERT_TRUE(WaitForLog("stardrift: wallpaper: the window on screen (" + Hex(before[0]) +
                            ") was destroyed by another program; made again as 0x"));
+    // Listed by the window manager as it takes the map request; viewable once it has mapped it.
     std::vector<Window> after;
+    XWindowAttributes attributes{};
     ASSERT_TRUE(testing::WaitUntil([&] {
         after = WallpaperWindows();
-        return after.size() == 1 && after[0] != before[0];
-    })) << "the window manager never listed a new wallpaper window:\n"
+        return after.size() == 1 && after[0] != before[0] && XGetWindowAttributes(x, after[0], &attributes) &&
+               attributes.map_state == IsViewable;
+    })) << "no new wallpaper window was listed and mapped:\n"
         << Log();
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(x, after[0], &attributes));
     EXPECT_EQ(attributes.width, 1280);
     EXPECT_EQ(attributes.height, 720);
-    EXPECT_EQ(attributes.map_state, IsViewable);
     const std::string drew = "\"frames_drawn\":";
     std::string status;
     ASSERT_EQ(RunStatus(status), 0) << status;
