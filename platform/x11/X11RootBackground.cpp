@@ -1,6 +1,7 @@
 // X11RootBackground: see X11RootBackground.h.
 #include "platform/x11/X11RootBackground.h"
 
+#include "platform/x11/X11ConnectionLoss.h"
 #include "platform/x11/X11Surface.h"
 
 #include <X11/Xatom.h>
@@ -34,6 +35,7 @@ Result<void> SetRootBackground(const std::string& display, std::span<const Place
     if (!d) {
         return Failure("cannot open a second connection to the X display to keep the root background");
     }
+    const X11ConnectionLoss loss(d); // the server may go just as the wallpaper ends
     const int screen = DefaultScreen(d);
     const Window root = RootWindow(d, screen);
     const int depth = DefaultDepth(d, screen);
@@ -65,6 +67,9 @@ Result<void> SetRootBackground(const std::string& display, std::span<const Place
     XClearWindow(d, root);
     XSetCloseDownMode(d, RetainPermanent);
     XCloseDisplay(d);
+    if (loss.Lost()) {
+        return Failure("the X server closed the connection before the last frame was left on the root");
+    }
     return {};
 }
 
