@@ -237,6 +237,12 @@ std::string ReadName(const json& v, std::string_view key) {
     return v.get<std::string>();
 }
 
+std::string LibraryMessage(std::string_view what) {
+    // Drop the library's "[json.exception.parse_error.101] " tag: the rest says where.
+    const std::size_t tag = what.starts_with("[json.exception.") ? what.find("] ") : std::string_view::npos;
+    return CutQuotedToken(std::string(tag == std::string_view::npos ? what : what.substr(tag + 2)));
+}
+
 json ParseObject(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         Fail("it is empty");
@@ -248,10 +254,7 @@ json ParseObject(std::string_view text) {
              Quoted(Cut(check.TopKey())) + ")");
     }
     if (!wellFormed) {
-        // Drop the library's "[json.exception.parse_error.101] " tag: the rest says where.
-        const std::string& what = check.Error();
-        const std::size_t tag = what.find("] ");
-        Fail("not valid JSON: " + CutQuotedToken(tag == std::string::npos ? what : what.substr(tag + 2)));
+        Fail("not valid JSON: " + LibraryMessage(check.Error()));
     }
     if (check.TopIsArray()) {
         FailTopLevel("array");

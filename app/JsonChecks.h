@@ -56,6 +56,11 @@ std::pair<float, float> ReadRange(const json& v, std::string_view key, double lo
 // printed one per field by --list-names.
 std::string ReadName(const json& v, std::string_view key);
 
+// The library's message for an exception it threw or reported (a syntax error, a number too
+// large for a double, a value of the wrong type), without its "[json.exception...] " tag and
+// with any quoted token cut short (Cut), so it stays one readable line.
+std::string LibraryMessage(std::string_view what);
+
 // The text's top-level object, no more than kMaxDepth levels deep counting itself; fails on empty
 // text, invalid JSON (the library's message with its quoted token cut short), too deep a nesting
 // (naming the top-level key under which) and any other top-level value.

@@ -1,11 +1,11 @@
 // Write-and-rename of a whole file. See ReplaceFile.h.
 #include "app/ReplaceFile.h"
 
+#include "platform/os/OwnFiles.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace stardrift {
@@ -32,16 +32,16 @@ bool WriteAll(int fd, std::string_view text) {
 Status ReplaceFile(const std::filesystem::path& path, std::string_view text, unsigned mode) {
     const std::filesystem::path temporary =
         path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        return Failure("cannot write " + temporary.string() + ": " + std::strerror(errno));
+    // Made anew, never opened: a link planted at the name is removed, its target left alone.
+    Result<OwnedFd> fd = CreateFreshFile(temporary, mode);
+    if (!fd) {
+        return Failure(fd.Error());
     }
-    // fchmod: the umask must not narrow what readers need (nor widen it, as open never does).
-    bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, text);
+    bool written = WriteAll(fd->Get(), text);
     int error = errno;
-    if (::close(fd) != 0 && written) {
+    if (const int closed = fd->Close(); closed != 0 && written) {
         written = false;
-        error = errno;
+        error = closed;
     }
     if (!written) {
         ::unlink(temporary.c_str());

@@ -11,7 +11,8 @@
 namespace stardrift {
 
 // Writes text to a temporary file beside path (named by this process's pid, so two writers never
-// share one), gives it mode, then renames it over path. The folder must exist. On failure path
+// share one; created anew with mode, never through a link: CreateFreshFile), then renames it over
+// path (which replaces a link there, never its target). The folder must exist. On failure path
 // is as it was and no temporary file is left; the line names the file and the system's reason.
 Status ReplaceFile(const std::filesystem::path& path, std::string_view text, unsigned mode);
 

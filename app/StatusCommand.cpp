@@ -46,6 +46,10 @@ std::string DescribeWallpaperStatus(const WallpaperStatus& status) {
 }
 
 int RunStatusCommand(bool json, std::ostream& out, Log& log) {
+    if (Status folder = CheckWallpaperRuntimeDir(); !folder) {
+        HostLine(log, std::string(kNotRunning) + ": " + folder.Error());
+        return kWallpaperNotRunning;
+    }
     if (WallpaperStatusMissing()) {
         HostLine(log, kNotRunning);
         return kWallpaperNotRunning;
@@ -55,9 +59,10 @@ int RunStatusCommand(bool json, std::ostream& out, Log& log) {
         HostLine(log, std::string(kNotRunning) + " as far as can be told: " + status.Error());
         return kWallpaperNotRunning;
     }
-    if (!ProcessIsStardrift(status->pid)) {
+    if (const ProcessKind kind = WhatRunsOn(status->pid); kind != ProcessKind::Stardrift) {
         HostLine(log, std::string(kNotRunning) + ": the status file's process " +
-                          std::to_string(status->pid) + " has ended");
+                          std::to_string(status->pid) +
+                          (kind == ProcessKind::Ended ? " has ended" : " is not a stardrift wallpaper"));
         return kWallpaperNotRunning;
     }
     out << (json ? WallpaperStatusJson(*status) + "\n" : DescribeWallpaperStatus(*status));

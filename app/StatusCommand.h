@@ -21,8 +21,9 @@ inline constexpr int kWallpaperNotRunning = 3;
 std::string DescribeWallpaperStatus(const WallpaperStatus& status);
 
 // Prints the running wallpaper's status on out (the JSON object with json) and returns 0; when
-// none runs, one line on the log saying so (and why, when a file is there) and nothing on out,
-// with json too, and returns kWallpaperNotRunning.
+// none runs, one line on the log saying so (and why: the runtime folder missing or open to
+// others, the file damaged, its process ended or another program's) and nothing on out, with
+// json too, and returns kWallpaperNotRunning.
 int RunStatusCommand(bool json, std::ostream& out, Log& log);
 
 } // namespace stardrift

@@ -3,6 +3,7 @@
 #include "app/WallpaperLauncher.h"
 
 #include "app/WallpaperStatus.h"
+#include "platform/os/OwnFiles.h"
 
 #include <cerrno>
 #include <csignal>
@@ -63,15 +64,20 @@ private:
     posix_spawnattr_t attr_;
 };
 
-// Standard input and output on /dev/null, standard error to errPath, nothing else of the window's
-// open (its X connection, its store), and / as the folder, so it holds no mount point busy.
+// Standard input and output on /dev/null, standard error to errFd (/dev/null without one),
+// nothing else of the window's open (its X connection, its store), and / as the folder, so it
+// holds no mount point busy.
 class SpawnActions {
 public:
-    explicit SpawnActions(const std::string& errPath) {
+    explicit SpawnActions(int errFd) {
         posix_spawn_file_actions_init(&actions_);
         posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions_, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions_, errFd, 2);
+        } else {
+            posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0);
+        }
         posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
         posix_spawn_file_actions_addchdir_np(&actions_, "/");
     }
@@ -138,11 +144,17 @@ bool WallpaperLauncher::StartedOneRuns() {
 }
 
 pid_t WallpaperLauncher::Spawn() {
-    std::string errPath = "/dev/null";
+    // The log is begun anew, never opened: a link planted at its name is not followed.
+    OwnedFd log;
     std::string messages;
     if (Result<std::filesystem::path> dir = MakeWallpaperRuntimeDir()) {
-        errPath = (*dir / "wallpaper.log").string();
-        messages = "its messages go to " + errPath;
+        const std::filesystem::path logPath = *dir / "wallpaper.log";
+        if (Result<OwnedFd> made = CreateFreshFile(logPath, 0600)) {
+            log = std::move(*made);
+            messages = "its messages go to " + logPath.string();
+        } else {
+            messages = "its messages are lost: " + made.Error();
+        }
     } else {
         messages = "its messages are lost: " + dir.Error();
     }
@@ -152,7 +164,7 @@ pid_t WallpaperLauncher::Spawn() {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
-    const SpawnActions actions(errPath);
+    const SpawnActions actions(log.Get());
     const SpawnAttributes attributes;
     pid_t pid = -1;
     const int error =

@@ -3,7 +3,9 @@
 // WallpaperStatus.h.
 #include "app/WallpaperStatus.h"
 
+#include "app/JsonChecks.h"
 #include "app/ReplaceFile.h"
+#include "platform/os/OwnFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +16,6 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,38 +171,35 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
-Status MakePrivateDir(const std::filesystem::path& dir) {
-    if (::mkdir(dir.c_str(), 0700) == 0) {
-        return {};
-    }
-    const int error = errno;
-    struct stat st {};
-    if (error == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        return {};
-    }
-    return Failure("cannot make the folder " + dir.string() +
-                   " for the wallpaper's files: " + ErrnoText(error));
-}
-
 // systemd-logind's per-user runtime folder, when it is there and private to this user.
 std::optional<std::filesystem::path> SessionRuntimeDir() {
     const std::filesystem::path dir = "/run/user/" + std::to_string(::getuid());
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0) {
+    if (!CheckOwnFolder(dir, FolderPrivacy::Private)) {
         return std::nullopt;
     }
     return dir;
 }
 
-// The name a process's executable or first argument gives, without its folder.
-bool NamesStardrift(std::string path) {
-    // A program replaced on disk while it runs (a rebuild, an upgrade) reads as "... (deleted)".
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) {
-        path.resize(path.size() - kDeleted.size());
+// The runtime folder itself: $XDG_RUNTIME_DIR when absolute, else the session's own.
+Result<std::filesystem::path> RuntimeBase() {
+    if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && value[0] == '/') {
+        return std::filesystem::path(value);
     }
-    return !path.empty() && std::filesystem::path(path).filename() == "stardrift";
+    if (auto dir = SessionRuntimeDir()) {
+        return *dir;
+    }
+    return Failure("no runtime folder for the wallpaper's status: expected $XDG_RUNTIME_DIR to name one (or "
+                   "/run/user/" +
+                   std::to_string(::getuid()) + " to be this user's own), found neither");
+}
+
+// Others may neither enter the runtime folder nor ours in it, so nobody else can plant a file
+// or a link where the wallpaper writes, nor swap a folder on the way there.
+Status CheckRuntimeBase(const std::filesystem::path& base) {
+    return CheckOwnFolder(base, FolderPrivacy::Private, "runtime folder");
+}
+Status CheckOurFolder(const std::filesystem::path& dir) {
+    return CheckOwnFolder(dir, FolderPrivacy::Private, "wallpaper's folder");
 }
 
 } // namespace
@@ -220,24 +218,46 @@ std::string_view PauseReasonName(PauseReason reason) {
 }
 
 Result<std::filesystem::path> WallpaperRuntimeDir() {
-    if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value && value[0] == '/') {
-        return std::filesystem::path(value) / "stardrift";
+    Result<std::filesystem::path> base = RuntimeBase();
+    if (!base) {
+        return base;
     }
-    if (auto dir = SessionRuntimeDir()) {
-        return *dir / "stardrift";
+    return *base / "stardrift";
+}
+
+Status CheckWallpaperRuntimeDir() {
+    Result<std::filesystem::path> base = RuntimeBase();
+    if (!base) {
+        return Failure(base.Error());
     }
-    return Failure("no runtime folder for the wallpaper's status: expected $XDG_RUNTIME_DIR to name one (or "
-                   "/run/user/" +
-                   std::to_string(::getuid()) + " to be this user's own), found neither");
+    if (Status usable = CheckRuntimeBase(*base); !usable) {
+        return usable;
+    }
+    struct stat st {};
+    if (::lstat((*base / "stardrift").c_str(), &st) != 0 && errno == ENOENT) {
+        return {}; // no wallpaper has run here yet
+    }
+    return CheckOurFolder(*base / "stardrift");
 }
 
 Result<std::filesystem::path> MakeWallpaperRuntimeDir() {
-    Result<std::filesystem::path> dir = WallpaperRuntimeDir();
-    if (!dir) {
-        return dir;
+    Result<std::filesystem::path> base = RuntimeBase();
+    if (!base) {
+        return base;
     }
-    if (Status made = MakePrivateDir(*dir); !made) {
-        return Failure(made.Error());
+    // A plain file where the folder should be is said by mkdir below, as ENOTDIR.
+    struct stat st {};
+    const bool plainFile = ::lstat(base->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (Status usable = CheckRuntimeBase(*base); !usable && !plainFile) {
+        return Failure(usable.Error());
+    }
+    const std::filesystem::path dir = *base / "stardrift";
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return Failure("cannot make the folder " + dir.string() +
+                       " for the wallpaper's files: " + ErrnoText(errno));
+    }
+    if (Status usable = CheckOurFolder(dir); !usable) {
+        return Failure(usable.Error());
     }
     return dir;
 }
@@ -280,10 +300,12 @@ Result<WallpaperStatus> ParseWallpaperStatus(std::string_view text) {
         }
         return FromJson(json::parse(text.begin(), text.end()));
     } catch (const json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag: the rest says where.
-        const std::string what = e.what();
-        const std::size_t tag = what.find("] ");
-        return Failure("not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
+        return Failure("not valid JSON: " + json_checks::LibraryMessage(e.what()));
+    } catch (const json::out_of_range& e) {
+        // A number beyond a double's range (1e400, a 400-digit whole number) parses to nothing.
+        return Failure("a number is too large: " + json_checks::LibraryMessage(e.what()));
+    } catch (const json::exception& e) {
+        return Failure("it cannot be read: " + json_checks::LibraryMessage(e.what()));
     } catch (const Problem& p) {
         return Failure(p.text);
     }
@@ -305,6 +327,10 @@ Result<WallpaperStatus> ReadWallpaperStatus() {
     Result<std::filesystem::path> path = WallpaperStatusPath();
     if (!path) {
         return Failure(path.Error());
+    }
+    // A status in a folder others can write could be anyone's.
+    if (Status folder = CheckWallpaperRuntimeDir(); !folder) {
+        return Failure(folder.Error());
     }
     const std::string name = "status file " + path->string();
     std::error_code ec;
@@ -341,26 +367,6 @@ void RemoveWallpaperStatus() {
     if (status && status->pid == ::getpid()) {
         ::unlink(WallpaperStatusPath()->c_str());
     }
-}
-
-bool ProcessIsStardrift(int pid) {
-    if (pid <= 0 || (::kill(pid, 0) != 0 && errno != EPERM)) {
-        return false;
-    }
-    const std::string proc = "/proc/" + std::to_string(pid);
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink(proc + "/exe", ec);
-    if (!ec) {
-        return NamesStardrift(exe.string());
-    }
-    if (ec != std::errc::permission_denied) {
-        return false; // gone since, or ended and not yet reaped: no executable any more
-    }
-    // Another user's process: its first argument is all there is to go by.
-    std::ifstream cmdline(proc + "/cmdline", std::ios::binary);
-    std::string first;
-    std::getline(cmdline, first, '\0');
-    return NamesStardrift(first);
 }
 
 bool WallpaperRunning() {

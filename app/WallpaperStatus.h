@@ -7,6 +7,7 @@
 
 #include "app/FrameMinuteStats.h"
 #include "platform/Result.h"
+#include "platform/os/StardriftProcess.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -61,7 +62,11 @@ struct WallpaperStatus {
 // variable but still expects to find its own wallpaper). Otherwise why not, in one line. The
 // folder itself may not exist yet.
 Result<std::filesystem::path> WallpaperRuntimeDir();
-// The runtime folder, made (mode 0700) when it is missing; or why it cannot be.
+// Ok when the runtime folder exists and is this user's own and private (0700), and so is ours in
+// it where there is one; else one line saying which folder is missing or open to others.
+Status CheckWallpaperRuntimeDir();
+// Our folder in the runtime folder, made (mode 0700) when it is missing; or why it cannot be:
+// both it and the runtime folder must be this user's own and private, or nothing is written there.
 Result<std::filesystem::path> MakeWallpaperRuntimeDir();
 // <runtime folder>/status.json.
 Result<std::filesystem::path> WallpaperStatusPath();
@@ -74,10 +79,12 @@ std::string WallpaperStatusJson(const WallpaperStatus& status);
 Result<WallpaperStatus> ParseWallpaperStatus(std::string_view text);
 
 // Replaces the status file with this status: a temporary file beside it, then a rename. Makes
-// the runtime folder (mode 0700) when it is missing.
+// the runtime folder (mode 0700) when it is missing; refuses, saying why, where it or the
+// runtime folder is not this user's own and private.
 Status WriteWallpaperStatus(const WallpaperStatus& status);
-// The status file's status. Fails when there is none (WallpaperStatusMissing() then says so)
-// or it is damaged: the line names the file and what is wrong with it.
+// The status file's status. Fails when there is none (WallpaperStatusMissing() then says so),
+// when the folders fail CheckWallpaperRuntimeDir, or it is damaged (a number too large among
+// it too): the line names the file and what is wrong with it.
 Result<WallpaperStatus> ReadWallpaperStatus();
 // True when no status file exists, so a failed read means "none" rather than "damaged".
 bool WallpaperStatusMissing();
@@ -85,10 +92,7 @@ bool WallpaperStatusMissing();
 // so a second wallpaper that replaced the file keeps it. Quietly does nothing otherwise.
 void RemoveWallpaperStatus();
 
-// True when pid is a live process of the stardrift program: it exists and its executable (or,
-// where that cannot be read, its first argument) is named stardrift. A pid the system reused for
-// another program, or a process that has ended but was not yet reaped, is not.
-bool ProcessIsStardrift(int pid);
+// Whether the status's pid is a live stardrift: ProcessIsStardrift (platform/os/StardriftProcess.h).
 // True when the status file can be read and its process is a live stardrift.
 bool WallpaperRunning();
 

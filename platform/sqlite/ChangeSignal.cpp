@@ -1,13 +1,17 @@
 // ChangeSignal: see ChangeSignal.h. POSIX calls, so a failure's errno becomes its reason.
 #include "platform/sqlite/ChangeSignal.h"
 
-#include <fcntl.h>
+#include "platform/os/OwnFiles.h"
+#include "platform/os/StardriftProcess.h"
+
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace stardrift {
 
@@ -15,6 +19,10 @@ namespace {
 
 std::string Reason(const std::string& what, const std::filesystem::path& path) {
     return "cannot " + what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& signalPath) {
+    return "." + signalPath.filename().string() + ".";
 }
 
 } // namespace
@@ -27,16 +35,17 @@ std::filesystem::path ChangeSignalPath(const std::filesystem::path& dbPath) {
 Status WriteChangeSignal(const std::filesystem::path& signalPath) {
     const std::string pid = std::to_string(::getpid());
     std::filesystem::path temporary = signalPath;
-    temporary.replace_filename("." + signalPath.filename().string() + "." + pid);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return Failure(Reason("create", temporary));
+    temporary.replace_filename(TemporaryPrefix(signalPath) + pid);
+    // Made anew, never opened: the folder may be one that others can write in.
+    Result<OwnedFd> fd = CreateFreshFile(temporary, 0600);
+    if (!fd) {
+        return Failure(fd.Error());
     }
     // The writer's process id: who committed last, for whoever looks at the folder.
     const std::string text = pid + "\n";
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool written = ::write(fd->Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
     const std::string writeFailure = written ? std::string() : Reason("write", temporary);
-    ::close(fd);
+    fd->Close();
     if (!written) {
         ::unlink(temporary.c_str());
         return Failure(writeFailure);
@@ -47,6 +56,31 @@ Status WriteChangeSignal(const std::filesystem::path& signalPath) {
         return Failure(renameFailure);
     }
     return {};
+}
+
+void RemoveStaleChangeSignals(const std::filesystem::path& signalPath) {
+    const std::string prefix = TemporaryPrefix(signalPath);
+    const int self = static_cast<int>(::getpid());
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(
+        signalPath.parent_path().empty() ? "." : signalPath.parent_path(), ec);
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        const std::string name = entries->path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string_view digits = std::string_view(name).substr(prefix.size());
+        int pid = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) {
+            continue; // not a name a store writes
+        }
+        // A writer that still runs may be between its create and its rename.
+        if (pid == self || ProcessIsStardrift(pid) || ProcessRunsThisProgram(pid)) {
+            continue;
+        }
+        ::unlink(entries->path().c_str());
+    }
 }
 
 } // namespace stardrift

@@ -18,6 +18,12 @@ std::filesystem::path ChangeSignalPath(const std::filesystem::path& dbPath);
 // Writes a temporary file in signalPath's folder (named for this process, so two writers never
 // share one) and renames it over signalPath. Ok when the rename happened, else the one-line reason,
 // naming the file; a failed attempt leaves no temporary file behind.
+// The temporary file is made anew (CreateFreshFile): never opened, never followed if a link.
 Status WriteChangeSignal(const std::filesystem::path& signalPath);
+
+// Removes the temporary files that writers killed between their create and their rename left
+// in signalPath's folder (".changed.PID"), each whose PID runs no stardrift (nor this program)
+// any more. Best effort and quiet: a file that cannot be removed stays for the next store.
+void RemoveStaleChangeSignals(const std::filesystem::path& signalPath);
 
 } // namespace stardrift

@@ -108,6 +108,7 @@ public:
         }
         switch (outcome.kind) {
         case OpenOutcome::Kind::Opened: {
+            RemoveStaleChangeSignals(signalPath_);
             db_ = std::move(*outcome.db);
             readOnly_ = outcome.readOnly;
             if (const Status prepared = PrepareStatements(); !prepared) {

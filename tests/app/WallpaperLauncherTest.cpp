@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         std::filesystem::create_directory(dir / "run");
+        chmod((dir / "run").c_str(), 0700); // as a session's runtime folder is
         std::filesystem::create_directory(dir / "bin");
         runtime.emplace("XDG_RUNTIME_DIR", (dir / "run").string());
         // The stand-in notes how it was started in bin/ran.txt; "fake-stay" sleeps on after.
@@ -192,6 +194,43 @@ TEST_F(WallpaperLauncherTest, WhatCannotOrMustNotStartIsSaidAndNothingRuns) {
         EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "bin" / "ran.txt"));
+}
+
+// The set-wallpaper button reads the status file too: a number beyond a double there is a
+// damaged file (none known to run), not an abort of the settings window.
+TEST_F(WallpaperLauncherTest, AStatusWithANumberTooLargeStartsOneRatherThanAborting) {
+    std::filesystem::create_directory(dir / "run" / "stardrift");
+    chmod((dir / "run" / "stardrift").c_str(), 0700);
+    for (const std::string& pid : {std::string("1e400"), std::string(400, '7')}) {
+        SCOPED_TRACE(pid.substr(0, 8));
+        std::ofstream(dir / "run" / "stardrift" / "status.json") << R"({"pid":)" + pid + "}";
+        std::filesystem::remove(dir / "bin" / "ran.txt");
+        WallpaperLauncher launcher = Launcher();
+        WaitFor(launcher.StartUnlessRunning());
+        EXPECT_EQ(Ran()["arg"].size(), 3u);
+    }
+}
+
+// The log is begun anew at each start: a link planted at its name is replaced, never written
+// through, and the file it pointed at keeps its content and mode.
+TEST_F(WallpaperLauncherTest, ALinkPlantedAtTheLogsNameIsNotFollowed) {
+    const std::filesystem::path folder = dir / "run" / "stardrift";
+    std::filesystem::create_directory(folder);
+    chmod(folder.c_str(), 0700);
+    const std::filesystem::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "someone else's";
+    chmod(victim.c_str(), 0644);
+    std::filesystem::create_symlink(victim, folder / "wallpaper.log");
+    WallpaperLauncher launcher = Launcher();
+    WaitFor(launcher.StartUnlessRunning());
+    EXPECT_EQ(ReadAll(victim), "someone else's");
+    struct stat st {};
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(lstat((folder / "wallpaper.log").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadAll(folder / "wallpaper.log"), "the stand-in's own line\n");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,12 +32,14 @@ protected:
         dir = pattern;
         runtime.emplace("XDG_RUNTIME_DIR", (dir / "run").string());
         std::filesystem::create_directory(dir / "run");
+        chmod((dir / "run").c_str(), 0700); // as a session's runtime folder is
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::filesystem::path StatusFile() const { return dir / "run" / "stardrift" / "status.json"; }
     void WriteFile(const std::string& text) {
         std::filesystem::create_directories(StatusFile().parent_path());
+        chmod(StatusFile().parent_path().c_str(), 0700);
         std::ofstream(StatusFile(), std::ios::binary) << text;
     }
     static WallpaperStatus Drawing(int pid) {
@@ -142,6 +145,14 @@ TEST_F(WallpaperStatusTest, ADamagedFileIsNamedWithWhatIsWrongAndLeftAsItWas) {
         {with("frames_drawn", "-1"),
          "\"frames_drawn\" is -1, expected a whole number 0 to 9223372036854775807"},
         {std::string(20000, ' '), "it is 20000 bytes, expected at most 16384"},
+        // Numbers beyond what a double holds: the library refuses them while parsing.
+        {with("pid", "1e400"), "a number is too large: number overflow parsing '1e400'"},
+        {with("frames_drawn", "-1e999"), "a number is too large: number overflow parsing '-1e999'"},
+        {with("pid", std::string(400, '9')),
+         "a number is too large: number overflow parsing '" + std::string(37, '9') + "...'"},
+        {with("pid", std::string(300, '9')), "\"pid\" is 1e+300, expected a whole number 1 to 2147483647"},
+        {with("surfaces", "[{\"output\":\"DP-1\",\"width\":1e400,\"height\":1}]"),
+         "a number is too large: number overflow parsing '1e400'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
@@ -263,6 +274,120 @@ TEST_F(WallpaperStatusTest, OnlyALiveStardriftCountsAsRunning) {
         ASSERT_TRUE(WriteWallpaperStatus(Drawing(c.pid)).Ok());
         EXPECT_EQ(WallpaperRunning(), c.running);
     }
+}
+
+// What a planted name at the temporary file's place points at is left exactly as it was: a link
+// to another file, a second name of another file, or what a wallpaper killed before its rename
+// left behind.
+TEST_F(WallpaperStatusTest, TheTemporaryFileIsMadeAnewNeverThroughWhatHasItsName) {
+    const std::filesystem::path folder = StatusFile().parent_path();
+    const std::filesystem::path temporary = folder / (".status.json." + std::to_string(getpid()) + ".tmp");
+    const std::filesystem::path victim = dir / "victim.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const std::vector<Case> cases = {
+        {"a link to another file", [&] { std::filesystem::create_symlink(victim, temporary); }},
+        {"a second name of another file", [&] { std::filesystem::create_hard_link(victim, temporary); }},
+        {"a leftover of its own", [&] { std::ofstream(temporary) << "{\"pid\":"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        chmod(folder.c_str(), 0700);
+        std::ofstream(victim) << "someone else's";
+        chmod(victim.c_str(), 0644);
+        c.plant();
+
+        ASSERT_TRUE(WriteWallpaperStatus(Drawing(4242)).Ok());
+        EXPECT_EQ(ReadAll(victim), "someone else's");
+        struct stat st {};
+        ASSERT_EQ(stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << "the other file's mode was changed";
+        Result<WallpaperStatus> read = ReadWallpaperStatus();
+        ASSERT_TRUE(read.Ok()) << read.Error();
+        EXPECT_EQ(read->pid, 4242);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    }
+}
+
+// Where others may enter or write (the runtime folder or ours in it open, a link in their place,
+// a folder of another user's), nothing is written or believed, and the line says which folder.
+TEST_F(WallpaperStatusTest, AFolderThatIsNotTheUsersOwnAndPrivateIsNeitherWrittenNorRead) {
+    const std::filesystem::path run = dir / "run";
+    const std::filesystem::path ours = run / "stardrift";
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    struct Case {
+        const char* what;
+        std::function<bool()> make; // false: this case cannot be made here
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"a runtime folder open to all", [&] { return chmod(run.c_str(), 0777) == 0; },
+         "the runtime folder " + run.string() + " is open to others (mode 0777), expected 0700"},
+        {"a runtime folder others may enter", [&] { return chmod(run.c_str(), 0755) == 0; },
+         "the runtime folder " + run.string() + " is open to others (mode 0755), expected 0700"},
+        {"our folder open to all",
+         [&] { return std::filesystem::create_directory(ours) && chmod(ours.c_str(), 0777) == 0; },
+         "the wallpaper's folder " + ours.string() + " is open to others (mode 0777), expected 0700"},
+        {"our folder a link to another",
+         [&] {
+             std::filesystem::create_directory(elsewhere);
+             chmod(elsewhere.c_str(), 0700);
+             std::filesystem::create_directory_symlink(elsewhere, ours);
+             return true;
+         },
+         "the wallpaper's folder " + ours.string() + " is a link, expected a folder of this user's own"},
+        {"our folder another user's",
+         [&] {
+             std::filesystem::create_directory(ours);
+             chmod(ours.c_str(), 0700);
+             return geteuid() == 0 && chown(ours.c_str(), 4321, 4321) == 0;
+         },
+         "the wallpaper's folder " + ours.string() + " belongs to user 4321, expected this user (" +
+             std::to_string(geteuid()) + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(run);
+        std::filesystem::remove_all(elsewhere);
+        ASSERT_TRUE(std::filesystem::create_directory(run));
+        chmod(run.c_str(), 0700);
+        if (!c.make()) {
+            continue; // another user's folder needs root to make
+        }
+        Status written = WriteWallpaperStatus(Drawing(4242));
+        ASSERT_FALSE(written.Ok());
+        EXPECT_EQ(written.Error(), c.line);
+        EXPECT_FALSE(std::filesystem::exists(ours / "status.json"));
+        EXPECT_FALSE(std::filesystem::exists(elsewhere / "status.json"));
+        Status checked = CheckWallpaperRuntimeDir();
+        ASSERT_FALSE(checked.Ok());
+        EXPECT_EQ(checked.Error(), c.line);
+    }
+    // A status planted in a folder open to others is not believed either.
+    std::filesystem::remove_all(run);
+    std::filesystem::create_directories(ours);
+    chmod(run.c_str(), 0700);
+    chmod(ours.c_str(), 0777);
+    std::ofstream(ours / "status.json") << WallpaperStatusJson(Drawing(getpid()));
+    Result<WallpaperStatus> read = ReadWallpaperStatus();
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.Error(),
+              "the wallpaper's folder " + ours.string() + " is open to others (mode 0777), expected 0700");
+}
+
+TEST_F(WallpaperStatusTest, AMissingRuntimeFolderIsNamed) {
+    ScopedEnv missing("XDG_RUNTIME_DIR", (dir / "gone").string());
+    Status checked = CheckWallpaperRuntimeDir();
+    ASSERT_FALSE(checked.Ok());
+    EXPECT_EQ(checked.Error(), "the runtime folder " + (dir / "gone").string() + " does not exist");
+    Status written = WriteWallpaperStatus(Drawing(1));
+    ASSERT_FALSE(written.Ok());
+    EXPECT_EQ(written.Error(), checked.Error());
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
 }
 
 } // namespace

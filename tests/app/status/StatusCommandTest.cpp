@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         std::filesystem::create_directory(dir / "run");
+        chmod((dir / "run").c_str(), 0700); // as a session's runtime folder is
         std::filesystem::create_directory(dir / "bin");
         runtime.emplace("XDG_RUNTIME_DIR", (dir / "run").string());
     }
@@ -40,10 +43,13 @@ protected:
         std::string out;
         std::string err;
     };
-    Ran Run(const std::vector<std::string>& args) {
+    // runtime: the runtime folder it is given; empty: run/.
+    Ran Run(const std::vector<std::string>& args, const std::string& runtime = "") {
         std::vector<std::string> argv = {STARDRIFT_EXECUTABLE};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> env = {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + (dir / "run").string()};
+        std::vector<std::string> env = {"HOME=" + dir.string(),
+                                        "XDG_RUNTIME_DIR=" +
+                                            (runtime.empty() ? (dir / "run").string() : runtime)};
         for (const char* keep : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
             if (const char* value = std::getenv(keep)) {
                 env.push_back(std::string(keep) + "=" + value);
@@ -147,6 +153,7 @@ TEST_F(StatusCommandTest, AWallpaperWhoseProcessEndedIsNotRunning) {
 
 TEST_F(StatusCommandTest, ADamagedFileIsSaidInOneLineAndExits3) {
     std::filesystem::create_directory(dir / "run" / "stardrift");
+    chmod((dir / "run" / "stardrift").c_str(), 0700);
     const std::filesystem::path file = dir / "run" / "stardrift" / "status.json";
     std::ofstream(file) << R"({"pid":1,"state":"drawing")";
     const Ran ran = Run({"status", "--json"});
@@ -157,6 +164,66 @@ TEST_F(StatusCommandTest, ADamagedFileIsSaidInOneLineAndExits3) {
                   " is damaged: not valid JSON: parse error at line 1, column 27: syntax error while "
                   "parsing object - unexpected end of input; expected '}'\n");
     EXPECT_EQ(ReadAll(file), R"({"pid":1,"state":"drawing")"); // a reader never mends it
+}
+
+// Every way the file can fail to read is one line naming it, never an abort: numbers beyond a
+// double among them, which the JSON library refuses by throwing.
+TEST_F(StatusCommandTest, ANumberTooLargeIsOneLineNamingTheFile) {
+    std::filesystem::create_directory(dir / "run" / "stardrift");
+    chmod((dir / "run" / "stardrift").c_str(), 0700);
+    const std::filesystem::path file = dir / "run" / "stardrift" / "status.json";
+    for (const std::string& pid : {std::string("1e400"), std::string(400, '7')}) {
+        std::ofstream(file) << R"({"pid":)" + pid + R"(,"state":"drawing"})";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"status"}, {"status", "--json"}}) {
+            SCOPED_TRACE(pid.substr(0, 8) + " " + args.back());
+            const Ran ran = Run(args);
+            EXPECT_EQ(ran.status, 3);
+            EXPECT_EQ(ran.out, "");
+            EXPECT_EQ(ran.err, kNone + " as far as can be told: status file " + file.string() +
+                                   " is damaged: a number is too large: number overflow parsing '" +
+                                   (pid.size() > 40 ? pid.substr(0, 37) + "..." : pid) + "'\n");
+        }
+    }
+}
+
+// The status's pid names a live process that is no stardrift (init, here): not "has ended".
+TEST_F(StatusCommandTest, AProcessOfAnotherProgramIsNotAStardriftWallpaper) {
+    ASSERT_TRUE(
+        WriteWallpaperStatus({1, WallpaperState::Drawing, PauseReason::None, false, 30.0, 1.0, {}, 5, {}})
+            .Ok());
+    const Ran ran = Run({"status"});
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, kNone + ": the status file's process 1 is not a stardrift wallpaper\n");
+}
+
+// Without the runtime folder, or with one open to others, the line says which folder and why.
+TEST_F(StatusCommandTest, ARuntimeFolderMissingOrOpenIsNamed) {
+    struct Case {
+        std::string runtime;
+        std::function<void()> make;
+        std::string why;
+    };
+    const std::filesystem::path open = dir / "open";
+    const std::vector<Case> cases = {
+        {(dir / "missing").string(), [] {},
+         "the runtime folder " + (dir / "missing").string() + " does not exist"},
+        {open.string(),
+         [&] {
+             std::filesystem::create_directory(open);
+             chmod(open.c_str(), 0777);
+         },
+         "the runtime folder " + open.string() + " is open to others (mode 0777), expected 0700"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime);
+        c.make();
+        const Ran ran = Run({"status"}, c.runtime);
+        EXPECT_EQ(ran.status, 3);
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(ran.err, kNone + ": " + c.why + "\n");
+    }
 }
 
 TEST_F(StatusCommandTest, HelpSaysWhatTheExitStatusMeans) {

@@ -6,12 +6,17 @@
 #include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include "tests/platform/sqlite/TestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +165,68 @@ TEST(ChangeSignal, ASignalThatCannotBeWrittenIsOneLineOnceAndTheSaveStillCommits
     EXPECT_FALSE(HasTemporaryLeft(dir.path()));
     RecordingLog quiet;
     EXPECT_EQ(SqlitePreferenceStore(path, quiet).GetInt("Fpsint"), 4);
+}
+
+// The prefs folder may be one others can write in: a name planted at the temporary file's place
+// is removed, never written through, and the signal still arrives.
+TEST(ChangeSignal, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
+    TempDir dir;
+    const fs::path victim = dir.path() / "victim.txt";
+    test::WriteFile(victim, "someone else's");
+    ::chmod(victim.c_str(), 0644);
+    fs::create_symlink(victim, dir.path() / (".changed." + std::to_string(::getpid())));
+    RecordingLog log;
+    SqlitePreferenceStore store(dir.path() / "prefs.db", log);
+    FolderWatch watch(dir.path());
+    ASSERT_TRUE(store.SetInt("Fpsint", 3));
+    EXPECT_THAT(watch.Take(), ElementsAre("changed"));
+    EXPECT_EQ(test::ReadFile(victim), "someone else's");
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(test::ReadFile(dir.path() / "changed"), std::to_string(::getpid()) + "\n");
+    EXPECT_FALSE(HasTemporaryLeft(dir.path()));
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
+// A writer killed between its create and its rename leaves ".changed.PID": the next store to open
+// removes those whose process runs no stardrift any more, and keeps those of writers still live.
+TEST(ChangeSignal, OpeningAStoreRemovesWhatEndedWritersLeftAndKeepsTheLiveOnes) {
+    TempDir dir;
+    // A process that has ended and was reaped: its pid names nothing now.
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    // A live copy of this program, standing in for another store's process.
+    const pid_t live = ::fork();
+    if (live == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(live, 0);
+    fs::create_directory(dir.path() / "bin");
+    testing::SleepingProcess stardrift(dir.path() / "bin", "stardrift");
+    ASSERT_GT(stardrift.Pid(), 0);
+    const auto left = [&](int pid) { return ".changed." + std::to_string(pid); };
+    for (const std::string& name : {left(ended), left(1), left(live), left(stardrift.Pid()),
+                                    std::string(".changed.x1"), std::string("keep")}) {
+        test::WriteFile(dir.path() / name, "1\n");
+    }
+    {
+        RecordingLog log;
+        SqlitePreferenceStore store(dir.path() / "prefs.db", log);
+        EXPECT_THAT(log.lines, IsEmpty());
+    }
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    std::vector<std::string> names = test::DirectoryNames(dir.path());
+    std::erase_if(names, [](const std::string& n) { return n.starts_with("prefs.db") || n == "bin"; });
+    std::vector<std::string> expected = {left(live), left(stardrift.Pid()), ".changed.x1", "keep"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << "the ended process's and init's files go; the live writers' stay";
 }
 
 TEST(SqlitePreferenceStoreCommits, ListenersHearWhatEachCommitWroteAndNothingUndone) {
