@@ -4,6 +4,7 @@
 
 #include "app/DesktopRun.h"
 #include "app/Echo.h"
+#include "app/WallpaperLock.h"
 #include "app/WallpaperStatus.h"
 #include "platform/os/OsServices.h"
 #include "platform/os/PollLoop.h"
@@ -72,6 +73,16 @@ int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log) {
     if (!poll) {
         HostLine(log, "wallpaper: " + poll.Error());
         return 1;
+    }
+    // Before the display: a second wallpaper is refused before it draws anything.
+    const WallpaperLock lock = WallpaperLock::Take();
+    if (lock.State() == WallpaperLock::Outcome::Held) {
+        HostLine(log, "wallpaper: a stardrift wallpaper already runs (pid " + std::to_string(lock.Holder()) +
+                          "); this one does not start");
+        return 1;
+    }
+    if (lock.State() == WallpaperLock::Outcome::Unavailable) {
+        HostLine(log, "wallpaper: cannot make sure no other wallpaper runs: " + lock.Problem());
     }
     auto desktop = OpenDesktop(options, log);
     if (!desktop) {

@@ -39,7 +39,8 @@ struct WallpaperOptions {
 // has 29 bits). The failure names the text and what was expected.
 Result<std::uint32_t> ParseWindowId(const std::string& text);
 
-// Runs until SIGTERM or SIGINT. Returns the exit status: 0 ended by a signal, 1 no display, no
+// Runs until SIGTERM or SIGINT. Returns the exit status: 0 ended by a signal, 1 another
+// wallpaper of this user runs already (WallpaperLock; the line names its pid), no display, no
 // GL, no window to draw on (or the one given destroyed), no layer shell on Wayland, or the
 // compositor or X server gone (after the line saying why).
 int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log);
