@@ -83,7 +83,24 @@ int LiveSettings::Fd() const {
 }
 
 void LiveSettings::OnReadable() {
-    if (watcher_->Drain()) {
+    const bool arrived = watcher_->Drain();
+    Log& log = app_.Ctx().GetLog();
+    const std::string folder = ChangeSignalPath(prefs_.Path()).parent_path().string();
+    if (watcher_->Losses() != losses_) {
+        losses_ = watcher_->Losses();
+        HostLine(log, "the preferences folder " + folder +
+                          " was removed; settings saved elsewhere show here again once it is back");
+    }
+    if (watcher_->Returns() != returns_) {
+        returns_ = watcher_->Returns();
+        // The file this store had open went with the folder: other processes save to a new one.
+        prefs_.Reopen();
+        HostLine(log, "the preferences folder " + folder + " is back; following the settings saved there");
+        version_ = prefs_.DataVersion().value_or(0);
+        Apply();
+        return;
+    }
+    if (arrived && watcher_->FolderPresent()) {
         Check();
     }
 }
@@ -103,6 +120,10 @@ void LiveSettings::Check() {
         return; // only this process committed: it has what it saved
     }
     version_ = *version;
+    Apply();
+}
+
+void LiveSettings::Apply() {
     const std::vector<StoredEntry> entries = prefs_.List();
     const SceneTargets targets{app_.Controller(), app_.Parallax()};
     const AplicationSettings& record = app_.Record();

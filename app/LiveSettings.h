@@ -41,7 +41,9 @@ public:
     // database's folder. Owned; valid while this lives.
     int Fd() const;
     // On the app's thread, when Fd() is readable (or at any time: it never blocks): reads what
-    // arrived, and when it was the store's signal, applies the changes (Check).
+    // arrived, and when it was the store's signal, applies the changes (Check). When the store's
+    // folder was removed, one line says so; once it is back, the store is reopened on the new
+    // file (SqlitePreferenceStore::Reopen), one line says so, and what differs there is applied.
     void OnReadable();
     // On the app's thread: when another connection committed since the last look, applies every
     // row whose stored entry changed and whose loaded value differs from its variable, in the
@@ -51,11 +53,16 @@ public:
 private:
     LiveSettings(App& app, SqlitePreferenceStore& prefs, std::unique_ptr<ChangeWatcher> watcher);
     void Remember(std::span<const StoredEntry> committed);
+    // Check's body without the version test: every row whose entry differs from the one seen.
+    void Apply();
 
     App& app_;
     SqlitePreferenceStore& prefs_;
     std::unique_ptr<ChangeWatcher> watcher_;
     std::int64_t version_ = 0;
+    // The watcher's counts of the folder's removals and returns, as last acted on.
+    std::uint64_t losses_ = 0;
+    std::uint64_t returns_ = 0;
     // Per row of the settings table: its entry's name, and its raw value when last seen (none:
     // absent).
     std::vector<std::string> names_;

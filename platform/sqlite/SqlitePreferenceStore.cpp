@@ -93,15 +93,17 @@ std::string QuotedText(std::string_view text) {
 
 class SqlitePreferenceStore::Impl {
 public:
-    Impl(std::filesystem::path path, Log& log, Clock now)
-        : path_(std::move(path)), signalPath_(ChangeSignalPath(path_)), log_(log) {
-        if (!now) {
-            now = [] { return std::chrono::system_clock::now(); };
+    Impl(std::filesystem::path path, Log& log, Clock now,
+         Notification<std::span<const StoredEntry>>& committed)
+        : path_(std::move(path)), signalPath_(ChangeSignalPath(path_)), log_(log), now_(std::move(now)),
+          committed_(committed) {
+        if (!now_) {
+            now_ = [] { return std::chrono::system_clock::now(); };
         }
         OpenOutcome outcome = OpenPrefsFile(path_);
         if (outcome.kind == OpenOutcome::Kind::Unusable) {
             // The failed outcome holds no connection, so the files are closed as they move.
-            if (!MoveAside(outcome.db.Error(), now())) {
+            if (!MoveAside(outcome.db.Error(), now_())) {
                 return;
             }
             outcome = OpenPrefsFile(path_);
@@ -294,6 +296,8 @@ public:
 
     const Status& WriteStatus() const { return written_; }
     const std::filesystem::path& Path() const { return path_; }
+    Log& GetLog() const { return log_; }
+    const Clock& Now() const { return now_; }
 
     std::optional<std::int64_t> DataVersion() {
         if (!db_) {
@@ -438,6 +442,7 @@ private:
     std::filesystem::path path_;
     std::filesystem::path signalPath_;
     Log& log_;
+    Clock now_;
     sqlite::Connection db_;
     // Declared after db_, so they are finalized before it closes.
     sqlite::Statement get_, upsert_, list_, begin_, commit_, rollback_, dataVersion_;
@@ -450,7 +455,7 @@ private:
     bool failureLogged_ = false;
     bool readFailureLogged_ = false;
     bool signalLogged_ = false;
-    Notification<std::span<const StoredEntry>> committed_;
+    Notification<std::span<const StoredEntry>>& committed_; // the store's: it outlives a reopen
     // Entries whose text was reported as no integer, so each is reported once.
     std::set<std::string, std::less<>> reportedText_;
 
@@ -464,7 +469,15 @@ private:
 };
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, Log& log, Clock now)
-    : impl_(std::make_unique<Impl>(std::move(path), log, std::move(now))) {}
+    : impl_(std::make_unique<Impl>(std::move(path), log, std::move(now), committed_)) {}
+
+void SqlitePreferenceStore::Reopen() {
+    std::filesystem::path path = impl_->Path();
+    Log& log = impl_->GetLog();
+    Clock now = impl_->Now();
+    impl_.reset(); // rolls back and checkpoints as a closing store does, before the new one opens
+    impl_ = std::make_unique<Impl>(std::move(path), log, std::move(now), committed_);
+}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 

@@ -12,6 +12,7 @@
 #include "platform/Connection.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Signal.h"
 
 #include <chrono>
 #include <cstdint>
@@ -72,6 +73,13 @@ public:
 
     const std::filesystem::path& Path() const;
 
+    // Closes the file and opens the same path again as the constructor does (making the folder
+    // and the file when they are missing): for a folder that was removed under a running store
+    // and is back, whose old file no other process can see any more. What was kept in memory
+    // only, and whether a failure was said, start anew. Not inside a transaction. OnCommitted's
+    // connections stay connected.
+    void Reopen();
+
     // SQLite's PRAGMA data_version on this store's own connection: one cheap query that gives
     // another number whenever another connection (another store object, another process) has
     // committed to the file since the last call, and the same number after this store's own
@@ -91,6 +99,7 @@ protected:
 
 private:
     class Impl;
+    Notification<std::span<const StoredEntry>> committed_; // before impl_, which reaches it
     std::unique_ptr<Impl> impl_;
 };
 

@@ -278,6 +278,41 @@ TEST(LiveSettings, TheWatchIsReadableWhenAnotherProcessSavedAndQuietOnceRead) {
     EXPECT_EQ(p.app->Assets().fps.Value(), 2);
 }
 
+// The store's folder removed under a running app: one line, and once another process makes it
+// again and saves there, the store follows the new file (its old one went with the folder).
+TEST(LiveSettings, AFolderRemovedIsSaidAndFollowedAgainOnceItIsBack) {
+    TwoProcesses p;
+    const fs::path folder = p.folder.path;
+    fs::remove_all(folder);
+    p.Follow();
+    EXPECT_EQ(
+        p.fakes.log.lines,
+        std::vector<std::string>{"stardrift: the preferences folder " + folder.string() +
+                                 " was removed; settings saved elsewhere show here again once it is back"});
+    p.fakes.log.lines.clear();
+    for (const int fps : {2, 3}) {
+        SCOPED_TRACE(fps);
+        {
+            // Another process opens the store afresh: it makes the folder and the file.
+            FakeLog log;
+            SqlitePreferenceStore again(folder / "prefs.db", log);
+            SettingsSession session{AppServices{&log, &p.fakes.clock, &p.fakes.random, &again}, StarSets()};
+            session.Store().SaveFPS(fps);
+        }
+        p.Follow();
+        EXPECT_EQ(p.app->Assets().fps.Value(), fps);
+    }
+    EXPECT_EQ(p.fakes.log.lines,
+              (std::vector<std::string>{"stardrift: the preferences folder " + folder.string() +
+                                            " is back; following the settings saved there",
+                                        "stardrift: settings saved by another stardrift program: Fps",
+                                        "stardrift: settings saved by another stardrift program: Fps"}));
+    // This process's own saves reach the new file.
+    ASSERT_TRUE(p.mine.SetInt("Probeint", 7));
+    FakeLog log;
+    EXPECT_EQ(SqlitePreferenceStore(folder / "prefs.db", log).GetInt("Probeint"), 7);
+}
+
 TEST(LiveSettings, AStoreInMemoryOnlyHasNothingToFollowAndSaysSo) {
     TempFolder folder;
     const fs::path path = folder.path / "prefs.db";

@@ -110,6 +110,43 @@ TEST_F(ChangeWatcherTest, OnlyTheWatchedNameRenamedIntoTheFolderCounts) {
     }
 }
 
+// The folder removed, with folders above it: the watch counts the loss, follows the way back
+// down as the folders are made again, and then hears the signal in the new folder, all on one
+// descriptor.
+TEST_F(ChangeWatcherTest, AFolderRemovedIsFollowedBackDownAndWatchedAgain) {
+    const fs::path deep = dir / "a" / "b";
+    fs::create_directories(deep);
+    Result<std::unique_ptr<ChangeWatcher>> made = ChangeWatcher::Create(deep / "changed");
+    ASSERT_TRUE(made) << made.Error();
+    ChangeWatcher& watcher = **made;
+    const int fd = watcher.Fd();
+    fs::remove_all(dir / "a");
+    EXPECT_TRUE(Readable(fd));
+    EXPECT_FALSE(watcher.Drain());
+    EXPECT_FALSE(watcher.FolderPresent());
+    EXPECT_EQ(watcher.Losses(), 1u);
+    fs::create_directory(dir / "a");
+    EXPECT_FALSE(watcher.Drain()) << "one step down, not there yet";
+    EXPECT_EQ(watcher.Returns(), 0u);
+    fs::create_directory(deep);
+    EXPECT_TRUE(watcher.Drain()) << "back: it may hold a signal already";
+    EXPECT_TRUE(watcher.FolderPresent());
+    EXPECT_EQ(watcher.Returns(), 1u);
+    EXPECT_FALSE(Readable(fd));
+    Write(deep / ".tmp");
+    ASSERT_EQ(std::rename((deep / ".tmp").c_str(), (deep / "changed").c_str()), 0);
+    EXPECT_TRUE(Readable(fd));
+    EXPECT_TRUE(watcher.Drain());
+    EXPECT_EQ(watcher.Fd(), fd);
+    // Removed and made again before anyone looked: one loss, one return.
+    fs::remove_all(deep);
+    fs::create_directory(deep);
+    EXPECT_TRUE(watcher.Drain());
+    EXPECT_TRUE(watcher.FolderPresent());
+    EXPECT_EQ(watcher.Losses(), 2u);
+    EXPECT_EQ(watcher.Returns(), 2u);
+}
+
 TEST_F(ChangeWatcherTest, TheDescriptorIsNonblockingAndClosedOnExec) {
     auto watcher = Watch();
     ASSERT_TRUE(watcher);
