@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 
 namespace stardrift {
 
@@ -74,15 +75,16 @@ int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log) {
         HostLine(log, "wallpaper: " + poll.Error());
         return 1;
     }
-    // Before the display: a second wallpaper is refused before it draws anything.
-    const WallpaperLock lock = WallpaperLock::Take();
-    if (lock.State() == WallpaperLock::Outcome::Held) {
-        HostLine(log, "wallpaper: a stardrift wallpaper already runs (pid " + std::to_string(lock.Holder()) +
+    // Before the display: a second wallpaper is refused before it draws anything. A window given
+    // by id is a screen saver's, drawn while the desktop's own wallpaper runs on: not locked.
+    // Without a private runtime folder there is no lock, and no status either: the status's
+    // line says why, once.
+    const std::optional<WallpaperLock> lock =
+        options.windowId ? std::nullopt : std::optional<WallpaperLock>(WallpaperLock::Take());
+    if (lock && lock->State() == WallpaperLock::Outcome::Held) {
+        HostLine(log, "wallpaper: a stardrift wallpaper already runs (pid " + std::to_string(lock->Holder()) +
                           "); this one does not start");
         return 1;
-    }
-    if (lock.State() == WallpaperLock::Outcome::Unavailable) {
-        HostLine(log, "wallpaper: cannot make sure no other wallpaper runs: " + lock.Problem());
     }
     auto desktop = OpenDesktop(options, log);
     if (!desktop) {

@@ -40,9 +40,10 @@ struct WallpaperOptions {
 Result<std::uint32_t> ParseWindowId(const std::string& text);
 
 // Runs until SIGTERM or SIGINT. Returns the exit status: 0 ended by a signal, 1 another
-// wallpaper of this user runs already (WallpaperLock; the line names its pid), no display, no
-// GL, no window to draw on (or the one given destroyed), no layer shell on Wayland, or the
-// compositor or X server gone (after the line saying why).
+// wallpaper of this user runs already (WallpaperLock; the line names its pid; a window given by
+// id, a screen saver's, is drawn on beside the desktop's wallpaper), no display, no GL, no
+// window to draw on (or the one given destroyed), no layer shell on Wayland, or the compositor
+// or X server gone (after the line saying why).
 int RunWallpaper(const WallpaperOptions& options, std::ostream& out, Log& log);
 
 } // namespace stardrift

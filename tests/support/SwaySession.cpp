@@ -167,7 +167,8 @@ bool SwayTest::WaitForLog(const std::string& text, int times) {
 bool SwayTest::WaitForStatus(const std::string& text) {
     std::string said;
     const bool seen = WaitUntil([&] {
-        const std::vector<std::string> argv = {STARDRIFT_EXECUTABLE, "status", "--json"};
+        // As the session's user, whose runtime folder it is: another user's is refused.
+        const std::vector<std::string> argv = AsSessionUser({STARDRIFT_EXECUTABLE, "status", "--json"});
         WaitForExit(StartWithOutput(argv, SessionEnvironment(), (dir / "status-out.txt").string(),
                                     (dir / "status.txt").string()));
         said = ReadAll(dir / "status-out.txt") + ReadAll(dir / "status.txt");

@@ -34,9 +34,10 @@ protected:
 
     // Another `stardrift wallpaper` beside the fixture's, on the same display, store and runtime
     // folder; its standard error goes to NAME.txt.
-    pid_t StartAnother(const std::string& name) {
-        const std::vector<std::string> argv = {STARDRIFT_EXECUTABLE, "wallpaper", "--prefs",
-                                               (dir / "prefs.db").string()};
+    pid_t StartAnother(const std::string& name, const std::vector<std::string>& args = {}) {
+        std::vector<std::string> argv = {STARDRIFT_EXECUTABLE, "wallpaper", "--prefs",
+                                         (dir / "prefs.db").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string(),
                                         "XDG_RUNTIME_DIR=" + dir.string()};
         for (const std::string& kept : KeptEnvironment()) {
@@ -115,6 +116,21 @@ TEST_F(OneWallpaperTest, OneStartedWhileAnotherDrawsIsRefused) {
     std::string status;
     EXPECT_EQ(RunStatus(status), 0) << status;
     EXPECT_NE(status.find("\"pid\":" + std::to_string(wallpaper) + ","), std::string::npos) << status;
+}
+
+// A screen saver's window given by id is drawn on while the desktop's wallpaper runs on: the
+// one wallpaper per user is the desktop's.
+TEST_F(OneWallpaperTest, AScreenSaversWindowIsNotRefusedBesideTheDesktopsWallpaper) {
+    const Window saver = OpenClient(10, 10, 400, 300);
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog(kDrawing));
+    const pid_t onWindow = StartAnother("saver", {"--window-id", std::to_string(saver)});
+    ASSERT_TRUE(testing::WaitForText(dir / "saver.txt", "stardrift: wallpaper: rendering with ", 1, onWindow))
+        << ReadAll(dir / "saver.txt");
+    EXPECT_EQ(ReadAll(dir / "saver.txt").find("already runs"), std::string::npos)
+        << ReadAll(dir / "saver.txt");
+    EXPECT_FALSE(Ended(onWindow).has_value());
+    EXPECT_FALSE(Ended(wallpaper).has_value()) << Log();
 }
 
 } // namespace
