@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -49,7 +50,22 @@ std::string Quoted(std::string_view key) {
 }
 
 // The value as the file wrote it, cut to one short readable piece.
+// True when v nests no deeper than levels: so much is dumped, and no more (dumping recurses).
+bool Shallow(const json& v, int levels) {
+    if (!v.is_structured()) {
+        return true;
+    }
+    if (levels == 0) {
+        return false;
+    }
+    return std::all_of(v.begin(), v.end(), [levels](const json& item) { return Shallow(item, levels - 1); });
+}
+
 std::string Shown(const json& v) {
+    constexpr int kShownLevels = 4;
+    if (!Shallow(v, kShownLevels)) {
+        return v.is_array() ? "[...]" : "{...}";
+    }
     std::string text = v.dump(-1, ' ', true, json::error_handler_t::replace);
     if (text.size() > kMaxQuoted) {
         text = text.substr(0, kMaxQuoted - 3) + "...";

@@ -150,6 +150,9 @@ TEST_F(WallpaperStatusTest, ADamagedFileIsNamedWithWhatIsWrongAndLeftAsItWas) {
         {with("frames_drawn", "-1e999"), "a number is too large: number overflow parsing '-1e999'"},
         {with("pid", std::string(400, '9')),
          "a number is too large: number overflow parsing '" + std::string(37, '9') + "...'"},
+        // Nested as deep as the file's size allows: named without walking all of it.
+        {with("pid", std::string(7000, '[') + std::string(7000, ']')),
+         "\"pid\" is [...], expected a whole number 1 to 2147483647"},
         {with("pid", std::string(300, '9')), "\"pid\" is 1e+300, expected a whole number 1 to 2147483647"},
         {with("surfaces", "[{\"output\":\"DP-1\",\"width\":1e400,\"height\":1}]"),
          "a number is too large: number overflow parsing '1e400'"},
