@@ -2,6 +2,7 @@
 // its one line. See WallpaperLauncher.h.
 #include "app/WallpaperLauncher.h"
 
+#include "app/WallpaperLock.h"
 #include "app/WallpaperStatus.h"
 #include "platform/os/OwnFiles.h"
 
@@ -118,6 +119,13 @@ pid_t WallpaperLauncher::StartUnlessRunning() {
     }
     if (Result<WallpaperStatus> status = ReadWallpaperStatus(); status && ProcessIsStardrift(status->pid)) {
         Line("the desktop wallpaper already runs (pid " + std::to_string(status->pid) + ")" +
+             std::string(kFollows));
+        return -1;
+    }
+    // One started elsewhere that has not written its status yet (or whose file is damaged) still
+    // holds the lock: a second would only refuse, after its log had replaced the first's.
+    if (const int holder = WallpaperLock::HolderNow(); holder > 0) {
+        Line("the desktop wallpaper already runs (pid " + std::to_string(holder) + ")" +
              std::string(kFollows));
         return -1;
     }

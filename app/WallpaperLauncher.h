@@ -35,10 +35,10 @@ public:
     WallpaperLauncher(const WallpaperLauncher&) = delete;
     WallpaperLauncher& operator=(const WallpaperLauncher&) = delete;
 
-    // Starts the wallpaper unless one runs: one whose status file names a live stardrift, or the
-    // one this launcher started and that has not ended yet (it may not have written its status
-    // yet). Returns the pid started, or -1 when none was (running already, LogOnly, or the
-    // start failed; the line says which).
+    // Starts the wallpaper unless one runs: one whose status file names a live stardrift, one
+    // that holds the wallpaper's lock (WallpaperLock::HolderNow), or the one this launcher
+    // started and that has not ended yet (it may not have written its status yet). Returns the pid started,
+    // or -1 when none was (running already, LogOnly, or the start failed; the line says which).
     pid_t StartUnlessRunning();
 
     // The program and its arguments as started: PROGRAM wallpaper [--prefs PATH].

@@ -65,4 +65,17 @@ WallpaperLock WallpaperLock::Take() {
                          "cannot lock " + path.string() + ": it is taken and let go again and again");
 }
 
+int WallpaperLock::HolderNow() {
+    Result<std::filesystem::path> dir = WallpaperRuntimeDir();
+    if (!dir || !CheckWallpaperRuntimeDir()) {
+        return 0;
+    }
+    const OwnedFd fd(::open((*dir / "wallpaper.lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct flock holder = WholeFile();
+    if (fd.Get() < 0 || ::fcntl(fd.Get(), F_GETLK, &holder) != 0 || holder.l_type == F_UNLCK) {
+        return 0;
+    }
+    return static_cast<int>(holder.l_pid);
+}
+
 } // namespace stardrift

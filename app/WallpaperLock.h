@@ -23,6 +23,10 @@ public:
 
     // Tries once to take the lock, without waiting. Holds it while the result lives.
     static WallpaperLock Take();
+    // The pid of the wallpaper that holds the lock now, or 0 when none does (or the runtime
+    // folder is missing or not private). Only for processes that do not take the lock themselves:
+    // it opens and closes the file, which would drop a lock this process held.
+    static int HolderNow();
 
     Outcome State() const { return outcome_; }
     // The holder's pid, when Held.

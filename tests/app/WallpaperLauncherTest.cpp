@@ -4,6 +4,7 @@
 // process's status file says so or this launcher's own start has not ended; a log-only run and
 // a program that cannot start each say so in their one line.
 #include "app/WallpaperLauncher.h"
+#include "app/WallpaperLock.h"
 #include "app/WallpaperStatus.h"
 #include "platform/fake/FakeLog.h"
 #include "tests/support/ChildProcess.h"
@@ -147,6 +148,37 @@ TEST_F(WallpaperLauncherTest, ARunningWallpaperIsLeftToFollowTheSettings) {
                              std::to_string(running.Pid()) + "); it follows the settings by itself"});
     // Once it has ended, the next press starts one.
     running.End();
+    WaitFor(launcher.StartUnlessRunning());
+    EXPECT_EQ(Ran()["arg"].size(), 3u);
+}
+
+// A wallpaper started elsewhere holds the lock before it has written any status: it runs.
+TEST_F(WallpaperLauncherTest, AWallpaperHoldingTheLockIsLeftToRunWithoutAStatus) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const WallpaperLock lock = WallpaperLock::Take();
+        const char taken = lock.State() == WallpaperLock::Outcome::Taken ? 'y' : 'n';
+        (void)!write(ready[1], &taken, 1);
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    char taken = 0;
+    ASSERT_EQ(read(ready[0], &taken, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ(taken, 'y');
+    WallpaperLauncher launcher = Launcher();
+    EXPECT_EQ(launcher.StartUnlessRunning(), -1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bin" / "ran.txt"));
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"stardrift: window: the desktop wallpaper already runs (pid " +
+                                       std::to_string(holder) + "); it follows the settings by itself"});
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    // Its lock went with it: the next press starts one.
     WaitFor(launcher.StartUnlessRunning());
     EXPECT_EQ(Ran()["arg"].size(), 3u);
 }
