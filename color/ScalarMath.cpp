@@ -6,7 +6,7 @@
 
 namespace stardrift::scalar_math {
 
-template <float E> float PowFixed(float x) {
+template <compat::FloatParam E> float PowFixed(float x) {
     return kernels::PowFixed<E>(x);
 }
 template float PowFixed<2.4f>(float);

@@ -15,11 +15,13 @@
 // the results are the same on every processor.
 #pragma once
 
+#include "platform/StdCompat.h"
+
 namespace stardrift::scalar_math {
 
 // x^E for x of any sign and size. Built with a table per exponent: instantiated for the exponents of
 // the colour formulas, 2.4f, 0.4166667f and 0.3333333f.
-template <float E> float PowFixed(float x);
+template <compat::FloatParam E> float PowFixed(float x);
 float Pow7(float x); // x^7
 float Exp(float x);  // e^x
 float Sin(float x);  // x in radians, any magnitude

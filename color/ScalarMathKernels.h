@@ -10,9 +10,11 @@
 // (NaN, infinities, zeros where they are special, very large arguments, results outside the normal
 // float range). That function has the float functions' special values, and rounded to float it is
 // the reference the tests compare with. The fallback branch is rarely taken, so it predicts well.
-// The tables are built at compile time from GCC's correctly rounded constant folding of the math
-// builtins.
+// The tables are built at compile time from correctly rounded constant maths: GCC's folding of its
+// math builtins, or platform/StdCompat.h's equal results where the compiler folds none.
 #pragma once
+
+#include "platform/StdCompat.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +30,7 @@ namespace {
 
 // pi and ln 2 as double-double pairs: the nearest double and the remainder.
 constexpr double kPi = 3.141592653589793238;
-constexpr double kPiLo = __builtin_sin(kPi); // sin(pi - e) = e to far below an ulp of e
+constexpr double kPiLo = compat::ConstSin(kPi); // sin(pi - e) = e to far below an ulp of e
 constexpr double kLn2 = 0.693147180559945309;
 constexpr double kLn2Lo = 0x1.abc9e3b39803fp-56;
 constexpr float kFloatMax = std::numeric_limits<float>::max();
@@ -56,8 +58,8 @@ constexpr double RoundToBits(double x, int bits) {
         m *= 2.0;
         --e;
     }
-    const double scale = __builtin_ldexp(1.0, bits);
-    return __builtin_ldexp(static_cast<double>(static_cast<std::int64_t>(m * scale + 0.5)) / scale, e);
+    const double scale = compat::ConstLdexp(1.0, bits);
+    return compat::ConstLdexp(static_cast<double>(static_cast<std::int64_t>(m * scale + 0.5)) / scale, e);
 }
 
 // True when d lies within kMidpointTolerance double ulps (2^-39 relative) of the midpoint between two
@@ -83,22 +85,22 @@ STARDRIFT_SCALAR_INLINE bool NeedsFallback(double d) {
 // rounded to 28 bits, is invc: m * invc (24 + 28 bits) and u = m * invc - 1 are exact, |u| <= 2^-8.
 // Then x^e = 2^(k e) * invc^-e * (1 + u)^e, the last by its binomial series to u^4 (remainder below
 // 2^-44 for |e| <= 3).
-template <float E> struct PowTables {
+template <compat::FloatParam E> struct PowTables {
     std::array<double, 254> scale{}; // 2^(k e), k = -126..127
     std::array<double, 128> invc{};
     std::array<double, 128> rootc{}; // invc^-e
     double b1 = 0, b2 = 0, b3 = 0, b4 = 0;
 };
 
-template <float E> constexpr PowTables<E> MakePowTables() {
+template <compat::FloatParam E> constexpr PowTables<E> MakePowTables() {
     PowTables<E> t;
     const double e = E;
     for (int k = -126; k <= 127; ++k) {
-        t.scale[k + 126] = __builtin_exp2(k * e);
+        t.scale[k + 126] = compat::ConstExp2(k * e);
     }
     for (int i = 0; i < 128; ++i) {
         t.invc[i] = RoundToBits(1.0 / (1.0 + (i + 0.5) / 128.0), 28);
-        t.rootc[i] = __builtin_pow(t.invc[i], -e);
+        t.rootc[i] = compat::ConstPow(t.invc[i], -e);
     }
     t.b1 = e;
     t.b2 = t.b1 * (e - 1) / 2;
@@ -107,9 +109,9 @@ template <float E> constexpr PowTables<E> MakePowTables() {
     return t;
 }
 
-template <float E> constexpr PowTables<E> kPowTables = MakePowTables<E>();
+template <compat::FloatParam E> constexpr PowTables<E> kPowTables = MakePowTables<E>();
 
-template <float E> STARDRIFT_SCALAR_INLINE float PowFixed(float x) {
+template <compat::FloatParam E> STARDRIFT_SCALAR_INLINE float PowFixed(float x) {
     static_assert(E > 0.0f && E <= 3.0f, "the series and the range check are sized for these exponents");
     constexpr const PowTables<E>& t = kPowTables<E>;
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
@@ -154,7 +156,7 @@ STARDRIFT_SCALAR_INLINE float Pow7(float x) {
 constexpr auto kExp2Table = [] {
     std::array<double, 256> t{};
     for (int j = 0; j < 256; ++j) {
-        t[j] = __builtin_exp2(j / 256.0);
+        t[j] = compat::ConstExp2(j / 256.0);
     }
     return t;
 }();
@@ -187,7 +189,7 @@ STARDRIFT_SCALAR_INLINE float Exp(float x) {
 constexpr auto kSinTable = [] {
     std::array<double, 128> t{};
     for (int j = 0; j <= 32; ++j) {
-        t[j] = __builtin_sin(j * (kPi / 64.0));
+        t[j] = compat::ConstSin(j * (kPi / 64.0));
     }
     for (int j = 33; j < 64; ++j) {
         t[j] = t[64 - j];
@@ -254,7 +256,8 @@ STARDRIFT_SCALAR_INLINE void SinCos(float x, float& s, float& c) {
     if (ax >= kSinIsX && ax <= kTrigFastLimit) [[likely]] {
         double sd, cd;
         SinCosReduced(x, sd, cd);
-        if (!(NearMidpoint(sd) | NearMidpoint(cd))) [[likely]] {
+        // Both checks without a branch between them: the sum is 0 when neither is near a midpoint.
+        if (static_cast<int>(NearMidpoint(sd)) + static_cast<int>(NearMidpoint(cd)) == 0) [[likely]] {
             s = static_cast<float>(sd);
             c = static_cast<float>(cd);
             return;
@@ -273,7 +276,7 @@ constexpr auto kAtanTable = [] {
     std::array<std::array<double, kAtanDegree + 1>, 65> t{};
     for (int j = 0; j <= 64; ++j) {
         const double c = j / 64.0;
-        t[j][0] = __builtin_atan(c);
+        t[j][0] = compat::ConstAtan(c);
         // (c - i)^-1 = (c + i) / (c^2 + 1); powers by complex multiplication.
         const double re1 = c / (c * c + 1.0), im1 = 1.0 / (c * c + 1.0);
         double re = 1.0, im = 0.0;
