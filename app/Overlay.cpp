@@ -321,7 +321,7 @@ void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& pa
     for (const auto& [name, save] : {std::pair{"latitudeSlider", &AppSettings::SaveLatitude},
                                      std::pair{"longitudeSlider", &AppSettings::SaveLongitude}}) {
         bind(Find(name)->GetComponent<UiSlider>()->OnValueChanged().Bind(
-            [&store, save](float v) { (store.*save)(static_cast<std::int32_t>(v)); }));
+            [&store, save = save](float v) { (store.*save)(static_cast<std::int32_t>(v)); }));
     }
     bind(Find("gyroSpeedSlider")->GetComponent<UiSlider>()->OnValueChanged().Bind([&store, targets](float v) {
         const auto s = static_cast<std::int32_t>(v);

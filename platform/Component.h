@@ -10,7 +10,7 @@ namespace stardrift {
 
 class Scene;
 class SceneObject;
-struct Context;
+class Context;
 
 class Component {
 public:

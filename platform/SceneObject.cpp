@@ -64,7 +64,8 @@ SceneObject* ObjectRef::Get() const {
 // ---- SceneObject ----
 
 SceneObject::SceneObject(std::string name, Scene& scene)
-    : name_(std::move(name)), scene_(&scene), token_(std::make_shared<detail::ObjectToken>(this)) {
+    : name_(std::move(name)), scene_(&scene),
+      token_(std::make_shared<detail::ObjectToken>(detail::ObjectToken{this})) {
     transform_.owner_ = this;
 }
 

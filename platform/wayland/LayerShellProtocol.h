@@ -1,7 +1,6 @@
-// LayerShellProtocol: the generated layer-shell client header, made includable from C++: it
-// names a parameter `namespace`, a C++ keyword, so that one word is renamed while it is read.
+// LayerShellProtocol: the generated layer-shell client header. Our copy of the protocol's XML
+// names get_layer_surface's last argument `scope` where upstream says `namespace`, a C++ keyword,
+// so the generated C header is valid C++ as it stands; argument names never reach the wire.
 #pragma once
 
-#define namespace namespace_
 #include "wlr-layer-shell-unstable-v1-client.h"
-#undef namespace

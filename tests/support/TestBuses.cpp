@@ -152,7 +152,7 @@ BusControl::~BusControl() {
 }
 
 bool BusControl::NameHasOwner(const std::string& name) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // SD_BUS_ERROR_NULL, without its C99 compound literal
     sd_bus_message* reply = nullptr;
     int has = 0;
     if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -174,7 +174,7 @@ void BusControl::Call(const std::string& destination, const std::string& path, c
     if (append) {
         append(m);
     }
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // SD_BUS_ERROR_NULL, without its C99 compound literal
     sd_bus_message* reply = nullptr;
     const int r = sd_bus_call(bus_, m, 10'000'000, &error, &reply);
     EXPECT_GE(r, 0) << interface << "." << member << " on " << destination << path << ": "
