@@ -150,16 +150,15 @@ Status WritePng(const std::string& path, const Image& image) {
     return written;
 }
 
-Result<Image> ReadPng(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return PngFailure("read", path, std::strerror(errno));
-    }
+namespace {
+
+// Checks the signature, then decodes from the start of file; closes file.
+Result<Image> ReadPngFile(std::FILE* file, const std::string& name) {
     png_byte signature[8] = {};
     if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
         std::fclose(file);
-        return PngFailure("read", path, "not a PNG file");
+        return PngFailure("read", name, "not a PNG file");
     }
     std::rewind(file);
     PngErrors errors;
@@ -167,9 +166,31 @@ Result<Image> ReadPng(const std::string& path) {
     const bool ok = Decode(file, &image, &errors);
     std::fclose(file);
     if (!ok) {
-        return PngFailure("read", path, errors.message);
+        return PngFailure("read", name, errors.message);
     }
     return image;
+}
+
+} // namespace
+
+Result<Image> ReadPng(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return PngFailure("read", path, std::strerror(errno));
+    }
+    return ReadPngFile(file, path);
+}
+
+Result<Image> ReadPngBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (bytes.empty()) {
+        return PngFailure("read", name, "not a PNG file"); // fmemopen takes no empty buffer
+    }
+    // Read-only: the stream never writes through the pointer.
+    std::FILE* file = ::fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb");
+    if (file == nullptr) {
+        return PngFailure("read", name, std::strerror(errno));
+    }
+    return ReadPngFile(file, name);
 }
 
 } // namespace stardrift

@@ -6,6 +6,8 @@
 #include "platform/Result.h"
 #include "platform/headless/Image.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace stardrift {
@@ -17,5 +19,7 @@ Status WritePng(const std::string& path, const Image& image);
 
 // Reads any PNG at path as 8-bit RGBA, or a one-line failure.
 Result<Image> ReadPng(const std::string& path);
+// The same for a PNG held in memory; name stands for the file in the failure line.
+Result<Image> ReadPngBytes(std::span<const std::uint8_t> bytes, const std::string& name);
 
 } // namespace stardrift

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <unistd.h>
+#include <vector>
 
 namespace stardrift::test {
 namespace {
@@ -114,6 +117,33 @@ TEST_F(PngTest, ReadingWhatIsNotAPngSaysSo) {
         const Result<Image> read = ReadPng(c.path.string());
         ASSERT_FALSE(read) << c.path;
         EXPECT_NE(read.Error().find(c.reason), std::string::npos) << read.Error();
+    }
+}
+
+// The same decoder on bytes in memory: a written frame's bytes read as the frame, and every prefix
+// of them that stops inside the header, the image data or before its end is one line naming it.
+TEST_F(PngTest, BytesInMemoryReadAsTheFileOrSayWhyNot) {
+    Image frame;
+    frame.width = 3;
+    frame.height = 2;
+    frame.rgba = {1, 2, 3, 255, 4, 5, 6, 128, 7, 8, 9, 0, 10, 11, 12, 255, 13, 14, 15, 1, 16, 17, 18, 2};
+    const std::string path = (dir_ / "small.png").string();
+    ASSERT_TRUE(WritePng(path, frame));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+
+    const Result<Image> whole = ReadPngBytes(bytes, "small.png");
+    ASSERT_TRUE(whole) << whole.Error();
+    EXPECT_EQ(whole->width, 3);
+    EXPECT_EQ(whole->height, 2);
+    EXPECT_TRUE(whole->rgba == frame.rgba);
+
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{7}, std::size_t{20}, bytes.size() / 2, bytes.size() - 1}) {
+        const Result<Image> cut = ReadPngBytes(std::span(bytes).first(size), "small.png");
+        ASSERT_FALSE(cut) << size << " bytes";
+        EXPECT_EQ(cut.Error().rfind("cannot read PNG small.png: ", 0), 0u) << cut.Error();
+        EXPECT_EQ(cut.Error().find('\n'), std::string::npos) << cut.Error();
     }
 }
 
