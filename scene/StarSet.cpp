@@ -142,7 +142,11 @@ std::vector<Clump> MakeClumps(const ShapeParams& s, StarRandom& rng) {
         const float r = inner + (s.radius - inner) * std::cbrt(rng.Unit());
         c.centre = rng.Direction() * r;
         c.scale = Vec3{rng.Range(0.4f, 1.4f), rng.Range(0.3f, 1.0f), rng.Range(0.4f, 1.4f)} * s.thickness;
-        c.turn = Quat::AngleAxis(rng.Range(0.0f, 360.0f), rng.Direction());
+        // Drawn one by one: the order of a call's arguments is the compiler's choice. The axis
+        // comes first, as GCC has always drawn it, so every set keeps its look.
+        const Vec3 axis = rng.Direction();
+        const float angle = rng.Range(0.0f, 360.0f);
+        c.turn = Quat::AngleAxis(angle, axis);
         c.weight = rng.Range(0.3f, 1.3f);
     }
     return clumps;
