@@ -1,16 +1,20 @@
-# make run, make test, make test-sanitize, make bench, make install. Each first installs what is
-# missing. make install puts the program, its assets and the examples under PREFIX (staged below
+# make run, make test, make test-sanitize, make test-clang, make fuzz, make bench, make install.
+# Each first installs what is missing. make install puts the program, its assets and the examples under PREFIX (staged below
 # DESTDIR when set, for packaging).
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
+CLANG_BUILD ?= build-clang
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS  ?= 2
 WERROR     ?= 0
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 CMAKE_WERROR := $(if $(filter 1,$(WERROR)),ON,OFF)
 
-.PHONY: deps deps-test deps-bench build run install test test-sanitize bench bench-run clean
+.PHONY: deps deps-test deps-clang deps-bench build run install test test-sanitize test-clang fuzz bench bench-run clean
 
 # What each target needs, in the groups scripts/install-deps knows: `make run` installs neither
 # the tests' tools nor the benchmarks' peers.
@@ -18,6 +22,8 @@ deps:
 	@scripts/install-deps run
 deps-test:
 	@scripts/install-deps run test
+deps-clang:
+	@scripts/install-deps run test clang
 deps-bench:
 	@scripts/install-deps run test bench
 
@@ -45,6 +51,20 @@ test-sanitize: deps-test
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
+# Every target and test again with clang (Debian's clang 14 on libstdc++), which the fuzzers and
+# the web build use.
+test-clang: deps-clang
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
+	cmake --build $(CLANG_BUILD) -j$(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j$(JOBS)
+
+# The readers' libFuzzer targets (fuzz/), each for FUZZ_SECONDS, FUZZ_JOBS at a time; fails on a
+# finding. Their own build: every library gets the fuzzer's instrumentation and the sanitizers.
+fuzz: deps-clang
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARDRIFT_FUZZ=ON -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
+	FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: deps-bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSTARDRIFT_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
@@ -60,4 +80,4 @@ bench-run:
 	@echo "== bench/live_settings_latency.py"; bench/live_settings_latency.py $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

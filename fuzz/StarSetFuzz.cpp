@@ -1,0 +1,9 @@
+// Star-set files as a user writes them: any bytes give a set or a one-line refusal.
+#include "app/StarSetFiles.h"
+#include "fuzz/FuzzChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    stardrift::fuzz::RequireOneLineRefusal(
+        stardrift::ParseStarSet(stardrift::fuzz::Text(data, size), "fuzz"));
+    return 0;
+}
