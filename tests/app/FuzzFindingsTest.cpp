@@ -1,0 +1,86 @@
+// What the fuzzers (fuzz/) found, kept as the inputs they found, one file each in data/fuzz/: each
+// reader refuses its input with the one line given, of bounded length. A new finding is a row.
+// The rows of ReadersNotYetMended are faults mended elsewhere; they move up once mended.
+#include "app/SettingsCommands.h"
+#include "app/WallpaperStatus.h"
+#include "platform/fake/FakeLog.h"
+#include "platform/fake/FakePreferenceStore.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeWallClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace stardrift {
+namespace {
+
+std::string Fixture(const std::string& name) {
+    const std::filesystem::path path =
+        std::filesystem::path(std::getenv("STARDRIFT_TEST_DATA")) / "fuzz" / name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << "no fixture " << path;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The status file's refusal of the text.
+std::string StatusRefusal(const std::string& text) {
+    const Result<WallpaperStatus> status = ParseWallpaperStatus(text);
+    return status ? "accepted" : status.Error();
+}
+
+// `settings set`'s one line for "KEY<TAB>VALUE", over a store in memory.
+std::string SettingsSetRefusal(const std::string& input) {
+    FakeLog log;
+    FakeWallClock clock;
+    FakeRandom random;
+    FakePreferenceStore prefs;
+    SettingsSession session{AppServices{&log, &clock, &random, &prefs}, {}};
+    const std::size_t tab = input.find('\t');
+    const int exit = SettingsSet(session, input.substr(0, tab), input.substr(tab + 1));
+    EXPECT_TRUE(prefs.entries.empty()) << "a refusal stores nothing";
+    if (exit != 2 || log.lines.size() != 1) {
+        return "exit " + std::to_string(exit) + " with " + std::to_string(log.lines.size()) + " lines";
+    }
+    return log.lines[0];
+}
+
+struct Finding {
+    const char* fixture;
+    std::function<std::string(const std::string&)> reader;
+    std::string refusal; // a part of the one line
+};
+
+void ExpectOneLineRefusals(const std::vector<Finding>& findings) {
+    for (const Finding& f : findings) {
+        const std::string line = f.reader(Fixture(f.fixture));
+        EXPECT_NE(line.find(f.refusal), std::string::npos) << f.fixture << ": " << line;
+        EXPECT_EQ(line.find_first_of("\n\r"), std::string::npos) << f.fixture << ": " << line;
+        EXPECT_LT(line.size(), 400u) << f.fixture << ": " << line;
+    }
+}
+
+TEST(FuzzFindings, EachReaderRefusesWhatItsFuzzerFoundInOneLine) {
+    ExpectOneLineRefusals({
+        {"settings-key-with-newline", SettingsSetRefusal, "unknown key \"Fps\\nGyroscope\""},
+    });
+}
+
+// Found by fuzz_status, mended in the status reader's own work: a number beyond double range
+// (7E700) ends `status` with nlohmann's out_of_range, and a 109-byte file of carriage returns
+// makes a refusal of 1100 bytes, quoting the parser's whole token.
+TEST(FuzzFindings, DISABLED_ReadersNotYetMended) {
+    ExpectOneLineRefusals({
+        {"status-number-overflow.json", StatusRefusal, "not valid JSON"},
+        {"status-long-token.json", StatusRefusal, "not valid JSON"},
+    });
+}
+
+} // namespace
+} // namespace stardrift
