@@ -1,7 +1,9 @@
 // What the fuzzers (fuzz/) found, kept as the inputs they found, one file each in data/fuzz/: each
 // reader refuses its input with the one line given, of bounded length. A new finding is a row.
 // The rows of ReadersNotYetMended are faults mended elsewhere; they move up once mended.
+#include "app/Script.h"
 #include "app/SettingsCommands.h"
+#include "app/StarSetFiles.h"
 #include "app/WallpaperStatus.h"
 #include "platform/fake/FakeLog.h"
 #include "platform/fake/FakePreferenceStore.h"
@@ -33,6 +35,18 @@ std::string Fixture(const std::string& name) {
 std::string StatusRefusal(const std::string& text) {
     const Result<WallpaperStatus> status = ParseWallpaperStatus(text);
     return status ? "accepted" : status.Error();
+}
+
+// The star-set reader's refusal of the text.
+std::string StarSetRefusal(const std::string& text) {
+    const Result<StarSetDescription> set = ParseStarSet(text, "fixture");
+    return set ? "accepted" : set.Error();
+}
+
+// The script parser's refusal of the text.
+std::string ScriptRefusal(const std::string& text) {
+    const Result<std::vector<TimedCommand>> script = ParseScript(text);
+    return script ? "accepted" : script.Error();
 }
 
 // `settings set`'s one line for "KEY<TAB>VALUE", over a store in memory.
@@ -69,16 +83,20 @@ void ExpectOneLineRefusals(const std::vector<Finding>& findings) {
 TEST(FuzzFindings, EachReaderRefusesWhatItsFuzzerFoundInOneLine) {
     ExpectOneLineRefusals({
         {"settings-key-with-newline", SettingsSetRefusal, "unknown key \"Fps\\nGyroscope\""},
+        {"script-long-word.txt", ScriptRefusal, "line 1: unknown command \"mdmpdosdmrsdmN"},
     });
 }
 
-// Found by fuzz_status, mended in the status reader's own work: a number beyond double range
-// (7E700) ends `status` with nlohmann's out_of_range, and a 109-byte file of carriage returns
-// makes a refusal of 1100 bytes, quoting the parser's whole token.
+// Found by fuzz_status and fuzz_star_set, mended in those readers' own work: a number beyond
+// double range (7E700) ends `status` with nlohmann's out_of_range; a 109-byte file of carriage
+// returns makes a status refusal of 1100 bytes, quoting the parser's whole token; a star set is
+// accepted with an escape sequence in its name; a key holding a line break is quoted as it is.
 TEST(FuzzFindings, DISABLED_ReadersNotYetMended) {
     ExpectOneLineRefusals({
         {"status-number-overflow.json", StatusRefusal, "not valid JSON"},
         {"status-long-token.json", StatusRefusal, "not valid JSON"},
+        {"star-set-control-name.json", StarSetRefusal, "\"name\""},
+        {"star-set-newline-key.json", StarSetRefusal, "unknown key \"\\n\""},
     });
 }
 
