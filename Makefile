@@ -1,6 +1,6 @@
 # make run, make test, make test-sanitize, make test-clang, make fuzz, make bench, make install.
-# Each first installs what is missing. make install puts the program, its assets and the examples under PREFIX (staged below
-# DESTDIR when set, for packaging).
+# Each first installs what is missing. make install puts the program, its assets and the examples
+# under PREFIX (staged below DESTDIR when set, for packaging).
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
