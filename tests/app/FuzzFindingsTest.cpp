@@ -43,6 +43,12 @@ std::string StarSetRefusal(const std::string& text) {
     return set ? "accepted" : set.Error();
 }
 
+// The camera-path reader's refusal of the text.
+std::string CameraPathRefusal(const std::string& text) {
+    const Result<std::vector<Vec3>> path = ParseCameraPath(text);
+    return path ? "accepted" : path.Error();
+}
+
 // The script parser's refusal of the text.
 std::string ScriptRefusal(const std::string& text) {
     const Result<std::vector<TimedCommand>> script = ParseScript(text);
@@ -87,16 +93,17 @@ TEST(FuzzFindings, EachReaderRefusesWhatItsFuzzerFoundInOneLine) {
     });
 }
 
-// Found by fuzz_status and fuzz_star_set, mended in those readers' own work: a number beyond
-// double range (7E700) ends `status` with nlohmann's out_of_range; a 109-byte file of carriage
-// returns makes a status refusal of 1100 bytes, quoting the parser's whole token; a star set is
-// accepted with an escape sequence in its name; a key holding a line break is quoted as it is.
+// Found by fuzz_status, fuzz_star_set and fuzz_camera_path, mended in those readers' own work: a number
+// beyond double range (7E700) ends `status` with nlohmann's out_of_range; a 109-byte file of carriage returns
+// makes a status refusal of 1100 bytes, quoting the parser's whole token; a star set is accepted with an
+// escape sequence in its name; a key holding a line break is quoted as it is.
 TEST(FuzzFindings, DISABLED_ReadersNotYetMended) {
     ExpectOneLineRefusals({
         {"status-number-overflow.json", StatusRefusal, "not valid JSON"},
         {"status-long-token.json", StatusRefusal, "not valid JSON"},
         {"star-set-control-name.json", StarSetRefusal, "\"name\""},
         {"star-set-newline-key.json", StarSetRefusal, "unknown key \"\\n\""},
+        {"camera-path-newline-key.json", CameraPathRefusal, "unknown key \"\\n\""},
     });
 }
 
