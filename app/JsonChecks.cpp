@@ -1,6 +1,8 @@
 // JsonChecks: see JsonChecks.h.
 #include "app/JsonChecks.h"
 
+#include "app/Echo.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -116,10 +118,7 @@ private:
 } // namespace
 
 std::string Quoted(std::string_view key) {
-    std::string s = "\"";
-    s += key;
-    s += '"';
-    return s;
+    return Echoed(key);
 }
 
 std::string Number(double v) {

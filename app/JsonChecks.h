@@ -35,6 +35,7 @@ struct JsonProblem {
 // "\"key\" is <the value as written>, expected <expected>".
 [[noreturn]] void FailValue(std::string_view key, const json& v, std::string_view expected);
 
+// A key as the file wrote it, echoed: quoted, cut, control characters as \xNN (app/Echo.h).
 std::string Quoted(std::string_view key);
 // 200000, not 2e+05.
 std::string Number(double v);

@@ -1,6 +1,5 @@
 // What the fuzzers (fuzz/) found, kept as the inputs they found, one file each in data/fuzz/: each
 // reader refuses its input with the one line given, of bounded length. A new finding is a row.
-// The rows of ReadersNotYetMended are faults mended elsewhere; they move up once mended.
 #include "app/Script.h"
 #include "app/SettingsCommands.h"
 #include "app/StarSetFiles.h"
@@ -86,24 +85,18 @@ void ExpectOneLineRefusals(const std::vector<Finding>& findings) {
     }
 }
 
+// Found by the fuzzers: refusals that were raw (a line break, an escape sequence), long (a token
+// quoted whole), or an abort (a number beyond double range, 7E700, ended `status` with the JSON
+// library's out_of_range), and a star set accepted with an escape sequence in its name.
 TEST(FuzzFindings, EachReaderRefusesWhatItsFuzzerFoundInOneLine) {
     ExpectOneLineRefusals({
-        {"settings-key-with-newline", SettingsSetRefusal, "unknown key \"Fps\\nGyroscope\""},
+        {"settings-key-with-newline", SettingsSetRefusal, "unknown key \"Fps\\x0aGyroscope\""},
         {"script-long-word.txt", ScriptRefusal, "line 1: unknown command \"mdmpdosdmrsdmN"},
-    });
-}
-
-// Found by fuzz_status, fuzz_star_set and fuzz_camera_path, mended in those readers' own work: a number
-// beyond double range (7E700) ends `status` with nlohmann's out_of_range; a 109-byte file of carriage returns
-// makes a status refusal of 1100 bytes, quoting the parser's whole token; a star set is accepted with an
-// escape sequence in its name; a key holding a line break is quoted as it is.
-TEST(FuzzFindings, DISABLED_ReadersNotYetMended) {
-    ExpectOneLineRefusals({
-        {"status-number-overflow.json", StatusRefusal, "not valid JSON"},
+        {"status-number-overflow.json", StatusRefusal, "a number is too large"},
         {"status-long-token.json", StatusRefusal, "not valid JSON"},
         {"star-set-control-name.json", StarSetRefusal, "\"name\""},
-        {"star-set-newline-key.json", StarSetRefusal, "unknown key \"\\n\""},
-        {"camera-path-newline-key.json", CameraPathRefusal, "unknown key \"\\n\""},
+        {"star-set-newline-key.json", StarSetRefusal, "unknown key \"\\x0a\""},
+        {"camera-path-newline-key.json", CameraPathRefusal, "unknown key \"\\x0a\""},
     });
 }
 
