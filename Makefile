@@ -1,6 +1,6 @@
-# make run, make test, make test-sanitize, make test-clang, make fuzz, make bench, make install.
-# Each first installs what is missing. make install puts the program, its assets and the examples
-# under PREFIX (staged below DESTDIR when set, for packaging).
+# make run, make test, make test-sanitize, make test-clang, make fuzz, make harness, make soak,
+# make bench, make install. Each first installs what is missing. make install puts the program,
+# its assets and the examples under PREFIX (staged below DESTDIR when set, for packaging).
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
@@ -14,7 +14,12 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 CMAKE_WERROR := $(if $(filter 1,$(WERROR)),ON,OFF)
 
-.PHONY: deps deps-test deps-clang deps-bench build run install test test-sanitize test-clang fuzz bench bench-run clean
+SOAK_ROUNDS  ?= 1000
+SOAK_MINUTES ?= 30
+SOAK_SEED    ?=
+SOAK_ARGS    := $(if $(SOAK_SEED),--seed $(SOAK_SEED))
+
+.PHONY: deps deps-test deps-clang deps-bench build run install test test-sanitize test-clang fuzz harness soak bench bench-run clean
 
 # What each target needs, in the groups scripts/install-deps knows: `make run` installs neither
 # the tests' tools nor the benchmarks' peers.
@@ -39,7 +44,21 @@ install: build
 
 test: deps-test
 	@$(MAKE) --no-print-directory build
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -LE long
+
+# The long real run of tests/harness (5 minutes); `make test` runs its bounded kill -9 loops.
+harness: deps-test
+	@$(MAKE) --no-print-directory build
+	ctest --test-dir $(BUILD) --output-on-failure -L long
+
+# The harness at length, never in CI: SOAK_ROUNDS rounds of each kill -9 loop, then SOAK_MINUTES
+# of the real run; SOAK_SEED replays the choices of a run that printed it.
+soak: deps-test
+	@$(MAKE) --no-print-directory build
+	python3 tests/harness/kill9.py $(BUILD)/app/stardrift --loop settings --rounds $(SOAK_ROUNDS) $(SOAK_ARGS)
+	python3 tests/harness/kill9.py $(BUILD)/app/stardrift --loop headless --rounds $(SOAK_ROUNDS) $(SOAK_ARGS)
+	python3 tests/harness/kill9.py $(BUILD)/app/stardrift --loop window --rounds $(SOAK_ROUNDS) $(SOAK_ARGS)
+	python3 tests/harness/long_run.py $(BUILD)/app/stardrift --minutes $(SOAK_MINUTES) $(SOAK_ARGS)
 
 # intercept_tls_get_addr=0: this toolchain's leak checker keeps the dynamic TLS ranges it saw
 # through __tls_get_addr, and with glibc 2.36 one of them (of a library the GL driver loads) can read as
@@ -49,7 +68,7 @@ test-sanitize: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSTARDRIFT_SANITIZE=ON -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE harness
 
 # Every target and test again with clang (Debian's clang 14 on libstdc++), which the fuzzers and
 # the web build use.
