@@ -130,6 +130,7 @@ def settings_loop(stardrift, folder, rounds, rng, figures):
     lifetime = (time.monotonic() - started) / 5
     before, _ = store.after_round(figures, 0)
     resets = 0
+    telling = 0  # resets that found entries to change, so that a half-applied one would show
     for round_number in range(1, rounds + 1):
         resetting = rng.random() < 0.25
         if resetting:
@@ -159,6 +160,7 @@ def settings_loop(stardrift, folder, rounds, rng, figures):
         if resetting:
             resets += 1
             whole = {**before, **reset_entries}
+            telling += int(whole != before)
             if after != whole and (returned or after != before):
                 figures.fault(round_number, f"settings reset {'returned' if returned else 'killed'} "
                                             f"left {sorted(changed)} changed of {sorted(changed_entries(before, whole))}")
@@ -178,7 +180,7 @@ def settings_loop(stardrift, folder, rounds, rng, figures):
             elif returned:
                 figures.verified += 1
         before = after
-    print(figures.line(f", resets {resets}"))
+    print(figures.line(f", resets {resets} ({telling} changing entries)"))
 
 
 # A tap on the rate button logs "RATE IT : N" or "START REVIEW : N", N the count before the tap,
