@@ -146,10 +146,13 @@ def raw_entries(stardrift, prefs, env):
 
 def decoded_settings(stardrift, prefs, env):
     """`settings list` (which opens the store as every program does) as {key: value shown};
-    (settings, failure line or None)."""
+    (settings, failure line or None). Any line on standard error is a failure too: without
+    --verbose it prints only the store's problems, such as a damaged file moved aside."""
     status, out, err = run([stardrift, "settings", "list", "--prefs", prefs], env)
     if status != 0:
         return {}, f"settings list exited {status}: {err.strip()}"
+    if err:
+        return {}, f"settings list said: {err.strip()}"
     settings = {}
     for line in out.splitlines()[1:]:
         fields = line.split("\t")

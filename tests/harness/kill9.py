@@ -101,7 +101,8 @@ class Store:
         # the next program opens the store, which removes the stale ones (the store's own cleanup).
         for left in set(common.leftovers(os.path.dirname(self.prefs))) - self.reported:
             self.reported.add(left)
-            figures.fault(round_number, f"left behind after the store was opened again: {left}")
+            what = "moved aside as damaged" if ".broken-" in left else "left behind after the store was opened again"
+            figures.fault(round_number, f"{what}: {left}")
         return raw, decoded
 
 
