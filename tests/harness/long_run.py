@@ -20,6 +20,7 @@ import harness_common as common  # noqa: E402
 
 SCREEN = "1280x720x24"  # the desktop tests' own
 SAMPLE_SECONDS = 2.0
+REPORT_SECONDS = 300.0  # a line of the figures so far, to see a trend in a long run
 # What the other process saves: everything the wallpaper shows, but not Fps, so that the rate
 # the late frames are counted against stays the default one.
 WRITES = {
@@ -92,7 +93,13 @@ def main():
     parser.add_argument("--minutes", type=float, default=5.0)
     parser.add_argument("--warm-up", type=float, default=60.0, help="seconds before counts must hold")
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--keys", default=",".join(sorted(WRITES)),
+                        help="the settings the other process saves, comma-separated (default: all of "
+                             + ", ".join(sorted(WRITES)) + ")")
     options = parser.parse_args()
+    keys = options.keys.split(",")
+    if not keys or any(key not in WRITES for key in keys):
+        parser.error(f"--keys {options.keys}: expected names from {', '.join(sorted(WRITES))}")
     common.skip_without(["Xvfb", "openbox", "xprop"], "long run")
     seed = options.seed if options.seed is not None else int.from_bytes(os.urandom(4), "little")
     print(f"long run: seed {seed}, {options.minutes:g} minutes", flush=True)
@@ -125,10 +132,11 @@ def main():
         baseline = None  # (fds, threads) at the end of the warm-up
         warm = None  # (time, frames drawn, resident kB) at the end of the warm-up
         samples = 0
+        next_report = begin + REPORT_SECONDS
         while time.monotonic() < end and wallpaper.poll() is None:
             now = time.monotonic()
             if now >= next_write:
-                key = rng.choice(sorted(WRITES))
+                key = rng.choice(keys)
                 value = WRITES[key](rng)
                 status, _, err = common.run([stardrift, "settings", "set", key, value, "--prefs", prefs], env)
                 if status != 0:
@@ -138,6 +146,10 @@ def main():
                 next_write = now + rng.uniform(2, 4)
             fds, threads, rss = sample(wallpaper.pid)
             samples += 1
+            if now >= next_report:
+                print(f"long run: minute {(now - begin) / 60:.0f}: resident memory {rss / 1024:.1f} MB, "
+                      f"{fds} file descriptors, {threads} threads", flush=True)
+                next_report += REPORT_SECONDS
             if now - begin >= options.warm_up:
                 if baseline is None:
                     baseline = (fds, threads)
