@@ -161,6 +161,16 @@ def decoded_settings(stardrift, prefs, env):
     return settings, None
 
 
+def same_value(shown, given):
+    """Whether the value `settings list` shows is the one given (numbers compared as numbers)."""
+    if shown == given:
+        return True
+    try:
+        return [float(x) for x in shown.split(",")] == [float(x) for x in given.split(",")]
+    except ValueError:
+        return False
+
+
 def integrity(prefs):
     """PRAGMA integrity_check from a read-only connection of Python's SQLite: "ok" or its report."""
     try:

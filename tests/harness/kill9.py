@@ -35,16 +35,6 @@ SET_VALUES = {
 ENTRY_SUFFIX = {"Gyroscope": "bool", "BackgroundColor": "Color", "Color1": "Color"}
 
 
-def same_value(shown, given):
-    """Whether the value `settings list` shows is the one given (numbers compared as numbers)."""
-    if shown == given:
-        return True
-    try:
-        return [float(x) for x in shown.split(",")] == [float(x) for x in given.split(",")]
-    except ValueError:
-        return False
-
-
 def changed_entries(before, after):
     return {name for name in before.keys() | after.keys() if before.get(name) != after.get(name)}
 
@@ -170,7 +160,7 @@ def settings_loop(stardrift, folder, rounds, rng, figures):
                 figures.verified += 1
         else:
             entry = key + ENTRY_SUFFIX.get(key, "int")
-            applied = changed <= {entry} and same_value(decoded.get(key, ""), value)
+            applied = changed <= {entry} and common.same_value(decoded.get(key, ""), value)
             if changed - {entry}:
                 figures.fault(round_number, f"settings set {key} {value} changed {sorted(changed - {entry})}")
             elif returned and not applied:

@@ -175,7 +175,7 @@ def main():
         if failed:
             faults.append(failed)
         for key, value in last.items():
-            if not same_numbers(decoded.get(key, ""), value):
+            if not common.same_value(decoded.get(key, ""), value):
                 faults.append(f"{key}: set to {value} last, but {decoded.get(key)!r} is stored")
         verdict = common.integrity(prefs)
         if verdict != "ok":
@@ -197,16 +197,6 @@ def main():
     finally:
         for process in reversed(started):
             common.stop(process)
-
-
-def same_numbers(shown, given):
-    """Whether the value `settings list` shows is the one given (numbers compared as numbers)."""
-    if shown == given:
-        return True
-    try:
-        return [float(x) for x in shown.split(",")] == [float(x) for x in given.split(",")]
-    except ValueError:
-        return False
 
 
 def report(faults, folder):

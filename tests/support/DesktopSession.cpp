@@ -103,6 +103,12 @@ bool DesktopTest::StartCompositor() {
 }
 
 void DesktopTest::StartWallpaper(const std::vector<std::string>& args, const std::vector<std::string>& more) {
+    wallpaper = StartWallpaperProcess("wallpaper", args, more);
+    ASSERT_GT(wallpaper, 0);
+}
+
+pid_t DesktopTest::StartWallpaperProcess(const std::string& name, const std::vector<std::string>& args,
+                                         const std::vector<std::string>& more) {
     std::vector<std::string> argv = {STARDRIFT_EXECUTABLE, "wallpaper", "--prefs",
                                      (dir / "prefs.db").string()};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -112,9 +118,7 @@ void DesktopTest::StartWallpaper(const std::vector<std::string>& args, const std
         env.push_back(kept);
     }
     env.insert(env.end(), more.begin(), more.end());
-    wallpaper =
-        StartWithOutput(argv, env, (dir / "wallpaper-out.txt").string(), (dir / "wallpaper.txt").string());
-    ASSERT_GT(wallpaper, 0);
+    return StartWithOutput(argv, env, (dir / (name + "-out.txt")).string(), (dir / (name + ".txt")).string());
 }
 
 std::string DesktopTest::Log() const {

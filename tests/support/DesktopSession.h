@@ -41,6 +41,11 @@ protected:
     // Starts `stardrift wallpaper --prefs prefs.db ARGS` on the display; its standard error goes
     // to the log Log() reads, its standard output to Out(). env: more NAME=VALUE for it.
     void StartWallpaper(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
+    // Starts another `stardrift wallpaper --prefs prefs.db ARGS` on the same display, store and
+    // runtime folder: its standard output goes to dir/NAME-out.txt, its error to dir/NAME.txt.
+    // Its pid, or -1 when it could not be started; the caller stops it.
+    pid_t StartWallpaperProcess(const std::string& name, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env = {});
     // Waits until the wallpaper's log holds text, times times over (at most 60 s: a loaded
     // machine is slow, never judged by time); false, with the log in the failure, when it never
     // came or the process ended first.

@@ -35,16 +35,7 @@ protected:
     // Another `stardrift wallpaper` beside the fixture's, on the same display, store and runtime
     // folder; its standard error goes to NAME.txt.
     pid_t StartAnother(const std::string& name, const std::vector<std::string>& args = {}) {
-        std::vector<std::string> argv = {STARDRIFT_EXECUTABLE, "wallpaper", "--prefs",
-                                         (dir / "prefs.db").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string(),
-                                        "XDG_RUNTIME_DIR=" + dir.string()};
-        for (const std::string& kept : KeptEnvironment()) {
-            env.push_back(kept);
-        }
-        const pid_t pid = testing::StartWithOutput(argv, env, (dir / (name + "-out.txt")).string(),
-                                                   (dir / (name + ".txt")).string());
+        const pid_t pid = StartWallpaperProcess(name, args);
         EXPECT_GT(pid, 0);
         extra_.push_back(pid);
         return pid;
