@@ -71,11 +71,11 @@ test-sanitize: deps-test
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE harness
 
 # Every target and test again with clang (Debian's clang 14 on libstdc++), which the fuzzers and
-# the web build use.
+# the web build use; the long real run is `make harness`'s, once per CI is enough.
 test-clang: deps-clang
 	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARDRIFT_WERROR=$(CMAKE_WERROR)
 	cmake --build $(CLANG_BUILD) -j$(JOBS)
-	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j$(JOBS) -LE long
 
 # The readers' libFuzzer targets (fuzz/), each for FUZZ_SECONDS, FUZZ_JOBS at a time; fails on a
 # finding. Their own build: every library gets the fuzzer's instrumentation and the sanitizers.
