@@ -2,7 +2,7 @@
 #include "app/App.h"
 
 #include "app/ControllerWiring.h"
-#include "platform/DollyCartMotion.h"
+#include "engine/DollyCartMotion.h"
 #include "scene/CameraGyroRot.h"
 #include "scene/MoveCamera.h"
 #include "scene/MoveTraget.h"

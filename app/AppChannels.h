@@ -1,7 +1,7 @@
 // AppChannels: every event channel of the assembled app, as shared assets for the whole run.
 #pragma once
 
-#include "platform/EventChannel.h"
+#include "engine/EventChannel.h"
 
 #include <string_view>
 #include <vector>

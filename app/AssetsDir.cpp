@@ -2,7 +2,7 @@
 // to this file alone, so a new install prefix rebuilds nothing else.
 #include "app/AssetsDir.h"
 
-#include "platform/os/OsServices.h"
+#include "backends/os/OsServices.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -3,7 +3,7 @@
 
 #include "app/Echo.h"
 #include "app/ReplaceFile.h"
-#include "platform/os/OsServices.h"
+#include "backends/os/OsServices.h"
 
 #include <system_error>
 

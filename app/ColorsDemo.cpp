@@ -4,8 +4,8 @@
 
 #include "app/SheetKit.h"
 #include "color/ColorPlus.h"
-#include "platform/UiElement.h"
-#include "platform/UiWidgets.h"
+#include "engine/UiElement.h"
+#include "engine/UiWidgets.h"
 
 #include <string>
 

@@ -10,13 +10,13 @@
 #include "app/App.h"
 #include "color/panels/Conversion.h"
 #include "color/panels/Gradients.h"
-#include "platform/Context.h"
-#include "platform/ManualSensors.h"
-#include "platform/PointerRouter.h"
-#include "platform/RenderView.h"
-#include "platform/Scene.h"
-#include "platform/TouchInput.h"
-#include "platform/Tweens.h"
+#include "engine/Context.h"
+#include "engine/ManualSensors.h"
+#include "engine/PointerRouter.h"
+#include "engine/RenderView.h"
+#include "engine/Scene.h"
+#include "engine/TouchInput.h"
+#include "engine/Tweens.h"
 
 #include <memory>
 #include <string_view>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/Script.h"
-#include "platform/PointerRouter.h"
+#include "engine/PointerRouter.h"
 #include "platform/Result.h"
 
 #include <array>

@@ -6,8 +6,8 @@
 #include "app/HeadlessShots.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowSurface.h"
-#include "platform/os/OsServices.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "backends/os/OsServices.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,7 +6,7 @@
 // writes its shots from its own frames and closes at quit or after the last command.
 #pragma once
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 #include "platform/Log.h"
 
 #include <optional>

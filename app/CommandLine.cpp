@@ -19,8 +19,8 @@
 #include "app/StarSetFiles.h"
 #include "app/StatusCommand.h"
 #include "app/WindowHost.h"
-#include "platform/os/OsServices.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "backends/os/OsServices.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 
 #include <CLI/CLI.hpp>
 

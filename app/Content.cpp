@@ -3,7 +3,7 @@
 
 #include "app/AssetsDir.h"
 #include "app/StarSetFiles.h"
-#include "platform/SmoothPath.h"
+#include "engine/SmoothPath.h"
 
 namespace stardrift {
 

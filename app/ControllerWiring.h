@@ -7,10 +7,10 @@
 #pragma once
 
 #include "app/AppChannels.h"
-#include "platform/CameraRig.h"
-#include "platform/Context.h"
-#include "platform/Material.h"
-#include "platform/Scene.h"
+#include "engine/CameraRig.h"
+#include "engine/Context.h"
+#include "engine/Material.h"
+#include "engine/Scene.h"
 #include "scene/AppManager.h"
 #include "settings/AplicationSettings.h"
 

@@ -8,9 +8,9 @@
 
 #include "app/FrameLoop.h"
 #include "app/GlFramePass.h"
+#include "backends/headless/Image.h"
 #include "platform/DesktopBackend.h"
 #include "platform/Log.h"
-#include "platform/headless/Image.h"
 
 #include <memory>
 #include <vector>

@@ -13,9 +13,9 @@
 #include "app/LiveSettings.h"
 #include "app/SessionReports.h"
 #include "app/WallpaperStatus.h"
+#include "backends/dbus/SessionStates.h"
+#include "backends/os/OsServices.h"
 #include "platform/WallpaperHost.h"
-#include "platform/dbus/SessionStates.h"
-#include "platform/os/OsServices.h"
 
 #include <unistd.h>
 

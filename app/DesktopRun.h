@@ -1,7 +1,7 @@
 // DesktopRun: one run of the desktop wallpaper once its display, poll loop and store are open:
 // the app as the wallpaper (activity false, preview false, no overlay), the frame loop over the
 // desktop's surfaces, what follows the desktop (covered surfaces paused with their last frame as
-// background where the backend keeps it), the session (platform/dbus, by SessionReports' rule) and settings
+// background where the backend keeps it), the session (backends/dbus, by SessionReports' rule) and settings
 // saved elsewhere (LiveSettings), the battery rule's cap on the rate (BatteryRule), the status file,
 // and the end (the last frames on the root).
 // DesktopWallpaper.h says what the whole host does; this is its body. Invariant: one thread; every fd it
@@ -9,10 +9,10 @@
 #pragma once
 
 #include "app/DesktopWallpaper.h"
+#include "backends/os/PollLoop.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/DesktopBackend.h"
 #include "platform/Log.h"
-#include "platform/os/PollLoop.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <memory>
 #include <ostream>

@@ -6,11 +6,11 @@
 #include "app/Echo.h"
 #include "app/WallpaperLock.h"
 #include "app/WallpaperStatus.h"
-#include "platform/os/OsServices.h"
-#include "platform/os/PollLoop.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
-#include "platform/wayland/WaylandDesktop.h"
-#include "platform/x11/X11Desktop.h"
+#include "backends/os/OsServices.h"
+#include "backends/os/PollLoop.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
+#include "backends/wayland/WaylandDesktop.h"
+#include "backends/x11/X11Desktop.h"
 
 #include <charconv>
 #include <cstdlib>

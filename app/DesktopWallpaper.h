@@ -9,7 +9,7 @@
 // wholly covered is not drawn, and shows its last frame (X11: as its window's background; Wayland: the
 // compositor keeps the last buffer); all covered, the process sleeps with no timer. This is a pause of the
 // frame loop, never a screen-status report: those close the overlay's windows and play the zoom. The
-// session's lock, screen saver and sleep are (platform/dbus, by app/SessionReports' rule): hidden,
+// session's lock, screen saver and sleep are (backends/dbus, by app/SessionReports' rule): hidden,
 // LockedAndOff; seen again, Unlocked; its dark mode is reported as it changes. On battery power it draws
 // at most BatteryFps frames a second (app/BatteryRule), and the status says the cap. SIGTERM or SIGINT: on
 // X11 the last frames become the root window's background; the store closes, exit 0. A Wayland compositor

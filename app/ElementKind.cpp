@@ -1,8 +1,8 @@
 // ElementKind: see ElementKind.h.
 #include "app/ElementKind.h"
 
-#include "platform/SceneObject.h"
-#include "platform/UiWidgets.h"
+#include "engine/SceneObject.h"
+#include "engine/UiWidgets.h"
 
 namespace stardrift {
 

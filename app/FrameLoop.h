@@ -28,9 +28,9 @@
 // the step is capped so a long pause cannot make the tweens jump.
 #pragma once
 
-#include "platform/Context.h"
+#include "engine/Context.h"
+#include "engine/RenderView.h"
 #include "platform/MonotonicClock.h"
-#include "platform/RenderView.h"
 
 #include <cstdint>
 #include <optional>

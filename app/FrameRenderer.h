@@ -3,7 +3,7 @@
 // fakes. Knows nothing of scripts, shots' names or where they go (HeadlessShots does).
 #pragma once
 
-#include "platform/RenderView.h"
+#include "engine/RenderView.h"
 #include "platform/Result.h"
 
 #include <functional>

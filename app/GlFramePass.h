@@ -6,11 +6,11 @@
 // Invariant: made, used and destroyed with the host's context current.
 #pragma once
 
+#include "backends/gl/OverlayRenderer.h"
+#include "backends/gl/Renderer.h"
+#include "engine/RenderView.h"
 #include "platform/Log.h"
-#include "platform/RenderView.h"
 #include "platform/Result.h"
-#include "platform/gl/OverlayRenderer.h"
-#include "platform/gl/Renderer.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 #include "app/GlFrameRenderer.h"
 
 #include "app/GlFramePass.h"
-#include "platform/headless/EglContext.h"
-#include "platform/headless/Image.h"
-#include "platform/headless/OffscreenTarget.h"
-#include "platform/headless/Png.h"
+#include "backends/headless/EglContext.h"
+#include "backends/headless/Image.h"
+#include "backends/headless/OffscreenTarget.h"
+#include "backends/headless/Png.h"
 
 namespace stardrift {
 

@@ -13,11 +13,11 @@
 #include "app/ScriptRunner.h"
 #include "app/SimulatedClocks.h"
 #include "app/WallpaperLauncher.h"
+#include "backends/os/OsServices.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/DeviceUtility.h"
 #include "platform/HostNotice.h"
 #include "platform/WallpaperHost.h"
-#include "platform/os/OsServices.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
 
 #include <algorithm>
 #include <climits>

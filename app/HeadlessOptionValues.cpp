@@ -3,7 +3,7 @@
 #include "app/HeadlessOptionValues.h"
 
 #include "app/Echo.h"
-#include "platform/Context.h"
+#include "engine/Context.h"
 
 #include <algorithm>
 #include <charconv>

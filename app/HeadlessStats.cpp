@@ -2,7 +2,7 @@
 #include "app/HeadlessStats.h"
 
 #include "app/App.h"
-#include "platform/StarField.h"
+#include "engine/StarField.h"
 
 #include <algorithm>
 #include <chrono>

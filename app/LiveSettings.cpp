@@ -3,9 +3,9 @@
 
 #include "app/App.h"
 #include "app/SceneAppliers.h"
-#include "platform/os/ChangeWatcher.h"
-#include "platform/sqlite/ChangeSignal.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "backends/os/ChangeWatcher.h"
+#include "backends/sqlite/ChangeSignal.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "settings/SettingsTable.h"
 
 #include <algorithm>

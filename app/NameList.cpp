@@ -2,8 +2,8 @@
 #include "app/NameList.h"
 
 #include "app/ElementKind.h"
-#include "platform/UiLayout.h"
-#include "platform/UiWidgets.h"
+#include "engine/UiLayout.h"
+#include "engine/UiWidgets.h"
 
 #include <cmath>
 

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "app/AppChannels.h"
-#include "platform/Scene.h"
-#include "platform/SharedVariable.h"
-#include "platform/UiOverlay.h"
+#include "engine/Scene.h"
+#include "engine/SharedVariable.h"
+#include "engine/UiOverlay.h"
 #include "settings/AplicationSettings.h"
 #include "settings/SettingsAssets.h"
 #include "ui/AppIdentity.h"

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "app/ZonePlace.h"
-#include "platform/Component.h"
+#include "engine/Component.h"
+#include "engine/SharedVariable.h"
+#include "engine/UiWidgets.h"
 #include "platform/Connection.h"
-#include "platform/SharedVariable.h"
-#include "platform/UiWidgets.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // Write-and-rename of a whole file. See ReplaceFile.h.
 #include "app/ReplaceFile.h"
 
-#include "platform/os/OwnFiles.h"
+#include "backends/os/OwnFiles.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "app/ScriptExecutor.h"
 
 #include "app/Echo.h"
-#include "platform/UiWidgets.h"
+#include "engine/UiWidgets.h"
 #include "scene/MoveCamera.h"
 
 #include <algorithm>

@@ -6,12 +6,12 @@
 #pragma once
 
 #include "app/App.h"
-#include "platform/Context.h"
-#include "platform/ManualSensors.h"
-#include "platform/Scene.h"
-#include "platform/Template.h"
-#include "platform/TouchInput.h"
-#include "platform/Tweens.h"
+#include "engine/Context.h"
+#include "engine/ManualSensors.h"
+#include "engine/Scene.h"
+#include "engine/Template.h"
+#include "engine/TouchInput.h"
+#include "engine/Tweens.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsAssets.h"
 

@@ -3,10 +3,10 @@
 // Header only; nothing here holds state.
 #pragma once
 
+#include "engine/SceneObject.h"
+#include "engine/UiElement.h"
+#include "engine/UiWidgets.h"
 #include "platform/Color.h"
-#include "platform/SceneObject.h"
-#include "platform/UiElement.h"
-#include "platform/UiWidgets.h"
 
 #include <string_view>
 

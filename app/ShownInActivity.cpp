@@ -1,7 +1,7 @@
 // ShownInActivity: see ShownInActivity.h.
 #include "app/ShownInActivity.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 #include "platform/DeviceUtility.h"
 #include "platform/WallpaperHost.h"
 

@@ -4,9 +4,9 @@
 // Invariant: follows every activity and preview report, in the order the host delivers them.
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
 #include "platform/Connection.h"
-#include "platform/SceneObject.h"
 
 namespace stardrift {
 

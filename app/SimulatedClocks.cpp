@@ -1,7 +1,7 @@
 // SimulatedClocks: see SimulatedClocks.h.
 #include "app/SimulatedClocks.h"
 
-#include "platform/os/OsServices.h"
+#include "backends/os/OsServices.h"
 
 #include <cmath>
 #include <limits>

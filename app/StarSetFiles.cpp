@@ -4,7 +4,7 @@
 
 #include "app/JsonChecks.h"
 #include "app/JsonFolder.h"
-#include "platform/os/OsServices.h"
+#include "backends/os/OsServices.h"
 
 #include <algorithm>
 #include <array>

@@ -6,11 +6,11 @@
 // of here and the other files still load.
 #pragma once
 
+#include "engine/SmoothPath.h"
+#include "engine/Template.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Result.h"
-#include "platform/SmoothPath.h"
-#include "platform/Template.h"
 #include "scene/StarSet.h"
 
 #include <cstdint>

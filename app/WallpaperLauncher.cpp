@@ -4,7 +4,7 @@
 
 #include "app/WallpaperLock.h"
 #include "app/WallpaperStatus.h"
-#include "platform/os/OwnFiles.h"
+#include "backends/os/OwnFiles.h"
 
 #include <cerrno>
 #include <csignal>

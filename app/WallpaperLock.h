@@ -7,7 +7,7 @@
 // would drop a POSIX lock).
 #pragma once
 
-#include "platform/os/OwnFiles.h"
+#include "backends/os/OwnFiles.h"
 
 #include <string>
 

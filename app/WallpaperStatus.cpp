@@ -5,7 +5,7 @@
 
 #include "app/JsonChecks.h"
 #include "app/ReplaceFile.h"
-#include "platform/os/OwnFiles.h"
+#include "backends/os/OwnFiles.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "app/FrameMinuteStats.h"
+#include "backends/os/StardriftProcess.h"
 #include "platform/Result.h"
-#include "platform/os/StardriftProcess.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -92,7 +92,7 @@ bool WallpaperStatusMissing();
 // so a second wallpaper that replaced the file keeps it. Quietly does nothing otherwise.
 void RemoveWallpaperStatus();
 
-// Whether the status's pid is a live stardrift: ProcessIsStardrift (platform/os/StardriftProcess.h).
+// Whether the status's pid is a live stardrift: ProcessIsStardrift (backends/os/StardriftProcess.h).
 // True when the status file can be read and its process is a live stardrift.
 bool WallpaperRunning();
 

@@ -14,7 +14,7 @@
 // store closed, exit 1.
 #pragma once
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 #include "platform/Log.h"
 
 #include <cstdint>

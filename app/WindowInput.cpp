@@ -2,7 +2,7 @@
 #include "app/WindowInput.h"
 
 #include "app/Overlay.h"
-#include "platform/UiWidgets.h"
+#include "engine/UiWidgets.h"
 
 #include <array>
 

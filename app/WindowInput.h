@@ -6,8 +6,8 @@
 #pragma once
 
 #include "app/App.h"
-#include "platform/Context.h"
-#include "platform/sdl/WindowEvent.h"
+#include "backends/sdl/WindowEvent.h"
+#include "engine/Context.h"
 
 namespace stardrift {
 

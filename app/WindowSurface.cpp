@@ -1,7 +1,7 @@
 // WindowSurface: see WindowSurface.h.
 #include "app/WindowSurface.h"
 
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 
 namespace stardrift {
 

@@ -7,10 +7,10 @@
 #include "app/FrameLoop.h"
 #include "app/FrameRenderer.h"
 #include "app/GlFramePass.h"
+#include "backends/headless/Image.h"
+#include "backends/sdl/SdlWindow.h"
 #include "platform/Log.h"
 #include "platform/Result.h"
-#include "platform/headless/Image.h"
-#include "platform/sdl/SdlWindow.h"
 
 #include <memory>
 #include <string>

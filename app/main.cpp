@@ -1,7 +1,7 @@
 // stardrift's entry point: hands the arguments to the command line with the real streams.
 #include "app/CommandLine.h"
 #include "app/StandardOutput.h"
-#include "platform/os/OsServices.h"
+#include "backends/os/OsServices.h"
 
 #include <malloc.h>
 

@@ -3,9 +3,9 @@
 // target a benchmark draws its frames into.
 #pragma once
 
+#include "backends/headless/EglContext.h"
+#include "backends/headless/OffscreenTarget.h"
 #include "platform/Result.h"
-#include "platform/headless/EglContext.h"
-#include "platform/headless/OffscreenTarget.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
-// frame_look: what a frame looks like (platform/headless/FrameLook.h): the stars one can see and
+// frame_look: what a frame looks like (backends/headless/FrameLook.h): the stars one can see and
 // the mean luminance. The video benchmark prints them for fixed moments of each star set, before
 // and after a change.
 // usage: frame_look FILE.png...   prints "FILE blobs=N luminance=L" per file (L from 0 to 1)
-#include "platform/headless/FrameLook.h"
-#include "platform/headless/Png.h"
+#include "backends/headless/FrameLook.h"
+#include "backends/headless/Png.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // square, so frames kept beside the code (docs/video-frames) stay small. The mean also smooths
 // the background's dither, which is what makes a full-size frame's PNG large.
 // usage: frame_shrink FACTOR IN.png OUT.png
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 
 #include <charconv>
 #include <cstdio>

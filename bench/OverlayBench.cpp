@@ -9,12 +9,12 @@
 #include "app/Content.h"
 #include "app/GlFramePass.h"
 #include "app/ScriptExecutor.h"
+#include "backends/fake/FakeDeviceUtility.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakeServices.h"
+#include "backends/gl/OverlayRenderer.h"
+#include "backends/headless/OffscreenTarget.h"
 #include "bench/BenchContext.h"
-#include "platform/fake/FakeDeviceUtility.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakeServices.h"
-#include "platform/gl/OverlayRenderer.h"
-#include "platform/headless/OffscreenTarget.h"
 #include "tests/support/AllocationHook.h"
 
 #include <benchmark/benchmark.h>

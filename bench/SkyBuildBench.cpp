@@ -3,9 +3,9 @@
 // options and with the lines on, and each part alone. The goal is a whole build under 50 ms, so a
 // set change never stalls a frame the eye notices. Reports only; it never fails.
 #include "app/AssetsDir.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "scene/SkyCatalogue.h"
 #include "scene/SkyGlow.h"
 #include "scene/SkyLayer.h"

@@ -5,13 +5,13 @@
 // 5,000 distinct bright stars in a frame (bench/video_compare.sh's blobs): that many times
 // ns_per_star is about the least its frame can cost, however its sprites are drawn. It reports;
 // it never fails.
+#include "backends/fake/FakeLog.h"
+#include "backends/gl/Renderer.h"
+#include "backends/gl/Shaders.h"
+#include "backends/headless/OffscreenTarget.h"
 #include "bench/BenchContext.h"
-#include "platform/RenderView.h"
-#include "platform/StarField.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/gl/Renderer.h"
-#include "platform/gl/Shaders.h"
-#include "platform/headless/OffscreenTarget.h"
+#include "engine/RenderView.h"
+#include "engine/StarField.h"
 
 #include <benchmark/benchmark.h>
 

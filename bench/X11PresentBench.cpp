@@ -1,11 +1,11 @@
 // Not in the *_bench set (it needs an X display): the cost of presenting one frame on X11 at
-// the display's size, GLX (the wallpaper's way, platform/x11/GlxContext) against EGL on the same
+// the display's size, GLX (the wallpaper's way, backends/x11/GlxContext) against EGL on the same
 // X display, each a clear and a buffer swap. CPU time is this process's; "server_ms" is the X
 // server's CPU per frame, the present's other half, when $X_SERVER_PID names it.
 // bench/wallpaper_compare.sh runs it on its Xvfb at 1080x2340.
-#include "platform/x11/GlxContext.h"
-#include "platform/x11/X11Display.h"
-#include "platform/x11/X11Surface.h"
+#include "backends/x11/GlxContext.h"
+#include "backends/x11/X11Display.h"
+#include "backends/x11/X11Surface.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/egl.h>

@@ -1,7 +1,7 @@
 // PNG frames read back: any bytes give an RGBA image of the size its header says, or a one-line
 // refusal.
+#include "backends/headless/Png.h"
 #include "fuzz/FuzzChecks.h"
-#include "platform/headless/Png.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace stardrift;

@@ -3,11 +3,11 @@
 // set takes that text back unchanged), then stored as the raw text of NAME's entry, as another
 // tool could leave it, and every setting is loaded.
 #include "app/SettingsCommands.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeRandom.h"
+#include "backends/fake/FakeWallClock.h"
 #include "fuzz/FuzzChecks.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
 #include "settings/SettingsTable.h"
 
 #include <sstream>

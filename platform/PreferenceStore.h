@@ -1,7 +1,7 @@
 // The preference store: the persistent key-value store every saved setting goes through.
 // Entries hold an integer or a string under a name; writes that belong together go in one
-// transaction. This header is the whole contract; the SQLite backend (platform/sqlite) and the
-// in-memory fake (platform/fake) implement it.
+// transaction. This header is the whole contract; the SQLite backend (backends/sqlite) and the
+// in-memory fake (backends/fake) implement it.
 // Invariant: a Set that returns Ok outside a transaction has been committed durably; inside
 // one, the outermost transaction's Commit returning Ok says so for all its writes together.
 #pragma once

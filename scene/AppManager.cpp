@@ -2,7 +2,7 @@
 // stored entry, a control or a channel can never read outside its table.
 #include "scene/AppManager.h"
 
-#include "platform/Scene.h"
+#include "engine/Scene.h"
 
 #include <cstddef>
 #include <optional>

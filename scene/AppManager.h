@@ -5,13 +5,13 @@
 // Invariant: no lookup reads outside its table or collection; absent references are skipped.
 #pragma once
 
-#include "platform/CameraRig.h"
-#include "platform/Component.h"
-#include "platform/Context.h"
-#include "platform/EventChannel.h"
-#include "platform/Material.h"
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
+#include "engine/CameraRig.h"
+#include "engine/Component.h"
+#include "engine/Context.h"
+#include "engine/EventChannel.h"
+#include "engine/Material.h"
+#include "engine/SceneObject.h"
+#include "engine/SingleInstance.h"
 #include "settings/AplicationSettings.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // order matters where angles are stored before they are limited and shrunk after being used.
 #include "scene/CameraGyroRot.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 #include "platform/Sensors.h"
 
 #include <cmath>

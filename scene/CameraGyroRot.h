@@ -17,10 +17,10 @@
 // 0 makes a step of 0, and a sensor reading that is not a number counts as 0.
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
+#include "engine/SingleInstance.h"
 #include "platform/Math.h"
-#include "platform/SceneObject.h"
-#include "platform/SingleInstance.h"
 #include "settings/AplicationSettings.h"
 
 #include <cstdint>

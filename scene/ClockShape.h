@@ -10,9 +10,9 @@
 // After a stop percent keeps its last fraction, so the 0 raised then empties the dial.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SharedVariable.h"
-#include "platform/UiWidgets.h"
+#include "engine/Component.h"
+#include "engine/SharedVariable.h"
+#include "engine/UiWidgets.h"
 
 namespace stardrift {
 

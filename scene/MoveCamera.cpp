@@ -1,8 +1,8 @@
 // MoveCamera: see MoveCamera.h.
 #include "scene/MoveCamera.h"
 
-#include "platform/Context.h"
-#include "platform/SceneObject.h"
+#include "engine/Context.h"
+#include "engine/SceneObject.h"
 
 namespace stardrift {
 

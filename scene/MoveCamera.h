@@ -14,8 +14,8 @@
 // | leaves the scene   | stops its own move, so no step reaches a destroyed object           |
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Tweens.h"
+#include "engine/Component.h"
+#include "engine/Tweens.h"
 
 namespace stardrift {
 

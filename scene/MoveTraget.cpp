@@ -1,8 +1,8 @@
 // MoveTraget: see MoveTraget.h.
 #include "scene/MoveTraget.h"
 
-#include "platform/Context.h"
-#include "platform/SceneObject.h"
+#include "engine/Context.h"
+#include "engine/SceneObject.h"
 
 #include <cmath>
 

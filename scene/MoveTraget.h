@@ -10,9 +10,9 @@
 // | finger lifted  | position (0, 6, 0)                                                      |
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
+#include "engine/TouchInput.h"
 #include "platform/Signal.h"
-#include "platform/TouchInput.h"
 
 namespace stardrift {
 

@@ -1,7 +1,7 @@
 // Orientation: see Orientation.h.
 #include "scene/Orientation.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 
 namespace stardrift {
 

@@ -8,8 +8,8 @@
 // | every frame  | width changed: width = screen width; raise 1 if width < height else 0 |
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/EventChannel.h"
+#include "engine/Component.h"
+#include "engine/EventChannel.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // channels' listeners see the events, so it is kept exactly.
 #include "scene/RandomClock.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 
 #include <algorithm>
 #include <cmath>

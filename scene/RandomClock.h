@@ -18,9 +18,9 @@
 // moment, without an alarm.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/EventChannel.h"
-#include "platform/SharedVariable.h"
+#include "engine/Component.h"
+#include "engine/EventChannel.h"
+#include "engine/SharedVariable.h"
 #include "settings/AplicationSettings.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // RotateXYZ: see RotateXYZ.h.
 #include "scene/RotateXYZ.h"
 
-#include "platform/Context.h"
-#include "platform/SceneObject.h"
+#include "engine/Context.h"
+#include "engine/SceneObject.h"
 
 namespace stardrift {
 

@@ -9,7 +9,7 @@
 // | every frame  | rotateV = (rotX, rotY, rotZ); turn by rotateV                             |
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 #include "platform/Math.h"
 
 namespace stardrift {

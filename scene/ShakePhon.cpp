@@ -1,7 +1,7 @@
 // ShakePhon: see ShakePhon.h.
 #include "scene/ShakePhon.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 #include "platform/Sensors.h"
 
 #include <cmath>

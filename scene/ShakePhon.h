@@ -13,8 +13,8 @@
 // The stamp starts at 0, so the first shake counts only after MinShakeInterval seconds of run.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/EventChannel.h"
+#include "engine/Component.h"
+#include "engine/EventChannel.h"
 #include "settings/AplicationSettings.h"
 
 namespace stardrift {

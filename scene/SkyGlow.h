@@ -7,7 +7,7 @@
 // thousand triangles.
 #pragma once
 
-#include "platform/SkyMesh.h"
+#include "engine/SkyMesh.h"
 #include "scene/SkyCatalogue.h"
 #include "scene/SkySphere.h"
 

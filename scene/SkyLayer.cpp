@@ -1,11 +1,11 @@
 // SkyLayer: see SkyLayer.h.
 #include "scene/SkyLayer.h"
 
-#include "platform/Context.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/SkyMesh.h"
-#include "platform/StarField.h"
+#include "engine/Context.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/SkyMesh.h"
+#include "engine/StarField.h"
 #include "scene/SkyGlow.h"
 #include "scene/SkySphere.h"
 #include "scene/SkyTime.h"

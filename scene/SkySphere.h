@@ -6,8 +6,8 @@
 // Not here: reading the catalogue (SkyCatalogue.h) or the component that turns (SkyTurn.h).
 #pragma once
 
+#include "engine/StarField.h"
 #include "platform/Math.h"
-#include "platform/StarField.h"
 #include "scene/SkyCatalogue.h"
 #include "scene/SkyPrecession.h"
 

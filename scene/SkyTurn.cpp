@@ -1,8 +1,8 @@
 // SkyTurn: see SkyTurn.h.
 #include "scene/SkyTurn.h"
 
-#include "platform/Context.h"
-#include "platform/SceneObject.h"
+#include "engine/Context.h"
+#include "engine/SceneObject.h"
 #include "scene/AppManager.h"
 #include "scene/SkySphere.h"
 

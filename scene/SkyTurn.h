@@ -12,7 +12,7 @@
 // |              | localRotation = HorizonTurn(LMST at the clock's instant, latitude)        |
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 #include "scene/SkyTime.h"
 
 #include <cstdint>

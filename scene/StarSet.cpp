@@ -2,7 +2,7 @@
 // set's seed and the layer's index, and every star takes its draws in a fixed order.
 #include "scene/StarSet.h"
 
-#include "platform/SceneObject.h"
+#include "engine/SceneObject.h"
 #include "scene/RotateXYZ.h"
 #include "scene/SkyLayer.h"
 

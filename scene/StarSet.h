@@ -2,15 +2,15 @@
 // brightness, a colour palette and an optional spin), the seeded generator that turns a layer
 // into stars, and the template that builds a set's object tree from them. A layer of shape sky
 // is the real sky instead, built from the catalogue (scene/SkyLayer.h).
-// Not here: reading descriptions from files (app/StarSetFiles.h) and drawing (platform/gl).
+// Not here: reading descriptions from files (app/StarSetFiles.h) and drawing (backends/gl).
 // Invariant: the same description gives the same stars on every platform and standard library:
 // the generator draws from its own PRNG, never from <random>'s distributions.
 #pragma once
 
+#include "engine/StarField.h"
+#include "engine/Template.h"
 #include "platform/Color.h"
 #include "platform/Math.h"
-#include "platform/StarField.h"
-#include "platform/Template.h"
 #include "scene/StarColor.h"
 
 #include <cstdint>

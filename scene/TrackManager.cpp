@@ -1,7 +1,7 @@
 // TrackManager: see TrackManager.h.
 #include "scene/TrackManager.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 #include "platform/Log.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 // from that moment. With no tracks nothing happens at all.
 #pragma once
 
-#include "platform/CameraRig.h"
-#include "platform/Component.h"
+#include "engine/CameraRig.h"
+#include "engine/Component.h"
 
 #include <cstdint>
 #include <vector>

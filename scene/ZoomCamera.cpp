@@ -1,7 +1,7 @@
 // ZoomCamera: see ZoomCamera.h.
 #include "scene/ZoomCamera.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 #include "platform/Log.h"
 
 namespace stardrift {

@@ -12,9 +12,9 @@
 // | leaves scene  | stops its own zoom, so no step reaches a destroyed object               |
 #pragma once
 
-#include "platform/CameraRig.h"
-#include "platform/Component.h"
-#include "platform/Tweens.h"
+#include "engine/CameraRig.h"
+#include "engine/Component.h"
+#include "engine/Tweens.h"
 #include "settings/AplicationSettings.h"
 
 namespace stardrift {

@@ -7,8 +7,8 @@
 // The record checks no index against its table; each consumer guards its own lookups.
 #pragma once
 
-#include "platform/SharedVariable.h"
-#include "platform/Template.h"
+#include "engine/SharedVariable.h"
+#include "engine/Template.h"
 
 #include <cstdint>
 #include <string>

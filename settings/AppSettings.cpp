@@ -3,7 +3,7 @@
 // Save on its row of the settings table; the named Save operations only pick the row.
 #include "settings/AppSettings.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 #include "scene/AppManager.h"
 #include "settings/ColorDocument.h"
 

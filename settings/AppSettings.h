@@ -7,9 +7,9 @@
 // is loaded, saved and reset, in which order and how, is the settings table (SettingsTable.h).
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/EventChannel.h"
-#include "platform/SingleInstance.h"
+#include "engine/Component.h"
+#include "engine/EventChannel.h"
+#include "engine/SingleInstance.h"
 #include "settings/AplicationSettings.h"
 #include "settings/SettingsTable.h"
 

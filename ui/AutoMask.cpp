@@ -1,8 +1,8 @@
 // AutoMask: see AutoMask.h.
 #include "ui/AutoMask.h"
 
-#include "platform/SceneObject.h"
-#include "platform/UiWidgets.h"
+#include "engine/SceneObject.h"
+#include "engine/UiWidgets.h"
 
 namespace stardrift {
 

@@ -3,7 +3,7 @@
 // both enabling and disabling switch it on.
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace stardrift {
 

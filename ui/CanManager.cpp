@@ -1,9 +1,9 @@
 // CanManager: see CanManager.h.
 #include "ui/CanManager.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
+#include "engine/Scene.h"
 #include "platform/DeviceUtility.h"
-#include "platform/Scene.h"
 
 #include <cstdint>
 #include <string>

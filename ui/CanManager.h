@@ -6,11 +6,11 @@
 // Invariant: every host report closes all windows; ins never points at a destroyed controller.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/EventChannel.h"
-#include "platform/SceneObject.h"
+#include "engine/Component.h"
+#include "engine/EventChannel.h"
+#include "engine/SceneObject.h"
+#include "engine/SingleInstance.h"
 #include "platform/Signal.h"
-#include "platform/SingleInstance.h"
 #include "platform/WallpaperHost.h"
 #include "settings/AplicationSettings.h"
 #include "ui/AppIdentity.h"

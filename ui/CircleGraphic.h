@@ -11,7 +11,7 @@
 // counts are worked out in 64 bits, and the angle step is computed only when it is used.
 #pragma once
 
-#include "platform/UiMesh.h"
+#include "engine/UiMesh.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // form rounded half away from zero ("0.0" and "0." patterns), so 16.65 prints as 16.7.
 #include "ui/Fps.h"
 
-#include "platform/Context.h"
+#include "engine/Context.h"
 
 #include <charconv>
 #include <cmath>

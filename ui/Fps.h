@@ -4,10 +4,10 @@
 // Invariant: nothing is allocated per frame once the text buffer has grown.
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
+#include "engine/UiOverlay.h"
+#include "engine/UiScreenBand.h"
 #include "platform/Signal.h"
-#include "platform/UiOverlay.h"
-#include "platform/UiScreenBand.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // corner. The tint colour is not applied; the corner colours are the vertex colours.
 #pragma once
 
-#include "platform/UiMesh.h"
+#include "engine/UiMesh.h"
 
 namespace stardrift {
 

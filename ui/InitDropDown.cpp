@@ -1,7 +1,7 @@
 // InitDropDown: see InitDropDown.h.
 #include "ui/InitDropDown.h"
 
-#include "platform/SceneObject.h"
+#include "engine/SceneObject.h"
 
 namespace stardrift {
 

@@ -2,9 +2,9 @@
 // whenever the element is shown, silently, so showing a stored value never counts as an edit.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SharedVariable.h"
-#include "platform/UiWidgets.h"
+#include "engine/Component.h"
+#include "engine/SharedVariable.h"
+#include "engine/UiWidgets.h"
 
 #include <cstdint>
 

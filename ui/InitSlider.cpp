@@ -1,7 +1,7 @@
 // InitSlider: see InitSlider.h.
 #include "ui/InitSlider.h"
 
-#include "platform/SceneObject.h"
+#include "engine/SceneObject.h"
 
 namespace stardrift {
 

@@ -2,9 +2,9 @@
 // the element is shown, silently.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SharedVariable.h"
-#include "platform/UiWidgets.h"
+#include "engine/Component.h"
+#include "engine/SharedVariable.h"
+#include "engine/UiWidgets.h"
 
 namespace stardrift {
 

@@ -1,7 +1,7 @@
 // InitToggle: see InitToggle.h.
 #include "ui/InitToggle.h"
 
-#include "platform/SceneObject.h"
+#include "engine/SceneObject.h"
 
 namespace stardrift {
 

@@ -2,9 +2,9 @@
 // element is shown, silently, and plays the matching "On" or "Off" animation trigger.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SharedVariable.h"
-#include "platform/UiWidgets.h"
+#include "engine/Component.h"
+#include "engine/SharedVariable.h"
+#include "engine/UiWidgets.h"
 
 namespace stardrift {
 

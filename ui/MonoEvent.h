@@ -3,8 +3,8 @@
 // Each list is walked from its last entry to its first; an unset entry is skipped.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/EventChannel.h"
+#include "engine/Component.h"
+#include "engine/EventChannel.h"
 
 #include <vector>
 

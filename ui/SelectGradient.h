@@ -2,9 +2,9 @@
 // it shows is not decided yet, so its operations do nothing.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SharedVariable.h"
-#include "platform/UiWidgets.h"
+#include "engine/Component.h"
+#include "engine/SharedVariable.h"
+#include "engine/UiWidgets.h"
 #include "settings/AplicationSettings.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // ToggleAnim: see ToggleAnim.h.
 #include "ui/ToggleAnim.h"
 
-#include "platform/SceneObject.h"
-#include "platform/UiWidgets.h"
+#include "engine/SceneObject.h"
+#include "engine/UiWidgets.h"
 
 namespace stardrift {
 

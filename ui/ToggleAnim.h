@@ -1,7 +1,7 @@
 // ToggleAnim: plays a toggle's "On" or "Off" animation trigger on its own element.
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace stardrift {
 

@@ -5,11 +5,11 @@
 // disabling removes every run-time listener of the three sliders, not only the picker's.
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/EventChannel.h"
+#include "engine/SharedVariable.h"
+#include "engine/UiWidgets.h"
 #include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/EventChannel.h"
-#include "platform/SharedVariable.h"
-#include "platform/UiWidgets.h"
 
 namespace stardrift {
 

@@ -1,7 +1,7 @@
 // Conversion: see Conversion.h.
 #include "color/panels/Conversion.h"
 
-#include "platform/SceneObject.h"
+#include "engine/SceneObject.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "color/ColorPlus.h"
+#include "engine/Component.h"
+#include "engine/UiWidgets.h"
 #include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/UiWidgets.h"
 
 #include <string>
 

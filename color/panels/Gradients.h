@@ -5,9 +5,9 @@
 // its own length, and unset entries are skipped.
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/UiWidgets.h"
 #include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/UiWidgets.h"
 
 #include <vector>
 

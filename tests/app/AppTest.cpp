@@ -1,8 +1,8 @@
 // The assembled app on fakes: start-up applies the stored settings, and each channel reaches
 // its expected handlers in the order the roads of a change need.
 #include "app/App.h"
-#include "platform/UiWidgets.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/UiWidgets.h"
 #include "settings/ColorDocument.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // a bad value refused without touching it; and the Exec quoting over a table of awkward paths.
 #include "app/Autostart.h"
 #include "app/CommandLine.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/os/OsServices.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/os/OsServices.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 

@@ -4,13 +4,13 @@
 // control on the screen and out of the others' way at landscape and portrait sizes.
 #include "app/ColorsDemo.h"
 
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeRandom.h"
+#include "backends/fake/FakeWallClock.h"
 #include "color/ColorPlus.h"
-#include "platform/UiLayout.h"
-#include "platform/UiWidgets.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "engine/UiLayout.h"
+#include "engine/UiWidgets.h"
 
 #include <gtest/gtest.h>
 

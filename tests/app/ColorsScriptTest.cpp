@@ -5,11 +5,11 @@
 #include "app/ColorsScript.h"
 
 #include "app/ColorsDemo.h"
-#include "platform/UiLayout.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeRandom.h"
+#include "backends/fake/FakeWallClock.h"
+#include "engine/UiLayout.h"
 
 #include <gtest/gtest.h>
 

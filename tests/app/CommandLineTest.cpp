@@ -2,8 +2,8 @@
 // temporary directory, checking output, exit status, log lines and what was stored.
 #include "app/CommandLine.h"
 #include "app/DesktopWallpaper.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "settings/SettingsTable.h"
 #include "tests/support/ScopedEnv.h"
 

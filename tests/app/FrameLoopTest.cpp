@@ -5,11 +5,11 @@
 #include "app/FrameLoop.h"
 #include "app/App.h"
 #include "app/Content.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakeMonotonicClock.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakeMonotonicClock.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeRandom.h"
+#include "backends/fake/FakeWallClock.h"
 #include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "app/SettingsCommands.h"
 #include "app/StarSetFiles.h"
 #include "app/WallpaperStatus.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeRandom.h"
+#include "backends/fake/FakeWallClock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "app/HeadlessHost.h"
 #include "app/HeadlessOptionValues.h"
 #include "app/SimulatedClocks.h"
-#include "platform/UiLayout.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/os/OsServices.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/os/OsServices.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
+#include "engine/UiLayout.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

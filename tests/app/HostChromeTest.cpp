@@ -3,10 +3,10 @@
 // drawn and hit in front of the overlay only while a host that has one shows it. The frame path
 // stays free of allocations with both shown.
 #include "app/App.h"
+#include "backends/fake/FakeMonotonicClock.h"
+#include "backends/fake/FakeServices.h"
+#include "backends/gl/UiShapes.h"
 #include "platform/HostNotice.h"
-#include "platform/fake/FakeMonotonicClock.h"
-#include "platform/fake/FakeServices.h"
-#include "platform/gl/UiShapes.h"
 #include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The visibility rule the frame loop follows, from the wallpaper host's screen reports.
 #include "app/HostVisibility.h"
-#include "platform/fake/FakeWallpaperHost.h"
+#include "backends/fake/FakeWallpaperHost.h"
 
 #include <gtest/gtest.h>
 

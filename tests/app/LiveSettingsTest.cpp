@@ -8,9 +8,9 @@
 #include "app/App.h"
 #include "app/BatteryRule.h"
 #include "app/SettingsSession.h"
-#include "platform/UiWidgets.h"
-#include "platform/fake/FakeServices.h"
-#include "platform/sqlite/SqlitePreferenceStore.h"
+#include "backends/fake/FakeServices.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
+#include "engine/UiWidgets.h"
 #include "scene/CameraGyroRot.h"
 #include "scene/RandomClock.h"
 

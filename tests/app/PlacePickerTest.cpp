@@ -2,8 +2,8 @@
 // place through the store, and every part shows what the two settings hold, whoever wrote them.
 #include "app/PlacePicker.h"
 #include "app/App.h"
-#include "platform/UiWidgets.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/UiWidgets.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // only the scene can judge are refused with one line naming the script line.
 #include "app/ScriptExecutor.h"
 #include "app/NameList.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeRandom.h"
+#include "backends/fake/FakeWallClock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // their changes, and the pause reason follows a fixed priority.
 #include "app/SessionReports.h"
 #include "app/HostVisibility.h"
-#include "platform/fake/FakeWallpaperHost.h"
+#include "backends/fake/FakeWallpaperHost.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // sets counted, never built) and what the commands leave in the store. The command line around
 // them, over a real SQLite file, is CommandLineTest.
 #include "app/SettingsCommands.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeRandom.h"
+#include "backends/fake/FakeWallClock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // component from "created" until it is destroyed, never a destroyed one, and an instance that
 // goes leaves a later one in place. No frame runs with one of them enabled, so none needs its
 // settings.
-#include "platform/Scene.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
 #include "scene/AppManager.h"
 #include "scene/CameraGyroRot.h"
 #include "settings/AppSettings.h"

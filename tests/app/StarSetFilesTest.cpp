@@ -4,9 +4,9 @@
 #include "app/StarSetFiles.h"
 
 #include "app/AssetsDir.h"
-#include "platform/Scene.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

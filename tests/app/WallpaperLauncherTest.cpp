@@ -6,7 +6,7 @@
 #include "app/WallpaperLauncher.h"
 #include "app/WallpaperLock.h"
 #include "app/WallpaperStatus.h"
-#include "platform/fake/FakeLog.h"
+#include "backends/fake/FakeLog.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 

@@ -5,13 +5,13 @@
 // gyroscope's rate, back to rest when the mouse rests or leaves.
 #include "app/WindowInput.h"
 
-#include "platform/UiLayout.h"
-#include "platform/UiWidgets.h"
-#include "platform/fake/FakeDeviceUtility.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeRandom.h"
-#include "platform/fake/FakeWallClock.h"
+#include "backends/fake/FakeDeviceUtility.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeRandom.h"
+#include "backends/fake/FakeWallClock.h"
+#include "engine/UiLayout.h"
+#include "engine/UiWidgets.h"
 
 #include <gtest/gtest.h>
 

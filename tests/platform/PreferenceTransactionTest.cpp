@@ -1,8 +1,8 @@
 // Transactions on the preference store interface, on the fake: what commits, what a release
 // without Commit undoes, how a transaction begun inside another joins it, and what a failed
 // write inside one leaves committed and in memory.
+#include "backends/fake/FakePreferenceStore.h"
 #include "platform/PreferenceStore.h"
-#include "platform/fake/FakePreferenceStore.h"
 
 #include <gtest/gtest.h>
 

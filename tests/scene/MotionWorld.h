@@ -3,11 +3,11 @@
 // that add a component to an object held inactive so the test can set its fields before it is enabled.
 #pragma once
 
-#include "platform/CameraRig.h"
-#include "platform/Scene.h"
-#include "platform/TouchInput.h"
-#include "platform/Tweens.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/CameraRig.h"
+#include "engine/Scene.h"
+#include "engine/TouchInput.h"
+#include "engine/Tweens.h"
 #include "settings/SettingsAssets.h"
 
 #include <cstdint>

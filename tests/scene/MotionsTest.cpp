@@ -1,8 +1,8 @@
 // The camera and object motions: moves that stop exactly at a wall and reverse mid-way, zoom
 // targets by screen shape and over frames, spin per frame about the object's own axes, and the
 // finger follower's offset, rest point and subscriptions.
-#include "platform/TouchInput.h"
-#include "platform/Tweens.h"
+#include "engine/TouchInput.h"
+#include "engine/Tweens.h"
 #include "scene/MoveCamera.h"
 #include "scene/MoveTraget.h"
 #include "scene/RotateXYZ.h"

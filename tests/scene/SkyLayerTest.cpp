@@ -5,11 +5,11 @@
 // directions at infinity, glow and lines as its options say, one line for a missing catalogue);
 // and frames that allocate nothing once the first has run.
 #include "scene/SkyLayer.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/SkyMesh.h"
-#include "platform/StarField.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/SkyMesh.h"
+#include "engine/StarField.h"
 #include "scene/AppManager.h"
 #include "scene/SkyCatalogue.h"
 #include "scene/SkyHorizon.h"

@@ -3,8 +3,8 @@
 // generated once.
 #include "scene/StarSet.h"
 
-#include "platform/Scene.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
 #include "scene/RotateXYZ.h"
 
 #include <gtest/gtest.h>

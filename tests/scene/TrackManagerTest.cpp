@@ -1,7 +1,7 @@
 // The path changer: a change at the first frame at least maxTime after the last one, exactly
 // one after a long gap, the log line, nothing at all without tracks, and a clock set back.
 #include "scene/TrackManager.h"
-#include "platform/SmoothPath.h"
+#include "engine/SmoothPath.h"
 #include "tests/scene/MotionWorld.h"
 
 #include <gtest/gtest.h>

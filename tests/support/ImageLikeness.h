@@ -4,7 +4,7 @@
 // corner, stars that show through where they should not) cannot hide in the whole frame's mean.
 #pragma once
 
-#include "platform/headless/Image.h"
+#include "backends/headless/Image.h"
 
 #include <algorithm>
 #include <array>

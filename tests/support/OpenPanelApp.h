@@ -6,9 +6,9 @@
 #include "app/App.h"
 #include "app/Content.h"
 #include "app/ScriptExecutor.h"
-#include "platform/fake/FakeDeviceUtility.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeDeviceUtility.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/fake/FakeServices.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // SwaySession: see SwaySession.h.
 #include "tests/support/SwaySession.h"
 
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/XvfbWindow.h"
 

@@ -7,7 +7,7 @@
 // by its own id when the test ends. Skipped where that user cannot reach the build.
 #pragma once
 
-#include "platform/headless/Image.h"
+#include "backends/headless/Image.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // starts its server and its runs the same way.
 #pragma once
 
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 
 #include <gtest/gtest.h>
 

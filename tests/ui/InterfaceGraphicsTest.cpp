@@ -1,11 +1,11 @@
 // The interface graphics: the gradient quad and the three ellipse meshes (vertex and triangle
 // order, counts, degenerate details, the segment cap), the mask switch, and the frame-time
 // overlay's average, text, rectangle and start-up frame rate.
-#include "platform/Scene.h"
-#include "platform/UiElement.h"
-#include "platform/UiOverlay.h"
-#include "platform/UiWidgets.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
+#include "engine/UiElement.h"
+#include "engine/UiOverlay.h"
+#include "engine/UiWidgets.h"
 #include "ui/AutoMask.h"
 #include "ui/CircleGraphic.h"
 #include "ui/Fps.h"

@@ -1,8 +1,8 @@
 // The setting widgets' binders: silent display of stored values, the toggle animations, the RGB
 // picker's edits and listener lifetime, and the lifecycle relay's raise order.
-#include "platform/Scene.h"
-#include "platform/UiWidgets.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
+#include "engine/UiWidgets.h"
 #include "ui/InitDropDown.h"
 #include "ui/InitSlider.h"
 #include "ui/InitToggle.h"

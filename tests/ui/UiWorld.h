@@ -4,8 +4,8 @@
 //                         windows - window0, window1 - nested
 #pragma once
 
-#include "platform/Scene.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
 #include "settings/SettingsAssets.h"
 #include "ui/CanManager.h"
 

@@ -3,9 +3,9 @@
 // in under the stars by the scene renderer, and the frame is the one that drawing the panel
 // afresh over the scene gives. Statistics only.
 #include "app/GlFramePass.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/headless/EglContext.h"
-#include "platform/headless/OffscreenTarget.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/headless/EglContext.h"
+#include "backends/headless/OffscreenTarget.h"
 #include "tests/support/ImageLikeness.h"
 #include "tests/support/OpenPanelApp.h"
 

@@ -2,8 +2,8 @@
 // renderer and a PNG shot, judged by statistics of the written frame (never exact pixels).
 #include "app/GlFrameRenderer.h"
 #include "app/HeadlessHost.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/headless/Png.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/headless/Png.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // less, cuts a glow short or loses a field shows here; a few blobs either way from rounding do not.
 #include "app/GlFrameRenderer.h"
 #include "app/HeadlessHost.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/headless/FrameLook.h"
-#include "platform/headless/Png.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/headless/FrameLook.h"
+#include "backends/headless/Png.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "app/HeadlessStats.h"
 #include "app/HostVisibility.h"
 #include "app/SimulatedClocks.h"
-#include "platform/fake/FakePreferenceStore.h"
-#include "platform/fake/FakeWallpaperHost.h"
-#include "platform/os/OsServices.h"
+#include "backends/fake/FakePreferenceStore.h"
+#include "backends/fake/FakeWallpaperHost.h"
+#include "backends/os/OsServices.h"
 #include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // under the stars must look there as drawn afresh over the scene, the right way up. Statistics
 // of frames read back from the window, never exact pixels.
 #include "app/GlFramePass.h"
-#include "platform/fake/FakeLog.h"
-#include "platform/sdl/SdlWindow.h"
+#include "backends/fake/FakeLog.h"
+#include "backends/sdl/SdlWindow.h"
 #include "tests/support/ImageLikeness.h"
 #include "tests/support/OpenPanelApp.h"
 #include "tests/support/ScopedEnv.h"

@@ -1,8 +1,8 @@
 // The converter panel: slider round trips between the three spaces without feedback, the
 // readouts' rounding, the gamut test without tolerance and what the swatches and markers show.
 #include "color/panels/Conversion.h"
-#include "platform/Scene.h"
-#include "platform/fake/FakeServices.h"
+#include "backends/fake/FakeServices.h"
+#include "engine/Scene.h"
 
 #include <gtest/gtest.h>
 

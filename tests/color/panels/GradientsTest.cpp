@@ -1,9 +1,9 @@
 // The gradient panel: the four blends for red to blue, equal ends, alpha, and rows of one
 // swatch or shorter than the first.
 #include "color/panels/Gradients.h"
+#include "backends/fake/FakeServices.h"
 #include "color/ColorPlus.h"
-#include "platform/Scene.h"
-#include "platform/fake/FakeServices.h"
+#include "engine/Scene.h"
 
 #include <gtest/gtest.h>
 
