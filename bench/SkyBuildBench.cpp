@@ -6,11 +6,11 @@
 #include "backends/fake/FakeServices.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "scene/SkyCatalogue.h"
-#include "scene/SkyGlow.h"
-#include "scene/SkyLayer.h"
-#include "scene/SkySphere.h"
-#include "scene/SkyTime.h"
+#include "scene/sky/SkyCatalogue.h"
+#include "scene/sky/SkyGlow.h"
+#include "scene/sky/SkyLayer.h"
+#include "scene/sky/SkySphere.h"
+#include "scene/sky/SkyTime.h"
 
 #include <benchmark/benchmark.h>
 

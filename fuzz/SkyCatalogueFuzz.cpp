@@ -1,7 +1,7 @@
 // The sky catalogue's three binary files: any bytes, read as each of them, give the records or a
 // one-line refusal naming the file.
 #include "fuzz/FuzzChecks.h"
-#include "scene/SkyCatalogue.h"
+#include "scene/sky/SkyCatalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace stardrift;

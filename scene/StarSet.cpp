@@ -4,7 +4,7 @@
 
 #include "engine/SceneObject.h"
 #include "scene/RotateXYZ.h"
-#include "scene/SkyLayer.h"
+#include "scene/sky/SkyLayer.h"
 
 #include <algorithm>
 #include <array>

@@ -12,10 +12,10 @@
 #include "backends/headless/OffscreenTarget.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "scene/SkyHorizon.h"
-#include "scene/SkyPrecession.h"
-#include "scene/SkyTime.h"
-#include "scene/SkyTurn.h"
+#include "scene/sky/SkyHorizon.h"
+#include "scene/sky/SkyPrecession.h"
+#include "scene/sky/SkyTime.h"
+#include "scene/sky/SkyTurn.h"
 
 #include <gtest/gtest.h>
 

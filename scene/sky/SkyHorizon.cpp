@@ -1,6 +1,6 @@
 // SkyHorizon: see SkyHorizon.h. The horizontal place comes from the two components Meeus' 13.5
 // divides, so atan2 settles the quadrant without a case per sign.
-#include "scene/SkyHorizon.h"
+#include "scene/sky/SkyHorizon.h"
 
 #include <algorithm>
 #include <cmath>

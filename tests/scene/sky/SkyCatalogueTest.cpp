@@ -1,6 +1,6 @@
 // The sky's files: small hand-made files of each kind, read whole, and each kind of damage refused
 // in one line naming the file and what was expected; then the shipped assets themselves.
-#include "scene/SkyCatalogue.h"
+#include "scene/sky/SkyCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

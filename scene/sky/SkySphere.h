@@ -8,8 +8,8 @@
 
 #include "engine/StarField.h"
 #include "platform/Math.h"
-#include "scene/SkyCatalogue.h"
-#include "scene/SkyPrecession.h"
+#include "scene/sky/SkyCatalogue.h"
+#include "scene/sky/SkyPrecession.h"
 
 #include <span>
 #include <vector>

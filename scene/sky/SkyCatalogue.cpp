@@ -1,6 +1,6 @@
 // SkyCatalogue: see SkyCatalogue.h. Fields are decoded byte by byte, so the files read the same on
 // any host; sizes are worked out in 64 bits, so no count in a damaged header can wrap them.
-#include "scene/SkyCatalogue.h"
+#include "scene/sky/SkyCatalogue.h"
 
 #include "platform/WholeFile.h"
 

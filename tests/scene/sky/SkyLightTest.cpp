@@ -1,6 +1,6 @@
 // How bright and what colour a catalogue star shows: Pogson's scale, the display curve's ends, and
 // B-V through Ballesteros' temperature into the star colours the generated sets use.
-#include "scene/SkyLight.h"
+#include "scene/sky/SkyLight.h"
 #include "scene/StarColor.h"
 
 #include <gtest/gtest.h>

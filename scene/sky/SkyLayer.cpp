@@ -1,15 +1,15 @@
 // SkyLayer: see SkyLayer.h.
-#include "scene/SkyLayer.h"
+#include "scene/sky/SkyLayer.h"
 
 #include "engine/Context.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/SkyMesh.h"
 #include "engine/StarField.h"
-#include "scene/SkyGlow.h"
-#include "scene/SkySphere.h"
-#include "scene/SkyTime.h"
-#include "scene/SkyTurn.h"
+#include "scene/sky/SkyGlow.h"
+#include "scene/sky/SkySphere.h"
+#include "scene/sky/SkyTime.h"
+#include "scene/sky/SkyTurn.h"
 
 namespace stardrift {
 

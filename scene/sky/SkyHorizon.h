@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/Math.h"
-#include "scene/SkyPrecession.h"
+#include "scene/sky/SkyPrecession.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 // SkyTime: see SkyTime.h. Sidereal time in double precision: a day is 360.98565° of turning, and
 // 37 years of days from J2000 must keep their hundredths of a second.
-#include "scene/SkyTime.h"
+#include "scene/sky/SkyTime.h"
 
 #include "platform/Services.h"
 

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "engine/SkyMesh.h"
-#include "scene/SkyCatalogue.h"
-#include "scene/SkySphere.h"
+#include "scene/sky/SkyCatalogue.h"
+#include "scene/sky/SkySphere.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 // SkyTurn: see SkyTurn.h.
-#include "scene/SkyTurn.h"
+#include "scene/sky/SkyTurn.h"
 
 #include "engine/Context.h"
 #include "engine/SceneObject.h"
 #include "scene/AppManager.h"
-#include "scene/SkySphere.h"
+#include "scene/sky/SkySphere.h"
 
 #include <numbers>
 

@@ -4,17 +4,17 @@
 // change applying on the next frame; the layer built from the shipped catalogue (stars as unit
 // directions at infinity, glow and lines as its options say, one line for a missing catalogue);
 // and frames that allocate nothing once the first has run.
-#include "scene/SkyLayer.h"
+#include "scene/sky/SkyLayer.h"
 #include "backends/fake/FakeServices.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/SkyMesh.h"
 #include "engine/StarField.h"
 #include "scene/AppManager.h"
-#include "scene/SkyCatalogue.h"
-#include "scene/SkyHorizon.h"
-#include "scene/SkySphere.h"
-#include "scene/SkyTurn.h"
+#include "scene/sky/SkyCatalogue.h"
+#include "scene/sky/SkyHorizon.h"
+#include "scene/sky/SkySphere.h"
+#include "scene/sky/SkyTurn.h"
 #include "settings/SettingsAssets.h"
 #include "tests/support/AllocationHook.h"
 

@@ -1,8 +1,8 @@
 // SkyPrecession: see SkyPrecession.h. With J2000 as the starting epoch Meeus' T is 0, so the
 // three angles are polynomials in t alone (21.2).
-#include "scene/SkyPrecession.h"
+#include "scene/sky/SkyPrecession.h"
 
-#include "scene/SkyTime.h"
+#include "scene/sky/SkyTime.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,9 +3,9 @@
 // rigorous method (example 21.b); the celestial poles stand at the latitude; the horizon frame's
 // axes; the time-lapse clock. Each tolerance says what it allows for.
 #include "platform/Services.h"
-#include "scene/SkyHorizon.h"
-#include "scene/SkyPrecession.h"
-#include "scene/SkyTime.h"
+#include "scene/sky/SkyHorizon.h"
+#include "scene/sky/SkyPrecession.h"
+#include "scene/sky/SkyTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SkyLight: see SkyLight.h.
-#include "scene/SkyLight.h"
+#include "scene/sky/SkyLight.h"
 
 #include "scene/StarColor.h"
 

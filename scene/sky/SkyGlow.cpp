@@ -1,7 +1,7 @@
 // SkyGlow: see SkyGlow.h. Each ring edge crossing a node column adds its declination there; a
 // node is inside a level when an odd number of that level's crossings lie above it, that is, on
 // its column between it and the north pole.
-#include "scene/SkyGlow.h"
+#include "scene/sky/SkyGlow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "scene/SkyTime.h"
+#include "scene/sky/SkyTime.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // pair of rings around the pole a band, nested levels adding up), the shipped outline bright at
 // the galactic centre and dark at the galactic poles, the mesh made of lit cells only with its
 // light following the outline, and the figures' lines as pairs of unit directions.
-#include "scene/SkyGlow.h"
-#include "scene/SkyHorizon.h"
+#include "scene/sky/SkyGlow.h"
+#include "scene/sky/SkyHorizon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SkySphere: see SkySphere.h. Precession is a rotation, so carrying the three axes once gives the
 // matrix, and 41k stars cost a multiply each instead of the rigorous formulae' trigonometry.
-#include "scene/SkySphere.h"
+#include "scene/sky/SkySphere.h"
 
-#include "scene/SkyHorizon.h"
-#include "scene/SkyLight.h"
+#include "scene/sky/SkyHorizon.h"
+#include "scene/sky/SkyLight.h"
 
 #include <algorithm>
 #include <cmath>
