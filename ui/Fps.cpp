@@ -86,7 +86,7 @@ void Fps::FormatText(float seconds, std::string& out) {
 
 void Fps::OnEnable() {
     if (overlay) {
-        drawing_ = overlay->AddDrawer([this](OverlayLayer& layer) { OnGUI(layer); });
+        drawing_ = overlay->AddDrawer([this](OverlayLayer& layer) { Draw(layer); });
     }
 }
 
@@ -104,7 +104,7 @@ void Fps::OnFrame() {
     deltaTime += (Ctx().time.deltaTime - deltaTime) * 0.1f;
 }
 
-void Fps::OnGUI(OverlayLayer& layer) {
+void Fps::Draw(OverlayLayer& layer) {
     const ScreenRect r = kLabelBand.At(Ctx().screen);
     OverlayStyle style;
     style.alignment = TextAnchor::UpperLeft;

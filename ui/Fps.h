@@ -29,8 +29,8 @@ public:
     static constexpr ScreenBand kLabelBand{0.0f, 60.0f, 2};
 
     // Places the label into layer. "-- ms (-- fps)" while no frame time has been measured.
-    void OnGUI(OverlayLayer& layer);
-    // The text OnGUI draws, for a smoothed frame time of seconds.
+    void Draw(OverlayLayer& layer);
+    // The text Draw draws, for a smoothed frame time of seconds.
     static void FormatText(float seconds, std::string& out);
 
     float DeltaTime() const { return deltaTime; }
