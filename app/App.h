@@ -12,8 +12,8 @@
 #pragma once
 
 #include "app/AppChannels.h"
-#include "app/Overlay.h"
-#include "app/ZonePlace.h"
+#include "app/overlay/Overlay.h"
+#include "app/overlay/ZonePlace.h"
 #include "engine/CameraRig.h"
 #include "engine/Context.h"
 #include "engine/EventChannel.h"

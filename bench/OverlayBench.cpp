@@ -6,9 +6,9 @@
 // allocations per frame once shown; then the overlay alone in the two activity states. It
 // reports; it never fails.
 #include "app/App.h"
-#include "app/Content.h"
-#include "app/GlFramePass.h"
-#include "app/ScriptExecutor.h"
+#include "app/hosts/GlFramePass.h"
+#include "app/script/ScriptExecutor.h"
+#include "app/starsets/Content.h"
 #include "backends/fake/FakeDeviceUtility.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakeServices.h"

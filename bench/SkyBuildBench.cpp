@@ -2,7 +2,7 @@
 // precessed to the day, the Milky Way's glow and the figures' lines made, for the built-in set's
 // options and with the lines on, and each part alone. The goal is a whole build under 50 ms, so a
 // set change never stalls a frame the eye notices. Reports only; it never fails.
-#include "app/AssetsDir.h"
+#include "app/starsets/AssetsDir.h"
 #include "backends/fake/FakeServices.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"

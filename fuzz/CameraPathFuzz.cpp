@@ -1,5 +1,5 @@
 // Camera-path files as a user writes them: any bytes give waypoints or a one-line refusal.
-#include "app/StarSetFiles.h"
+#include "app/starsets/StarSetFiles.h"
 #include "fuzz/FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // VALUE. The value is given to set (a refusal is exactly one line; what set stores, get shows, and
 // set takes that text back unchanged), then stored as the raw text of NAME's entry, as another
 // tool could leave it, and every setting is loaded.
-#include "app/SettingsCommands.h"
+#include "app/cli/SettingsCommands.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakePreferenceStore.h"
 #include "backends/fake/FakeRandom.h"

@@ -1,6 +1,6 @@
 // Star-set files as a user writes them: any bytes give a set or a one-line refusal, and a set's
 // name (which the settings panel and log lines show) holds no control characters.
-#include "app/StarSetFiles.h"
+#include "app/starsets/StarSetFiles.h"
 #include "fuzz/FuzzChecks.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The wallpaper's status file as `stardrift status` reads it: any bytes give a status or a
 // one-line refusal, and a status read writes back to a text that reads as the same status.
-#include "app/WallpaperStatus.h"
+#include "app/hosts/WallpaperStatus.h"
 #include "fuzz/FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

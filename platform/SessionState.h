@@ -1,7 +1,7 @@
 // SessionState: what the desktop session says about whether anyone can see the screen and how
 // the machine runs: locked, switched away from, the screen saver, the system about to sleep, on
 // battery, and the desktop's preference for dark colours. A plain value, portable; a backend
-// (backends/dbus) fills it in and a host maps its changes to reports (app/SessionReports.h).
+// (backends/dbus) fills it in and a host maps its changes to reports (app/hosts/SessionReports.h).
 // Invariant: a default-constructed state is what a host assumes before the session has said
 // anything: unlocked, in front, awake, on mains power, light.
 #pragma once

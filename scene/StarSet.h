@@ -2,7 +2,7 @@
 // brightness, a colour palette and an optional spin), the seeded generator that turns a layer
 // into stars, and the template that builds a set's object tree from them. A layer of shape sky
 // is the real sky instead, built from the catalogue (scene/sky/SkyLayer.h).
-// Not here: reading descriptions from files (app/StarSetFiles.h) and drawing (backends/gl).
+// Not here: reading descriptions from files (app/starsets/StarSetFiles.h) and drawing (backends/gl).
 // Invariant: the same description gives the same stars on every platform and standard library:
 // the generator draws from its own PRNG, never from <random>'s distributions.
 #pragma once

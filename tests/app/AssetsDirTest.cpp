@@ -1,7 +1,7 @@
 // Where the built-in assets are found: an installed (or staged, or moved) program reads the
 // folder beside it, a program in the build tree the source tree's, and nothing outside the build
 // tree ever falls back to the source tree.
-#include "app/AssetsDir.h"
+#include "app/starsets/AssetsDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // `stardrift wallpaper --autostart on|off` through the command line, in a temporary config home:
 // the entry written whole with this program's absolute path and store, replaced and removed,
 // a bad value refused without touching it; and the Exec quoting over a table of awkward paths.
-#include "app/Autostart.h"
-#include "app/CommandLine.h"
+#include "app/hosts/Autostart.h"
+#include "app/cli/CommandLine.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/os/OsServices.h"
 #include "tests/support/ChildProcess.h"

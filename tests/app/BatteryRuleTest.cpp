@@ -1,6 +1,6 @@
 // The battery rule: on battery the cap is BatteryFps's rate from the frame-rate table, on mains
 // there is none, and an index the table does not hold falls back to the setting's default.
-#include "app/BatteryRule.h"
+#include "app/hosts/BatteryRule.h"
 #include "settings/SettingsAssets.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // colour the same in all three spaces, each of the nine sliders driving its own handler when a
 // pointer drags it through the router, the out-of-gamut markers, and a layout that keeps every
 // control on the screen and out of the others' way at landscape and portrait sizes.
-#include "app/ColorsDemo.h"
+#include "app/overlay/ColorsDemo.h"
 
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakePreferenceStore.h"

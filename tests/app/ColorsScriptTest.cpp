@@ -2,9 +2,9 @@
 // and the word found), taps and drags reach the converter's sliders through the router on the
 // frames they are due, a drag ends with its up on the first frame past its seconds, shots are
 // handed back and nothing runs after a quit.
-#include "app/ColorsScript.h"
+#include "app/script/ColorsScript.h"
 
-#include "app/ColorsDemo.h"
+#include "app/overlay/ColorsDemo.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakePreferenceStore.h"
 #include "backends/fake/FakeRandom.h"

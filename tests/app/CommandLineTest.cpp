@@ -1,7 +1,7 @@
 // The settings commands end to end: the real command line over a real SQLite file in a fresh
 // temporary directory, checking output, exit status, log lines and what was stored.
-#include "app/CommandLine.h"
-#include "app/DesktopWallpaper.h"
+#include "app/cli/CommandLine.h"
+#include "app/hosts/DesktopWallpaper.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "settings/SettingsTable.h"

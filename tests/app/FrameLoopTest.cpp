@@ -2,9 +2,9 @@
 // wake-up latency, stalls skipped rather than queued, nothing stepped or drawn while hidden, the
 // capped first step after a pause while the wall-clock theme timer catches up, rate changes, a
 // host's rate cap, the sink's order, and no allocation per frame.
-#include "app/FrameLoop.h"
+#include "app/hosts/FrameLoop.h"
 #include "app/App.h"
-#include "app/Content.h"
+#include "app/starsets/Content.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakeMonotonicClock.h"
 #include "backends/fake/FakePreferenceStore.h"

@@ -1,7 +1,7 @@
 // The last minute's frame rate and CPU time per frame over series of frames a wallpaper draws:
 // steady, warming up, paused for longer and shorter than the minute, bursts; and that adding a
 // frame allocates nothing.
-#include "app/FrameMinuteStats.h"
+#include "app/hosts/FrameMinuteStats.h"
 #include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // What the fuzzers (fuzz/) found, kept as the inputs they found, one file each in data/fuzz/: each
 // reader refuses its input with the one line given, of bounded length. A new finding is a row.
-#include "app/Script.h"
-#include "app/SettingsCommands.h"
-#include "app/StarSetFiles.h"
-#include "app/WallpaperStatus.h"
+#include "app/cli/SettingsCommands.h"
+#include "app/hosts/WallpaperStatus.h"
+#include "app/script/Script.h"
+#include "app/starsets/StarSetFiles.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakePreferenceStore.h"
 #include "backends/fake/FakeRandom.h"

@@ -1,7 +1,7 @@
 // The --stats figures: the mean and the nearest-rank 95th percentile of the frame samples, and the
 // line with the counts the host gives; the histogram behind long runs, its error and its memory.
-#include "app/HeadlessStats.h"
-#include "app/FrameTimeHistogram.h"
+#include "app/hosts/HeadlessStats.h"
+#include "app/hosts/FrameTimeHistogram.h"
 #include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>

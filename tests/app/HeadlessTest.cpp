@@ -1,8 +1,8 @@
 // The headless host end to end, logic only (no GL): scripts drive the assembled app through its
 // widgets and channels as a user would, and the log and the stored entries show the roads.
-#include "app/HeadlessHost.h"
-#include "app/HeadlessOptionValues.h"
-#include "app/SimulatedClocks.h"
+#include "app/cli/HeadlessOptionValues.h"
+#include "app/hosts/HeadlessHost.h"
+#include "app/hosts/SimulatedClocks.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/os/OsServices.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"

@@ -1,5 +1,5 @@
 // The visibility rule the frame loop follows, from the wallpaper host's screen reports.
-#include "app/HostVisibility.h"
+#include "app/hosts/HostVisibility.h"
 #include "backends/fake/FakeWallpaperHost.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // and applied by the scene's handler (seen in the render view); an unchanged one is not touched,
 // this process's own saves never come back to it, and the random clock keeps counting unless its
 // own settings changed.
-#include "app/LiveSettings.h"
+#include "app/hosts/LiveSettings.h"
 
 #include "app/App.h"
-#include "app/BatteryRule.h"
-#include "app/SettingsSession.h"
+#include "app/cli/SettingsSession.h"
+#include "app/hosts/BatteryRule.h"
 #include "backends/fake/FakeServices.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "engine/UiWidgets.h"

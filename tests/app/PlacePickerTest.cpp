@@ -1,6 +1,6 @@
 // The settings panel's place: the drop-down of places and the two fine sliders store the observer's
 // place through the store, and every part shows what the two settings hold, whoever wrote them.
-#include "app/PlacePicker.h"
+#include "app/overlay/PlacePicker.h"
 #include "app/App.h"
 #include "backends/fake/FakeServices.h"
 #include "engine/UiWidgets.h"

@@ -1,8 +1,8 @@
 // The script executor on the assembled app over fakes: each decoded command reaches what it
 // drives (the host's reports and clock through ScriptHost, the sensors, the screen), and values
 // only the scene can judge are refused with one line naming the script line.
-#include "app/ScriptExecutor.h"
-#include "app/NameList.h"
+#include "app/script/ScriptExecutor.h"
+#include "app/script/NameList.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakePreferenceStore.h"
 #include "backends/fake/FakeRandom.h"

@@ -1,7 +1,7 @@
 // Script parsing: every command decodes into its typed arguments (each word of each choice to its
 // own value), lines sort by time, and a bad line gives one error line that names the line, what was
 // found and what was expected.
-#include "app/Script.h"
+#include "app/script/Script.h"
 
 #include <gtest/gtest.h>
 

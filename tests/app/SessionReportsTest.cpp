@@ -1,8 +1,8 @@
 // The session's states as a desktop wallpaper host reports them: lock, switching away, screen
 // saver and sleep hide the wallpaper once and show it again once, dark mode and battery pass on
 // their changes, and the pause reason follows a fixed priority.
-#include "app/SessionReports.h"
-#include "app/HostVisibility.h"
+#include "app/hosts/SessionReports.h"
+#include "app/hosts/HostVisibility.h"
 #include "backends/fake/FakeWallpaperHost.h"
 
 #include <gtest/gtest.h>

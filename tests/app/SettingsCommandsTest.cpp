@@ -1,7 +1,7 @@
 // The settings commands on a settings session over fakes: what the session is made of (the star
 // sets counted, never built) and what the commands leave in the store. The command line around
 // them, over a real SQLite file, is CommandLineTest.
-#include "app/SettingsCommands.h"
+#include "app/cli/SettingsCommands.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakePreferenceStore.h"
 #include "backends/fake/FakeRandom.h"

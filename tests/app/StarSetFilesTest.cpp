@@ -1,9 +1,9 @@
 // Star-set and camera-path files: the shipped assets load, a file's keys reach the description,
 // every kind of bad file is skipped with its one exact line while the others load, and the
 // collection is ordered built-ins first, each folder by file name.
-#include "app/StarSetFiles.h"
+#include "app/starsets/StarSetFiles.h"
 
-#include "app/AssetsDir.h"
+#include "app/starsets/AssetsDir.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakeServices.h"
 #include "engine/Scene.h"

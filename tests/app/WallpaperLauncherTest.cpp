@@ -3,9 +3,9 @@
 // arguments and detached when none runs; nothing started while one runs, whether another
 // process's status file says so or this launcher's own start has not ended; a log-only run and
 // a program that cannot start each say so in their one line.
-#include "app/WallpaperLauncher.h"
-#include "app/WallpaperLock.h"
-#include "app/WallpaperStatus.h"
+#include "app/hosts/WallpaperLauncher.h"
+#include "app/hosts/WallpaperLock.h"
+#include "app/hosts/WallpaperStatus.h"
 #include "backends/fake/FakeLog.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"

@@ -1,7 +1,7 @@
 // One desktop wallpaper per user: the lock taken here is refused to another process, which learns
 // this one's pid; of many processes trying at the same moment exactly one takes it; it is free
 // again once its holder lets go; and without a private runtime folder no lock is claimed.
-#include "app/WallpaperLock.h"
+#include "app/hosts/WallpaperLock.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

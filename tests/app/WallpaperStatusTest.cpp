@@ -2,7 +2,7 @@
 // kind of damage named in one line with the file left as it was, removal only by its writer,
 // and which processes count as a running wallpaper (a live stardrift does; an ended one, one not
 // yet reaped and another program that got the pid do not).
-#include "app/WallpaperStatus.h"
+#include "app/hosts/WallpaperStatus.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 

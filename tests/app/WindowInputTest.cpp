@@ -3,7 +3,7 @@
 // reach the overlay's widgets through the router and the touch facility on nothing (y counted
 // from the bottom there, as the engine's touches are), and the mouse's velocity is the
 // gyroscope's rate, back to rest when the mouse rests or leaves.
-#include "app/WindowInput.h"
+#include "app/hosts/WindowInput.h"
 
 #include "backends/fake/FakeDeviceUtility.h"
 #include "backends/fake/FakeLog.h"

@@ -3,7 +3,7 @@
 // frame rather than inside the button's handler, and the way back reports preview false, then
 // activity true, so the button shows again. `stardrift preview` opens as the preview and has no
 // way back.
-#include "app/WindowReports.h"
+#include "app/hosts/WindowReports.h"
 
 #include "app/App.h"
 #include "backends/fake/FakeDeviceUtility.h"

@@ -1,7 +1,7 @@
 // The default place from the time zone: ISO 6709 coordinates as tzdata writes them, the zone's line
 // found in a table (zone1970.tab before zone.tab), the zone's name from $TZ, a missing file and a
 // damaged line.
-#include "app/ZonePlace.h"
+#include "app/overlay/ZonePlace.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>

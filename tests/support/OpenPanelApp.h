@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/App.h"
-#include "app/Content.h"
-#include "app/ScriptExecutor.h"
+#include "app/script/ScriptExecutor.h"
+#include "app/starsets/Content.h"
 #include "backends/fake/FakeDeviceUtility.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakeServices.h"

@@ -2,7 +2,7 @@
 // headless EGL context on both GL flavours: once the panel stands still its kept picture is laid
 // in under the stars by the scene renderer, and the frame is the one that drawing the panel
 // afresh over the scene gives. Statistics only.
-#include "app/GlFramePass.h"
+#include "app/hosts/GlFramePass.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/headless/EglContext.h"
 #include "backends/headless/OffscreenTarget.h"

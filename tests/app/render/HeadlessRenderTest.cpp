@@ -1,7 +1,7 @@
 // The whole road to a picture: stored colours and star sets through the assembled scene, the
 // renderer and a PNG shot, judged by statistics of the written frame (never exact pixels).
-#include "app/GlFrameRenderer.h"
-#include "app/HeadlessHost.h"
+#include "app/hosts/GlFrameRenderer.h"
+#include "app/hosts/HeadlessHost.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/headless/Png.h"
 

@@ -4,8 +4,8 @@
 // alone (SkyTime, SkyPrecession, SkyHorizon) and the camera's perspective, not from the sky
 // layer's own frame or turn. A sky drawn mirrored, turned the wrong way, late by hours or moved
 // with the camera puts Sirius somewhere else or off the frame.
-#include "app/AssetsDir.h"
-#include "app/StarSetFiles.h"
+#include "app/starsets/AssetsDir.h"
+#include "app/starsets/StarSetFiles.h"
 #include "backends/fake/FakeServices.h"
 #include "backends/gl/Renderer.h"
 #include "backends/headless/EglContext.h"

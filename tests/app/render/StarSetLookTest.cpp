@@ -2,8 +2,8 @@
 // same start) at a quarter of a phone's size, looks as it did: at 2, 5 and 9 s its visible stars
 // (bright blobs) and mean luminance stay within 5 % of the figures below. A renderer that draws
 // less, cuts a glow short or loses a field shows here; a few blobs either way from rounding do not.
-#include "app/GlFrameRenderer.h"
-#include "app/HeadlessHost.h"
+#include "app/hosts/GlFrameRenderer.h"
+#include "app/hosts/HeadlessHost.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/headless/FrameLook.h"
 #include "backends/headless/Png.h"

@@ -2,7 +2,7 @@
 // runtime folder. None running, a running one in both forms with every field, one whose process
 // has ended, and a damaged file: what goes to standard output, to standard error, and the exit
 // status.
-#include "app/WallpaperStatus.h"
+#include "app/hosts/WallpaperStatus.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 

@@ -1,10 +1,10 @@
 // The desktop wallpaper's frames in this process, on a bare Xvfb: once the first frames have been
 // drawn, stepping, drawing on the desktop's window and presenting allocate nothing; a capture
 // for the pause background reads back the scene at the surface's size without presenting it.
-#include "app/DesktopFrames.h"
+#include "app/hosts/DesktopFrames.h"
 #include "app/App.h"
-#include "app/Content.h"
-#include "app/FrameLoop.h"
+#include "app/hosts/FrameLoop.h"
+#include "app/starsets/Content.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/fake/FakeMonotonicClock.h"
 #include "backends/fake/FakePreferenceStore.h"

@@ -5,11 +5,11 @@
 // an hour twice and on a day, the alarms the rule gives after each jump and no burst. Each run prints one
 // line of figures (frames, alarms, seconds taken, the stats' memory).
 #include "app/App.h"
-#include "app/Content.h"
-#include "app/FrameLoop.h"
-#include "app/HeadlessStats.h"
-#include "app/HostVisibility.h"
-#include "app/SimulatedClocks.h"
+#include "app/hosts/FrameLoop.h"
+#include "app/hosts/HeadlessStats.h"
+#include "app/hosts/HostVisibility.h"
+#include "app/hosts/SimulatedClocks.h"
+#include "app/starsets/Content.h"
 #include "backends/fake/FakePreferenceStore.h"
 #include "backends/fake/FakeWallpaperHost.h"
 #include "backends/os/OsServices.h"

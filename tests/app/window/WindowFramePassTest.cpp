@@ -3,7 +3,7 @@
 // in that layout (the copy is then a memcpy), the covered one too. The settings panel laid in
 // under the stars must look there as drawn afresh over the scene, the right way up. Statistics
 // of frames read back from the window, never exact pixels.
-#include "app/GlFramePass.h"
+#include "app/hosts/GlFramePass.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/sdl/SdlWindow.h"
 #include "tests/support/ImageLikeness.h"

@@ -3,7 +3,7 @@
 // changes what a service says and checks the states delivered, the host's reports made of them,
 // and the exact lines for what is missing.
 #include "backends/dbus/SessionStates.h"
-#include "app/SessionReports.h"
+#include "app/hosts/SessionReports.h"
 #include "backends/fake/FakeLog.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestBuses.h"

@@ -1,0 +1,251 @@
+// The headless host: see HeadlessHost.h.
+#include "app/hosts/HeadlessHost.h"
+
+#include "app/App.h"
+#include "app/hosts/FrameLoop.h"
+#include "app/hosts/HeadlessShots.h"
+#include "app/hosts/HeadlessStats.h"
+#include "app/hosts/HostVisibility.h"
+#include "app/hosts/SimulatedClocks.h"
+#include "app/hosts/WallpaperLauncher.h"
+#include "app/script/NameList.h"
+#include "app/script/Script.h"
+#include "app/script/ScriptExecutor.h"
+#include "app/script/ScriptRunner.h"
+#include "app/starsets/Content.h"
+#include "backends/os/OsServices.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
+#include "platform/DeviceUtility.h"
+#include "platform/HostNotice.h"
+#include "platform/WallpaperHost.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+namespace stardrift {
+
+namespace {
+
+// The offscreen renderer as the frame loop's sink: the picture keeps --size whatever the script's
+// screen says, and an offscreen target has nothing to present.
+class RendererSink final : public FrameSink {
+public:
+    RendererSink(FrameRenderer& renderer, ScreenSize size) : renderer_(renderer), size_(size) {}
+    ScreenSize SurfaceSize() const override { return size_; }
+    void Draw(const RenderView& view) override { renderer_.Draw(view); }
+    void Present() override {}
+
+private:
+    FrameRenderer& renderer_;
+    ScreenSize size_;
+};
+
+// The preview it is asked for is a line; so is the desktop wallpaper the settings window would
+// start with it.
+class ScriptedHost final : public WallpaperHost {
+public:
+    ScriptedHost(Log& log, const std::string& prefs)
+        : log_(log), launcher_(WallpaperLauncher::Mode::LogOnly, ExecutablePath(), prefs, "headless", log) {}
+    using WallpaperHost::ReportActivity;
+    using WallpaperHost::ReportDarkMode;
+    using WallpaperHost::ReportPreview;
+    using WallpaperHost::ReportScreenStatus;
+    void OpenPreview() override {
+        HostLine(log_, "open the live-wallpaper preview");
+        launcher_.StartUnlessRunning();
+    }
+
+private:
+    Log& log_;
+    WallpaperLauncher launcher_;
+};
+
+// Records each call as a "utility: " line instead of acting; a share also shows the notice a
+// desktop shows after copying, so a shot after it has the toast.
+class LoggingUtility final : public DeviceUtility {
+public:
+    LoggingUtility(Log& log, MonotonicClock& clock) : log_(log), clock_(clock) {}
+    bool isActivity() override { return activity; }
+    void OpenUriIntent(std::string_view uri) override { Line("open " + std::string(uri)); }
+    void Share(std::string_view subject, std::string_view text) override {
+        Line("share " + std::string(subject) + ": " + std::string(text));
+        notice.ShowShared(subject, clock_.NowSeconds());
+    }
+    void startReview() override { Line("review"); }
+
+    bool activity = false;
+    HostNotice notice;
+
+private:
+    void Line(const std::string& text) { log_.Write("utility: " + text); }
+    Log& log_;
+    MonotonicClock& clock_;
+};
+
+// One run: the app and its outside world, which the script reaches through ScriptHost.
+class Run final : public ScriptHost {
+public:
+    Run(const HeadlessOptions& options, Log& log, PreferenceStore& prefs, AppContent content)
+        : clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()),
+          host_(log, options.prefs), utility_(log, frames_),
+          app_(WithSystemPlace(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_}, log),
+               ScreenSize{options.width, options.height}, std::move(content)),
+          executor_(app_, *this, log) {
+        app_.ShowNotices(utility_.notice, frames_);
+        utility_.activity = options.activity;
+        // What a wallpaper service reports when it starts.
+        host_.ReportActivity(options.activity);
+        if (!options.activity) {
+            host_.ReportPreview(false);
+        }
+    }
+
+    App& GetApp() { return app_; }
+    SimulatedClock& Clock() { return clock_; }
+    // The frames' time: the frame loop's clock, and the one notices are shown by.
+    SimulatedFrameClock& Frames() { return frames_; }
+    ScriptExecutor& Executor() { return executor_; }
+    WallpaperHost& Host() { return host_; }
+
+    void ReportScreenStatus(ScreenStatus status) override { host_.ReportScreenStatus(status); }
+    void ReportFlag(HostFlag flag, bool on) override {
+        switch (flag) {
+        case HostFlag::Activity:
+            utility_.activity = on;
+            host_.ReportActivity(on);
+            return;
+        case HostFlag::Preview:
+            host_.ReportPreview(on);
+            return;
+        case HostFlag::Dark:
+            host_.ReportDarkMode(on);
+            return;
+        }
+    }
+    void AdvanceClock(double seconds) override { clock_.Advance(seconds); }
+
+private:
+    SimulatedClock clock_;
+    SimulatedFrameClock frames_;
+    SystemRandom random_;
+    ScriptedHost host_;
+    LoggingUtility utility_;
+    App app_;
+    ScriptExecutor executor_;
+};
+
+std::filesystem::path PrefsPath(const HeadlessOptions& options) {
+    return options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs);
+}
+
+} // namespace
+
+int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
+                const FrameRendererFactory& renderers) {
+    if (options.listNames) {
+        SqlitePreferenceStore prefs(PrefsPath(options), log);
+        Run run(options, log, prefs, LoadAppContent(log));
+        ListNames(run.GetApp(), ScreenSize{options.width, options.height}, out);
+        return 0;
+    }
+    std::vector<TimedCommand> script;
+    if (!options.script.empty()) {
+        Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "headless");
+        if (!loaded) {
+            HostLine(log, loaded.Error());
+            return 2;
+        }
+        script = std::move(*loaded);
+    }
+    SqlitePreferenceStore prefs(PrefsPath(options), log);
+    Run run(options, log, prefs, LoadAppContent(log));
+    App& app = run.GetApp();
+    if (!run.Executor().Check(script)) {
+        return 2;
+    }
+    ScriptRunner runner(std::move(script), run.Executor());
+
+    std::unique_ptr<FrameRenderer> renderer;
+    if (options.render) {
+        auto made = renderers ? renderers(options.width, options.height)
+                              : Result<std::unique_ptr<FrameRenderer>>(Failure("no renderer"));
+        if (!made) {
+            HostLine(log, "headless: cannot render (" + made.Error() + "); --no-render runs the logic only");
+            return 1;
+        }
+        renderer = std::move(*made);
+    }
+    HeadlessShots shots(options.outDir, renderer.get(), log);
+
+    const double seconds = options.seconds.value_or(
+        options.frames ? 1e300 : (runner.Commands().empty() ? 3.0 : runner.LastAt()));
+    const std::int64_t frames = options.frames.value_or(INT64_MAX);
+
+    HeadlessStats stats;
+    if (options.stats) {
+        stats.Reserve(options.frames.value_or(INT64_MAX));
+    }
+    std::optional<RendererSink> sink;
+    if (renderer) {
+        sink.emplace(*renderer, ScreenSize{options.width, options.height});
+    }
+    SimulatedFrameClock& time = run.Frames();
+    HostVisibility visibility(run.Host());
+    FrameLoop loop(app, time, sink ? &*sink : nullptr, visibility, options.fps);
+    auto writeShot = [&](const std::string& name) {
+        if (renderer && loop.Drawn() == 0) {
+            HostLine(log,
+                     "shot " + name + " skipped: no frame has been drawn yet, the screen was never seen");
+            return true;
+        }
+        return shots.Write(name); // the frame last drawn, also while nothing can be seen
+    };
+
+    int status = 0;
+    std::int64_t turns = 0; // the frames of --frames and of the stats: the loop's turns
+    std::vector<std::string> due;
+    while (turns < frames && !run.Executor().Quitting()) {
+        due.clear();
+        if (!runner.RunDue(time.now, due)) {
+            return 2;
+        }
+        const FrameMark mark = FrameMark::Now();
+        const std::int64_t stepped = loop.Stepped();
+        const FrameWait wait = loop.Turn();
+        ++turns;
+        if (loop.Stepped() > stepped) {
+            run.Executor().EndFrame();
+            if (options.stats && stepped > 0) { // the first frame is start-up
+                stats.Record(mark);
+            }
+        }
+        for (const std::string& shot : due) {
+            if (!writeShot(shot)) {
+                status = 1;
+            }
+        }
+        // Simulated time replaces the wait: on to the deadline, or, while nothing can be seen, one
+        // frame period, so the wall clock and the script go on.
+        const double until =
+            wait.kind == FrameWait::Kind::Deadline ? wait.deadline : time.now + loop.Period();
+        MoveClocksTo(until, time, run.Clock());
+        if (time.now >= seconds - 1e-9 && runner.Finished()) {
+            break;
+        }
+    }
+    if (!options.finalShot.empty() && !writeShot(options.finalShot)) {
+        status = 1;
+    }
+    if (options.stats) {
+        out << stats.Line(turns, loop.Drawn(), ShownStars(app));
+    }
+    return status;
+}
+
+} // namespace stardrift
