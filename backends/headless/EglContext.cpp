@@ -3,6 +3,8 @@
 // context too, so each display is counted and terminated with its last user.
 #include "backends/headless/EglContext.h"
 
+#include "backends/gl/EglContextChoice.h"
+
 // Through libepoxy, like GL: its EGL and GL headers agree with each other, Khronos' and its do not.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
@@ -126,60 +128,36 @@ Result<std::unique_ptr<EglContext>> EglContext::Create(const EglContextOptions& 
     const bool noSurface = self->surfaceless_ &&
                            HasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
 
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool gles = (attempt == 0) == options.preferGles;
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
-                                           noSurface ? 0 : EGL_PBUFFER_BIT,
-                                           EGL_RENDERABLE_TYPE,
-                                           gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
-                                           EGL_RED_SIZE,
-                                           8,
-                                           EGL_GREEN_SIZE,
-                                           8,
-                                           EGL_BLUE_SIZE,
-                                           8,
-                                           EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint found = 0;
-        if (!eglChooseConfig(dpy, configAttributes, &config, 1, &found) || found < 1) {
-            continue;
-        }
-        if (!eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
-            continue;
-        }
-        const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-        const EGLint glAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                       3,
-                                       EGL_CONTEXT_MINOR_VERSION,
-                                       3,
-                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                       EGL_NONE};
-        EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, gles ? esAttributes : glAttributes);
-        if (ctx == EGL_NO_CONTEXT) {
-            continue;
-        }
-        EGLSurface surface = EGL_NO_SURFACE;
+    EglContextRequest request;
+    request.surfaceType = noSurface ? 0 : EGL_PBUFFER_BIT;
+    request.glesFirst = options.preferGles;
+    EGLSurface surface = EGL_NO_SURFACE;
+    // Without a surfaceless context a flavour needs a pbuffer too, and either way it must go current.
+    const auto madeCurrent = [&](const EglContextChoice& choice) {
+        surface = EGL_NO_SURFACE;
         if (!noSurface) {
             const EGLint pbufferAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-            surface = eglCreatePbufferSurface(dpy, config, pbufferAttributes);
+            surface = eglCreatePbufferSurface(dpy, choice.config, pbufferAttributes);
             if (surface == EGL_NO_SURFACE) {
-                eglDestroyContext(dpy, ctx);
-                continue;
+                return false;
             }
         }
-        if (!eglMakeCurrent(dpy, surface, surface, ctx)) {
+        if (!eglMakeCurrent(dpy, surface, surface, choice.context)) {
             if (surface != EGL_NO_SURFACE) {
                 eglDestroySurface(dpy, surface);
+                surface = EGL_NO_SURFACE;
             }
-            eglDestroyContext(dpy, ctx);
-            continue;
+            return false;
         }
+        return true;
+    };
+    if (const auto choice = ChooseEglContext(dpy, request, madeCurrent)) {
         PinDriverLibraries();
-        self->context_ = ctx;
+        self->context_ = choice->context;
         self->surface_ = surface;
-        self->gles_ = gles;
-        self->description_ = std::string(noSurface ? "surfaceless" : "pbuffer") + (gles ? "+gles3" : "+gl33");
+        self->gles_ = choice->gles;
+        self->description_ =
+            std::string(noSurface ? "surfaceless" : "pbuffer") + (choice->gles ? "+gles3" : "+gl33");
         const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         self->description_ += " (";

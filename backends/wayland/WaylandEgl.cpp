@@ -1,6 +1,7 @@
 // WaylandEgl: see WaylandEgl.h.
 #include "backends/wayland/WaylandEgl.h"
 
+#include "backends/gl/EglContextChoice.h"
 #include "backends/gl/KeepDriverLoaded.h"
 #include "backends/gl/SoftwareRenderer.h"
 
@@ -18,27 +19,6 @@ std::string EglError() {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%04x", static_cast<unsigned>(eglGetError()));
     return hex;
-}
-
-// The first configuration with exactly 8 bits a colour channel. EGL sorts deeper colour first, so
-// its own first pick is a 10-bit one where the compositor offers those, which Mesa's software
-// rasteriser draws many times slower than 8-bit (about 10 ms a frame more at 1080x2340).
-EGLConfig EightBitConfig(EGLDisplay display, const EGLint* attributes) {
-    EGLConfig configs[64];
-    EGLint found = 0;
-    if (!eglChooseConfig(display, attributes, configs, 64, &found)) {
-        return nullptr;
-    }
-    for (EGLint i = 0; i < found; ++i) {
-        EGLint red = 0, green = 0, blue = 0;
-        eglGetConfigAttrib(display, configs[i], EGL_RED_SIZE, &red);
-        eglGetConfigAttrib(display, configs[i], EGL_GREEN_SIZE, &green);
-        eglGetConfigAttrib(display, configs[i], EGL_BLUE_SIZE, &blue);
-        if (red == 8 && green == 8 && blue == 8) {
-            return configs[i];
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -60,38 +40,15 @@ Result<std::unique_ptr<WaylandEgl>> WaylandEgl::Create(wl_display* display) {
     self->currentless_ =
         extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context") != nullptr;
     self->bufferAge_ = extensions != nullptr && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
-    for (const bool gles : {false, true}) {
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
-                                           EGL_WINDOW_BIT,
-                                           EGL_RENDERABLE_TYPE,
-                                           gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
-                                           EGL_RED_SIZE,
-                                           8,
-                                           EGL_GREEN_SIZE,
-                                           8,
-                                           EGL_BLUE_SIZE,
-                                           8,
-                                           EGL_ALPHA_SIZE,
-                                           0,
-                                           EGL_NONE};
-        self->config_ = EightBitConfig(self->display_, configAttributes);
-        if (self->config_ == nullptr || !eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
-            continue;
-        }
-        const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-        const EGLint glAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                       3,
-                                       EGL_CONTEXT_MINOR_VERSION,
-                                       3,
-                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                       EGL_NONE};
-        self->context_ = eglCreateContext(self->display_, self->config_, EGL_NO_CONTEXT,
-                                          gles ? esAttributes : glAttributes);
-        if (self->context_ != EGL_NO_CONTEXT) {
-            KeepDriverLoaded();
-            return self;
-        }
+    EglContextRequest request;
+    request.surfaceType = EGL_WINDOW_BIT;
+    request.glesFirst = false;
+    request.exactlyEightBit = true;
+    if (const auto choice = ChooseEglContext(self->display_, request)) {
+        self->config_ = choice->config;
+        self->context_ = choice->context;
+        KeepDriverLoaded();
+        return self;
     }
     return Failure("EGL on Wayland has no OpenGL ES 3.0 or OpenGL 3.3 context with an 8-bit RGB window "
                    "configuration (EGL error " +

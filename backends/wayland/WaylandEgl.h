@@ -2,7 +2,7 @@
 // core first, OpenGL ES 3.0 second: the shared renderer takes either, but on Mesa's software
 // rasteriser only desktop GL lets it keep its background in the window's own row order and
 // format, so the copy to the window is a plain one: about 10 ms a frame less at 1080x2340),
-// with 8-bit colour (EightBitConfig in the .cpp), the window surfaces
+// with exactly 8-bit colour (EglContextChoice's exactlyEightBit), the window surfaces
 // made on wayland-egl windows, and the present with no swap interval: the pacing is the frame
 // callbacks', which WaylandSurface asks for, so a swap never blocks on the compositor.
 // Owns the EGL display's initialisation, the context and no window surface: those are
