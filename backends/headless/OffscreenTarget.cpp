@@ -1,8 +1,7 @@
 // OffscreenTarget: an RGBA8 renderbuffer behind a framebuffer object, and its read-back.
 #include "backends/headless/OffscreenTarget.h"
 
-#include <algorithm>
-#include <cstddef>
+#include "backends/gl/BackBufferRead.h"
 
 namespace stardrift {
 
@@ -38,24 +37,7 @@ void OffscreenTarget::Bind() const {
 }
 
 void OffscreenTarget::ReadPixels(Image& image) const {
-    image.width = width_;
-    image.height = height_;
-    image.rgba.resize(image.ExpectedBytes());
-    GLint previousRead = 0, previousAlignment = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.Get());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
-    // GL's row 0 is the bottom; swap rows in place so no second buffer is needed.
-    const std::size_t stride = static_cast<std::size_t>(width_) * 4;
-    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-        auto* a = image.rgba.data() + static_cast<std::size_t>(top) * stride;
-        auto* b = image.rgba.data() + static_cast<std::size_t>(bottom) * stride;
-        std::swap_ranges(a, a + stride, b);
-    }
+    ReadFramebuffer(framebuffer_.Get(), width_, height_, image);
 }
 
 void OffscreenTarget::Finish() const {
