@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -49,6 +50,14 @@ int WaitForExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+int StopAndWait(pid_t pid, int signal) {
+    if (pid <= 0) {
+        return -1;
+    }
+    kill(pid, signal);
+    return WaitForExit(pid);
+}
+
 int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env,
              const std::string& outPath, const std::string& errPath) {
     return WaitForExit(StartWithOutput(args, env, outPath, errPath));
@@ -59,6 +68,34 @@ std::string ReadAll(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+pid_t StartedProcesses::Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                              const std::filesystem::path& dir, const std::string& name) {
+    const pid_t pid =
+        StartWithOutput(args, env, (dir / (name + "-out.txt")).string(), (dir / (name + ".txt")).string());
+    if (pid > 0) {
+        pids_.push_back(pid);
+    }
+    return pid;
+}
+
+void StartedProcesses::Stop(pid_t pid) {
+    const auto kept = std::find(pids_.begin(), pids_.end(), pid);
+    if (kept == pids_.end()) {
+        return;
+    }
+    pids_.erase(kept);
+    StopAndWait(pid);
+}
+
+void StartedProcesses::StopAll() {
+    while (!pids_.empty()) {
+        const pid_t last = pids_.back();
+        pids_.pop_back();
+        kill(last, SIGCONT);
+        StopAndWait(last);
+    }
 }
 
 SleepingProcess::SleepingProcess(const std::filesystem::path& dir, const std::string& name) {

@@ -19,6 +19,7 @@ namespace {
 
 using testing::ReadAll;
 using testing::StartWithOutput;
+using testing::StopAndWait;
 using testing::WaitForExit;
 
 } // namespace
@@ -54,14 +55,8 @@ void DesktopTest::SetUp() {
 }
 
 void DesktopTest::TearDown() {
-    if (wallpaper > 0) {
-        kill(wallpaper, SIGKILL);
-        WaitForExit(wallpaper);
-    }
-    for (auto pid = started_.rbegin(); pid != started_.rend(); ++pid) {
-        kill(*pid, SIGTERM);
-        WaitForExit(*pid);
-    }
+    StopAndWait(wallpaper, SIGKILL);
+    started_.StopAll();
     if (x) {
         XCloseDisplay(x);
     }
@@ -71,21 +66,15 @@ void DesktopTest::TearDown() {
 }
 
 pid_t DesktopTest::Start(const std::vector<std::string>& args, const std::string& name) {
-    std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string()};
-    const pid_t pid =
-        StartWithOutput(args, env, (dir / (name + "-out.txt")).string(), (dir / (name + ".txt")).string());
+    const std::vector<std::string> env = {"DISPLAY=" + display.Name(), "HOME=" + dir.string()};
+    const pid_t pid = started_.Start(args, env, dir, name);
     EXPECT_GT(pid, 0) << "could not start " << args[0];
-    if (pid > 0) {
-        started_.push_back(pid);
-    }
     return pid;
 }
 
 void DesktopTest::StopWindowManager() {
     ASSERT_GT(windowManager_, 0);
-    kill(windowManager_, SIGTERM);
-    WaitForExit(windowManager_);
-    std::erase(started_, windowManager_);
+    started_.Stop(windowManager_);
     windowManager_ = -1;
 }
 
@@ -164,8 +153,7 @@ bool DesktopTest::WaitForStatus(const std::string& text) {
 }
 
 int DesktopTest::StopWallpaper(int signal) {
-    kill(wallpaper, signal);
-    const int status = WaitForExit(wallpaper);
+    const int status = StopAndWait(wallpaper, signal);
     wallpaper = -1;
     return status;
 }

@@ -83,7 +83,7 @@ protected:
 private:
     pid_t Start(const std::vector<std::string>& args, const std::string& name);
     bool WaitUntil(const std::function<bool()>& done) { return testing::WaitUntil(done); }
-    std::vector<pid_t> started_; // stopped in reverse at the end
+    testing::StartedProcesses started_; // stopped in reverse at the end
     pid_t windowManager_ = -1;
 };
 

@@ -19,6 +19,7 @@ namespace {
 
 using testing::ReadAll;
 using testing::StartWithOutput;
+using testing::StopAndWait;
 using testing::WaitForExit;
 
 constexpr uid_t kNobody = 65534;
@@ -109,15 +110,8 @@ void SwayTest::SetUp() {
 }
 
 void SwayTest::TearDown() {
-    if (wallpaper > 0) {
-        kill(wallpaper, SIGKILL);
-        WaitForExit(wallpaper);
-    }
-    for (auto pid = started_.rbegin(); pid != started_.rend(); ++pid) {
-        kill(*pid, SIGCONT); // one a test stopped would not end
-        kill(*pid, SIGTERM);
-        WaitForExit(*pid);
-    }
+    StopAndWait(wallpaper, SIGKILL);
+    started_.StopAll(); // sway included, continued first if a test stopped it
     if (!dir.empty()) {
         std::filesystem::remove_all(dir);
     }
@@ -125,12 +119,8 @@ void SwayTest::TearDown() {
 
 pid_t SwayTest::Start(const std::vector<std::string>& args, const std::string& name,
                       const std::vector<std::string>& env) {
-    const pid_t pid =
-        StartWithOutput(args, env, (dir / (name + "-out.txt")).string(), (dir / (name + ".txt")).string());
+    const pid_t pid = started_.Start(args, env, dir, name);
     EXPECT_GT(pid, 0) << "could not start " << args[0];
-    if (pid > 0) {
-        started_.push_back(pid);
-    }
     return pid;
 }
 
@@ -179,8 +169,7 @@ bool SwayTest::WaitForStatus(const std::string& text) {
 }
 
 int SwayTest::StopWallpaper(int signal) {
-    kill(wallpaper, signal);
-    const int status = WaitForExit(wallpaper);
+    const int status = StopAndWait(wallpaper, signal);
     wallpaper = -1;
     return status;
 }

@@ -43,7 +43,7 @@ protected:
     int StopWallpaper(int signal);
 
     // sway's own process, for a test that stops and continues it.
-    pid_t SwayPid() const { return started_.empty() ? -1 : started_.front(); }
+    pid_t SwayPid() const { return started_.First(); }
 
     // A foot window running sleep, on the focused output, once sway lists it; its pid.
     pid_t OpenWindow(const std::string& appId);
@@ -73,7 +73,7 @@ private:
     std::string swaymsg_;
     std::string grim_;
     std::string swaySocket_;
-    std::vector<pid_t> started_; // stopped in reverse at the end
+    testing::StartedProcesses started_; // stopped in reverse at the end
 };
 
 } // namespace stardrift

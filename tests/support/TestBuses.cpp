@@ -38,13 +38,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra) 
     return env;
 }
 
-void EndChild(pid_t pid) {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
 } // namespace
 
 std::string BusTestsSkipReason() {
@@ -97,7 +90,7 @@ PrivateBus::~PrivateBus() {
 }
 
 void PrivateBus::Stop() {
-    EndChild(pid_);
+    StopAndWait(pid_);
     pid_ = -1;
 }
 
@@ -129,7 +122,7 @@ MockService::MockService(const std::string& address, const char* busFlag, const 
 }
 
 MockService::~MockService() {
-    EndChild(pid_);
+    StopAndWait(pid_);
 }
 
 BusControl::BusControl(const std::string& address) {

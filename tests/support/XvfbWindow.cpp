@@ -95,8 +95,7 @@ bool VirtualDisplay::Launch(std::vector<std::string> args, const std::string& lo
 
 void VirtualDisplay::Stop() {
     if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        testing::StopAndWait(pid_);
         pid_ = -1;
         display_.clear();
     }
