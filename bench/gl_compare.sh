@@ -6,19 +6,13 @@
 # usage: bench/gl_compare.sh [BUILD_DIR]   (default: build-bench, as `make bench` uses)
 set -uo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/build-bench}"
-stardrift="$build/app/stardrift"
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
+bench_setup gl_compare "${1:-}"
 floor="$("$repo/bench/gl_floor_build.sh" "$build")" || { echo "gl_compare: no floor program"; exit 0; }
-[ -x "$stardrift" ] || { echo "gl_compare: $stardrift not built"; exit 0; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export LP_NUM_THREADS=1
+need_built "$stardrift"
+make_work
 frames=300
 stars=2000 # the first built-in star set
-
-source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
 
 printf '%-10s %5s | %9s %9s %6s | %9s %9s %6s\n' size scale "cpu ours" "cpu floor" ratio "rss ours" "rss floor" ratio
 for size in 1080x2340 1920x1080; do

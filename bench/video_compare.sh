@@ -12,22 +12,16 @@
 #   SETS="shell spiral" measures those sets only
 set -uo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/build-bench}"
-stardrift="$build/app/stardrift"
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
+bench_setup video_compare "${1:-}"
 look="$build/bench/frame_look"
-[ -x "$stardrift" ] && [ -x "$look" ] || { echo "video_compare: $stardrift or $look not built"; exit 0; }
+need_built "$stardrift" "$look"
 command -v ffmpeg >/dev/null || { echo "video_compare: ffmpeg is not installed (scripts/install-deps bench)"; exit 0; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export LP_NUM_THREADS=1
+make_work
 fps=30
 frames=300
 start=2026-12-23T22:00:00Z
 moments=(60 150 270) # frames at 2 s, 5 s and 9 s
-
-source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
 
 # CPU seconds (user + system) of a command, its output dropped.
 cpu_seconds() {

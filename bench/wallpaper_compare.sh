@@ -17,42 +17,17 @@
 # usage: bench/wallpaper_compare.sh [BUILD_DIR]   (default: build-bench, as `make bench` uses)
 set -uo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/build-bench}"
-stardrift="$build/app/stardrift"
-[ -x "$stardrift" ] || { echo "wallpaper_compare: $stardrift not built"; exit 0; }
-
-missing=()
-for tool in Xvfb openbox wmctrl xterm xdotool; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-    echo "wallpaper_compare: skipped, missing ${missing[*]} (scripts/install-deps installs them)"
-    exit 0
-fi
-
-work="$(mktemp -d)"
-started=() # the processes this script started, stopped by their ids at the end
-cleanup() {
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[$i]}" 2>/dev/null && wait "${started[$i]}" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export LP_NUM_THREADS=1 XDG_RUNTIME_DIR="$work"
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
+bench_setup wallpaper_compare "${1:-}"
+need_built "$stardrift"
+need_tools skipped Xvfb openbox wmctrl xterm xdotool
+make_work
+export XDG_RUNTIME_DIR="$work"
 size=1080x2340
 seconds=6
 
-source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
-
 # A virtual X server of the phone's size on a display it picks itself, with a window manager.
-mkfifo "$work/display"
-Xvfb -screen 0 "${size}x24" -nolisten tcp -displayfd 3 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb=$!
-started+=("$xvfb")
-read -r -t 10 number <"$work/display" || { echo "wallpaper_compare: Xvfb did not start"; exit 0; }
-export DISPLAY=":$number"
+start_xvfb "${size}x24"
 openbox --sm-disable >/dev/null 2>&1 &
 started+=($!)
 sleep 1

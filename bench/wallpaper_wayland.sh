@@ -16,40 +16,20 @@
 # usage: bench/wallpaper_wayland.sh [BUILD_DIR]   (default: build-bench, as `make bench` uses)
 set -uo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/build-bench}"
-stardrift="$build/app/stardrift"
-[ -x "$stardrift" ] || { echo "wallpaper_wayland: $stardrift not built"; exit 0; }
-
-missing=()
-for tool in sway swaymsg foot setpriv; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-    echo "wallpaper_wayland: skipped, missing ${missing[*]} (scripts/install-deps installs them)"
-    exit 0
-fi
-
-work="$(mktemp -d)"
-started=() # the processes this script started, stopped by their ids at the end
-cleanup() {
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[$i]}" 2>/dev/null && wait "${started[$i]}" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
+bench_setup wallpaper_wayland "${1:-}"
+need_built "$stardrift"
+need_tools skipped sway swaymsg foot setpriv
+make_work
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     chown 65534:65534 "$work"
     as_user=(setpriv --reuid 65534 --regid 65534 --clear-groups)
 fi
 chmod 0700 "$work"
-export LP_NUM_THREADS=1 XDG_RUNTIME_DIR="$work" HOME="$work"
+export XDG_RUNTIME_DIR="$work" HOME="$work"
 size=1080x2340
 seconds=6
-
-source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
 
 printf 'xwayland disable\noutput HEADLESS-1 mode %s position 0 0\n' "$size" >"$work/sway.conf"
 chmod 0644 "$work/sway.conf"

@@ -10,25 +10,12 @@
 # usage: bench/window_compare.sh [BUILD_DIR]   (default: build-bench, as `make bench` uses)
 set -uo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/build-bench}"
-stardrift="$build/app/stardrift"
-[ -x "$stardrift" ] || { echo "window_compare: $stardrift not built"; exit 0; }
-
-work="$(mktemp -d)"
-started=() # the processes this script started, stopped by their ids at the end
-cleanup() {
-    for pid in "${started[@]}"; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export LP_NUM_THREADS=1
+source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
+bench_setup window_compare "${1:-}"
+need_built "$stardrift"
+make_work
 size=1080x2340
 seconds=6
-
-source "$(dirname "${BASH_SOURCE[0]}")/measure.sh"
 
 # Interface mode either way: opening the panel switches the scene into it, the raises alone do
 # the same without the panel.
@@ -57,21 +44,10 @@ echo "overlay allocations per frame once shown: guarded by UiPainterTest.ARepeat
 echo "  (the walk and painting) and FrameLoopAllocation.AnAssembledAppAllocatesNothingAfterTheFirstFrames"
 echo "  (the whole frame path); overlay_bench counts them in every frame it draws"
 
-missing=()
-for tool in Xvfb openbox xdotool; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-    echo "window_compare: window figures skipped, missing ${missing[*]} (scripts/install-deps installs them)"
-    exit 0
-fi
+need_tools "window figures skipped" Xvfb openbox xdotool
 
 # A virtual X server on a display it picks itself, ready once it has written the number.
-mkfifo "$work/display"
-Xvfb -screen 0 1440x3120x24 -nolisten tcp -displayfd 3 3>"$work/display" 2>"$work/xvfb.txt" &
-started+=($!)
-read -r -t 10 number <"$work/display" || { echo "window_compare: Xvfb did not start"; exit 0; }
-export DISPLAY=":$number"
+start_xvfb 1440x3120x24
 
 echo "window host, panel closed ($size, Xvfb, $seconds s):"
 printf 'at %s quit\n' "$seconds" >"$work/closed.txt"
@@ -96,15 +72,11 @@ if [ -z "$id" ]; then
     echo "window_compare: the window did not appear; wake-ups not measured"
     exit 0
 fi
-switches() {
-    cat /proc/"$app"/task/*/status 2>/dev/null |
-        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
-}
-per_second() { # SECONDS: the wake-ups per second over that long from now
+per_second() { # SECONDS: the window's wake-ups per second over that long from now
     local s0 s1
-    s0=$(switches)
+    s0=$(switches "$app")
     sleep "$1"
-    s1=$(switches)
+    s1=$(switches "$app")
     awk -v a="$s0" -v b="$s1" -v t="$1" 'BEGIN { printf "%.1f", (b - a) / t }'
 }
 # Shown first, so a zero below is the minimised window's and not a count that never moves.
