@@ -94,4 +94,15 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+bool HasControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = SequenceAt(text, i);
+        if (length != 0 && IsControl(text.substr(i, length))) {
+            return true;
+        }
+        i += length == 0 ? 1 : length;
+    }
+    return false;
+}
+
 } // namespace stardrift

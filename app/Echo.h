@@ -24,4 +24,8 @@ std::string Echoed(std::string_view text);
 // echoes.
 std::string Printable(std::string_view text);
 
+// Whether text holds a control character as above (bytes that are not valid UTF-8 are not
+// counted): for names we refuse rather than show escaped.
+bool HasControlCharacter(std::string_view text);
+
 } // namespace stardrift

@@ -199,18 +199,10 @@ Decoded Slide(Words w) {
 // The longest file name the file systems we write to take.
 constexpr std::size_t kLongestFileName = 255;
 
-// The host names a shot in its lines as it is: no control character may be in it.
-bool HasControlCharacter(std::string_view word) {
-    return std::any_of(word.begin(), word.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 0x20 || b == 0x7F;
-    });
-}
-
 Decoded Shot(Words w) {
     const bool ok = w.size() == 1 && w[0].size() > 4 && w[0].size() <= kLongestFileName &&
                     w[0].ends_with(".png") && w[0].find('/') == std::string::npos &&
-                    !HasControlCharacter(w[0]);
+                    !HasControlCharacter(w[0]); // the host names a shot in its lines as it is
     return ok ? Decoded(ShotCommand{w[0]}) : std::nullopt;
 }
 

@@ -41,18 +41,6 @@ std::string CutQuotedToken(std::string what) {
     return what;
 }
 
-// A byte below 0x20, DEL or a C1 control (U+0080..U+009F): the parser has checked the UTF-8.
-bool HasControlCharacter(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const bool c1 = b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (b < 0x20 || b == 0x7F || c1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 [[noreturn]] void FailTopLevel(std::string_view found) {
     Fail("expected a JSON object at the top, found " + std::string(found));
 }
