@@ -219,21 +219,28 @@ void AppSettings::Save(const SettingDescriptor& setting, const SettingValue& val
     StoreEntry(setting, saved);
 }
 
-void AppSettings::SaveCurrent(const SettingDescriptor& setting) {
+std::optional<SettingValue> AppSettings::Current(const SettingDescriptor& setting) const {
+    const auto valueOf = [](const auto* variable) {
+        return variable ? std::optional<SettingValue>(variable->Value()) : std::nullopt;
+    };
     if (HoldsInteger(setting.kind)) {
-        if (const IntVariable* v = S->*setting.ints.variable) {
-            StoreEntry(setting, v->Value());
-        }
-    } else if (setting.kind == SettingKind::Boolean) {
-        if (const BoolVariable* v = S->*setting.bools.variable) {
-            StoreEntry(setting, v->Value());
-        }
-    } else if (const ColorVariable* v = S->*setting.colors.variable) {
-        if (setting.kind == SettingKind::GradientColour) {
-            Save(setting, v->Value());
-        } else {
-            StoreEntry(setting, v->Value());
-        }
+        return valueOf(S->*setting.ints.variable);
+    }
+    if (setting.kind == SettingKind::Boolean) {
+        return valueOf(S->*setting.bools.variable);
+    }
+    return valueOf(S->*setting.colors.variable);
+}
+
+void AppSettings::SaveCurrent(const SettingDescriptor& setting) {
+    const std::optional<SettingValue> current = Current(setting);
+    if (!current) {
+        return;
+    }
+    if (setting.kind == SettingKind::GradientColour) {
+        Save(setting, *current);
+    } else {
+        StoreEntry(setting, *current);
     }
 }
 

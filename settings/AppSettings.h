@@ -14,6 +14,7 @@
 #include "settings/SettingsTable.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace stardrift {
@@ -48,6 +49,11 @@ public:
     // Saves what the row's variable holds now; nothing without a variable. Only a gradient colour
     // writes its variable again (its alpha is forced); the others store the entry alone.
     void SaveCurrent(const SettingDescriptor& setting);
+    // What the row's variable holds now; nothing for a row without one (a record not assembled).
+    std::optional<SettingValue> Current(const SettingDescriptor& setting) const;
+    // Writes value, of the row's kind, to the row's variable through its notifying setter, so its
+    // listeners run as for any write; stores nothing. Nothing without a variable.
+    void WriteVariable(const SettingDescriptor& setting, const SettingValue& value);
 
     void SaveFPS(std::int32_t f);
     void SaveGraphicQuality(std::int32_t q);
@@ -100,7 +106,6 @@ private:
     ColorEntry ReadColorEntry(const std::string& key);
 
     SettingValue Default(const SettingDescriptor& setting) const;
-    void WriteVariable(const SettingDescriptor& setting, const SettingValue& value);
     void StoreEntry(const SettingDescriptor& setting, const SettingValue& value);
     void StoreInt(const std::string& key, std::int32_t value);
     void StoreBool(const std::string& key, bool value);

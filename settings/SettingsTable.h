@@ -1,13 +1,17 @@
 // SettingsTable: the one table of user settings. A row says, for one setting, its storage key, its
 // kind, where its shared variable, default and value table sit in the record, which asset backs
-// the variable, and how the store's load, save and reset treat it. The store (Init, ResetSettings,
-// every save), the assets' assembly, the settings command and the tests read these rows and
-// nothing else, so a new setting is its record fields, its asset and one row here.
+// the variable, how the store's load, save and reset treat it, the widget the settings panel shows
+// it with (its label and its options' labels) and the scene handler that applies a new value. The
+// store (Init, ResetSettings, every save), the assets' assembly, the overlay (its widgets, their
+// saves, their shown values), the live-settings applier, the settings command and the tests read
+// these rows and nothing else, so a new setting is its record fields, its asset, one row here and
+// its label texts.
 // Row order is the load order that listeners observe: never reorder rows. Header only, so the
 // record's readers (scene/, ui/) can assemble a record without the store.
 #pragma once
 
 #include "settings/AplicationSettings.h"
+#include "settings/SettingLabels.h"
 #include "settings/SettingsAssets.h"
 
 #include <cstddef>
@@ -75,6 +79,46 @@ enum class SettingReset { ToDefault, LeftAlone };
 // variable then keeps its value until the next start).
 enum class SettingWrite { VariableThenEntry, EntryOnly };
 
+// How the settings panel shows a row.
+enum class SettingWidgetKind {
+    None,         // not shown (a counter, a value nothing edits)
+    Dropdown,     // a list of the row's option labels; Index rows
+    Slider,       // whole steps over an Index row's table or a Hundredths row's range
+    Toggle,       // Boolean rows
+    ColourPicker, // three channel sliders and a swatch in the colours window; colour rows
+};
+
+// The options' labels of an Index row, in its table's order (SettingLabels.h).
+using OptionLabelsOf = std::vector<std::string> (*)(const AplicationSettings&);
+
+// A row's widget: its element names and where it sits, its label, its options' labels.
+struct SettingWidget {
+    SettingWidgetKind kind = SettingWidgetKind::None;
+    int line = 0;                     // the panel's line from the top; a picker's place among the pickers
+    const char* row = nullptr;        // the line's element, holding the label: "fpsRow"; none for a picker
+    const char* name = nullptr;       // the widget's element: "fpsDropdown"
+    const char* label = nullptr;      // "Frame rate"
+    const char* value = nullptr;      // the element beside a place slider that shows its value
+    OptionLabelsOf options = nullptr; // every Index row's, shown or not
+};
+
+// What applies a row's new value to the scene where its variable's own listeners do not: the
+// scene controller's or the parallax's operation of that name (app/SceneAppliers.cpp). None for
+// the rows the scene picks up by itself (the gradient colours' listeners act; the components read
+// gyroscope and shake when they need them; a desktop host reads BatteryFps each frame) or never
+// shows.
+enum class SceneHandler {
+    None,
+    SetFPS,
+    SetQuality,
+    SetSpeedGyro,
+    InitRandom,
+    OnRandomStarsType,
+    SetBackgroundColor,
+    SetStars,
+    SetSpeedCamera,
+};
+
 // The record's fields of an integer or boolean setting, and the asset its variable points at.
 template <typename T> struct SettingFields {
     SharedVariable<T>* AplicationSettings::*variable = nullptr; // assembled
@@ -106,7 +150,8 @@ struct SettingRange {
 };
 
 // One row. Only the fields of the row's kind are set: ints for Index, Count, Integer and
-// Hundredths, bools for Boolean, colors for the colour kinds, table for Index, range for Hundredths.
+// Hundredths, bools for Boolean, colors for the colour kinds, table for Index, range for Hundredths;
+// widget.options for every Index row.
 struct SettingDescriptor {
     std::string AplicationSettings::*key = nullptr;
     SettingKind kind = SettingKind::Integer;
@@ -118,6 +163,8 @@ struct SettingDescriptor {
     SettingLoad load = SettingLoad::InOrder;
     SettingReset reset = SettingReset::ToDefault;
     SettingWrite write = SettingWrite::VariableThenEntry;
+    SettingWidget widget{};
+    SceneHandler apply = SceneHandler::None;
 };
 
 namespace settings_table {
@@ -125,25 +172,41 @@ namespace settings_table {
 using R = AplicationSettings;
 using A = SettingsAssets;
 using K = SettingKind;
+using W = SettingWidgetKind;
+using H = SceneHandler;
+namespace labels = setting_labels;
 
 inline constexpr SettingDescriptor kRows[] = {
     {.key = &R::Fps,
      .kind = K::Index,
      .ints = {&R::fps, &R::fpsDef, &A::fps},
-     .table = {.name = "frame-rate table", .ints = &R::fpsDATA}},
+     .table = {.name = "frame-rate table", .ints = &R::fpsDATA},
+     .widget = {W::Dropdown, 2, "fpsRow", "fpsDropdown", "Frame rate", nullptr, &labels::FrameRates},
+     .apply = H::SetFPS},
     {.key = &R::GraphicQuality,
      .kind = K::Index,
      .ints = {&R::graphicQuality, &R::graphicQualityDef, &A::graphicQuality},
-     .table = {.name = "render-quality table", .ints = &R::graphicQualityDATA}},
-    {.key = &R::Gyroscope, .kind = K::Boolean, .bools = {&R::gyroscope, &R::gyroscopeDef, &A::gyroscope}},
+     .table = {.name = "render-quality table", .ints = &R::graphicQualityDATA},
+     .widget = {W::Dropdown, 4, "qualityRow", "qualityDropdown", "Quality", nullptr, &labels::Qualities},
+     .apply = H::SetQuality},
+    {.key = &R::Gyroscope,
+     .kind = K::Boolean,
+     .bools = {&R::gyroscope, &R::gyroscopeDef, &A::gyroscope},
+     .widget = {W::Toggle, 8, "gyroscopeRow", "gyroscopeToggle", "Follow the gyroscope"}},
     {.key = &R::GyroscopeSpeed,
      .kind = K::Index,
      .ints = {&R::gyroscopeSpeed, &R::gyroscopeSpeedDef, &A::gyroscopeSpeed},
-     .table = {.name = "parallax-strength table", .ints = &R::gyroscopeSpeedDATA}},
+     .table = {.name = "parallax-strength table", .ints = &R::gyroscopeSpeedDATA},
+     .widget = {W::Slider, 7, "gyroSpeedRow", "gyroSpeedSlider", "Tilt strength", nullptr,
+                &labels::TiltStrengths},
+     .apply = H::SetSpeedGyro},
     {.key = &R::RandomTimer,
      .kind = K::Index,
      .ints = {&R::randomTimer, &R::randomTimerDef, &A::randomTimer},
-     .table = {.name = "random-period table", .ints = &R::randomTimerDATA}},
+     .table = {.name = "random-period table", .ints = &R::randomTimerDATA},
+     .widget = {W::Dropdown, 6, "randomTimerRow", "randomTimerDropdown", "Change every", nullptr,
+                &labels::Periods},
+     .apply = H::InitRandom},
     // The counter's own listener writes it while counting; a save only records the count.
     {.key = &R::RateCount,
      .kind = K::Count,
@@ -151,53 +214,138 @@ inline constexpr SettingDescriptor kRows[] = {
      .write = SettingWrite::EntryOnly},
     {.key = &R::RandomStarsType,
      .kind = K::Boolean,
-     .bools = {&R::randomStarsType, &R::randomStarsTypeDef, &A::randomStarsType}},
-    {.key = &R::ShakePhone, .kind = K::Boolean, .bools = {&R::shakePhone, &R::shakePhoneDef, &A::shakePhone}},
+     .bools = {&R::randomStarsType, &R::randomStarsTypeDef, &A::randomStarsType},
+     .widget = {W::Toggle, 10, "randomRow", "randomToggle", "Change stars by themselves"},
+     .apply = H::OnRandomStarsType},
+    {.key = &R::ShakePhone,
+     .kind = K::Boolean,
+     .bools = {&R::shakePhone, &R::shakePhoneDef, &A::shakePhone},
+     .widget = {W::Toggle, 9, "shakeRow", "shakeToggle", "Shake to change stars"}},
     {.key = &R::BackgroundColor,
      .kind = K::Colour,
-     .colors = {&R::backgroundColor, &R::backgroundColorDef, &A::backgroundColor, &A::backgroundColorDef}},
+     .colors = {&R::backgroundColor, &R::backgroundColorDef, &A::backgroundColor, &A::backgroundColorDef},
+     .widget = {W::ColourPicker, 1, nullptr, "backgroundPicker", "Background"},
+     .apply = H::SetBackgroundColor},
     {.key = &R::UseInRandom,
      .kind = K::Integer,
      .ints = {&R::useInRandom, &R::useInRandomDef, &A::useInRandom}},
     {.key = &R::StarsType,
      .kind = K::Index,
      .ints = {&R::starsType, &R::starsTypeDef, &A::starsType},
-     .table = {.name = "star-set collection", .templates = &R::starsDATA, .templatesAsset = &A::starsDATA}},
+     .table = {.name = "star-set collection", .templates = &R::starsDATA, .templatesAsset = &A::starsDATA},
+     .widget = {W::Dropdown, 1, "starsRow", "starsDropdown", "Stars", nullptr, &labels::StarSets},
+     .apply = H::SetStars},
     {.key = &R::SpeedCamera,
      .kind = K::Index,
      .ints = {&R::speedCamera, &R::speedCameraDef, &A::speedCamera},
-     .table = {.name = "camera-speed table", .floats = &R::speedCameraDATA}},
+     .table = {.name = "camera-speed table", .floats = &R::speedCameraDATA},
+     .widget = {W::Dropdown, 5, "speedRow", "speedDropdown", "Drift speed", nullptr, &labels::DriftSpeeds},
+     .apply = H::SetSpeedCamera},
     // The gradient colours are the user's own mix: a reset keeps them, and a missing or broken
     // entry keeps what the variable holds.
     {.key = &R::Color1,
      .kind = K::GradientColour,
      .colors = {&R::color1, &R::color1Def, &A::color1, &A::color1Def},
      .load = SettingLoad::AfterTheOthers,
-     .reset = SettingReset::LeftAlone},
+     .reset = SettingReset::LeftAlone,
+     .widget = {W::ColourPicker, 2, nullptr, "color1Picker", "Top glow"}},
     {.key = &R::Color2,
      .kind = K::GradientColour,
      .colors = {&R::color2, &R::color2Def, &A::color2, &A::color2Def},
      .load = SettingLoad::AfterTheOthers,
-     .reset = SettingReset::LeftAlone},
+     .reset = SettingReset::LeftAlone,
+     .widget = {W::ColourPicker, 3, nullptr, "color2Picker", "Bottom glow"}},
     // The observer's place loads last, after the gradient colours: listeners of the other
     // settings see them arrive in the order they always have.
     {.key = &R::Latitude,
      .kind = K::Hundredths,
      .ints = {&R::latitude, &R::latitudeDef, &A::latitude},
      .range = {-9000, 9000},
-     .load = SettingLoad::Last},
+     .load = SettingLoad::Last,
+     .widget = {W::Slider, 13, "latitudeRow", "latitudeSlider", "Latitude", "latitudeValue"}},
     {.key = &R::Longitude,
      .kind = K::Hundredths,
      .ints = {&R::longitude, &R::longitudeDef, &A::longitude},
      .range = {-18000, 18000},
-     .load = SettingLoad::Last},
+     .load = SettingLoad::Last,
+     .widget = {W::Slider, 14, "longitudeRow", "longitudeSlider", "Longitude", "longitudeValue"}},
     // Newer than the place: it loads after it, so what came before arrives as it always has.
     {.key = &R::BatteryFps,
      .kind = K::Index,
      .ints = {&R::batteryFps, &R::batteryFpsDef, &A::batteryFps},
      .table = {.name = "frame-rate table", .ints = &R::fpsDATA},
-     .load = SettingLoad::Last},
+     .load = SettingLoad::Last,
+     .widget = {W::Dropdown, 3, "batteryFpsRow", "batteryFpsDropdown", "On battery", nullptr,
+                &labels::FrameRates}},
 };
+
+// A widget shows values of its row's kind, with every name it needs; every Index row has labels.
+consteval bool WidgetFitsKind(const SettingDescriptor& s) {
+    const SettingWidget& w = s.widget;
+    const bool labelled = (s.kind == K::Index) == (w.options != nullptr);
+    const bool named = w.kind == W::None
+                           ? !w.name && !w.row && !w.label && w.line == 0
+                           : w.name && w.label && w.line > 0 && !w.row == (w.kind == W::ColourPicker);
+    bool fits = false;
+    switch (w.kind) {
+    case W::None:
+        fits = true;
+        break;
+    case W::Dropdown:
+        fits = s.kind == K::Index;
+        break;
+    case W::Slider:
+        fits = s.kind == K::Index || s.kind == K::Hundredths;
+        break;
+    case W::Toggle:
+        fits = s.kind == K::Boolean;
+        break;
+    case W::ColourPicker:
+        fits = s.kind == K::Colour || s.kind == K::GradientColour;
+        break;
+    }
+    // Only a place slider shows its value beside it.
+    const bool value = !w.value || (w.kind == W::Slider && s.kind == K::Hundredths);
+    return labelled && named && fits && value;
+}
+
+// A handler takes the value its row holds.
+consteval bool HandlerFitsKind(const SettingDescriptor& s) {
+    switch (s.apply) {
+    case H::None:
+        return true;
+    case H::OnRandomStarsType:
+        return s.kind == K::Boolean;
+    case H::SetBackgroundColor:
+        return s.kind == K::Colour;
+    case H::SetFPS:
+    case H::SetQuality:
+    case H::SetSpeedGyro:
+    case H::InitRandom:
+    case H::SetStars:
+    case H::SetSpeedCamera:
+        break;
+    }
+    return HoldsInteger(s.kind);
+}
+
+consteval bool SameText(const char* a, const char* b) {
+    if (!a || !b) {
+        return false;
+    }
+    for (; *a && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+// Two shown rows share no element name and no place.
+consteval bool WidgetsAreApart(const SettingWidget& a, const SettingWidget& b) {
+    if (a.kind == W::None || b.kind == W::None) {
+        return true;
+    }
+    const bool samePlace = (a.kind == W::ColourPicker) == (b.kind == W::ColourPicker) && a.line == b.line;
+    return !samePlace && !SameText(a.name, b.name) && !SameText(a.row, b.row);
+}
 
 // A row is usable when the fields of its kind, and only those, are set.
 consteval bool RowIsWellFormed(const SettingDescriptor& s) {
@@ -219,7 +367,7 @@ consteval bool RowIsWellFormed(const SettingDescriptor& s) {
     // The gradient rule needs a colour that the variable already holds.
     const bool load = (s.load == SettingLoad::AfterTheOthers) == (s.kind == K::GradientColour);
     return s.key && (isInt ? ints : noInts) && (isBool ? bools : noBools) && (isColor ? colors : noColors) &&
-           table && templates && range && load;
+           table && templates && range && load && WidgetFitsKind(s) && HandlerFitsKind(s);
 }
 
 consteval bool TableIsWellFormed() {
@@ -228,7 +376,7 @@ consteval bool TableIsWellFormed() {
             return false;
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (kRows[i].key == kRows[j].key) {
+            if (kRows[i].key == kRows[j].key || !WidgetsAreApart(kRows[i].widget, kRows[j].widget)) {
                 return false;
             }
         }
@@ -237,7 +385,8 @@ consteval bool TableIsWellFormed() {
 }
 
 static_assert(TableIsWellFormed(),
-              "a settings row sets fields of another kind, misses some, or repeats a key");
+              "a settings row sets fields of another kind, misses some, repeats a key, or shares a "
+              "widget's name or place");
 
 } // namespace settings_table
 
@@ -279,6 +428,11 @@ inline std::size_t TableSize(const SettingDescriptor& s, const AplicationSetting
         return (record.*s.table.templates)->Count();
     }
     return 0;
+}
+
+// The labels of an Index row's options in record, in its table's order; none for the other kinds.
+inline std::vector<std::string> OptionLabels(const SettingDescriptor& s, const AplicationSettings& record) {
+    return s.widget.options ? s.widget.options(record) : std::vector<std::string>{};
 }
 
 // The row's default in record, as its kind holds it: a colour's is its default variable's value

@@ -15,31 +15,6 @@ namespace stardrift {
 
 namespace {
 
-// What the row's variable holds now; none for a row without one.
-std::optional<SettingValue> Current(const SettingDescriptor& s, const AplicationSettings& record) {
-    if (HoldsInteger(s.kind)) {
-        const IntVariable* v = record.*s.ints.variable;
-        return v ? std::optional<SettingValue>(v->Value()) : std::nullopt;
-    }
-    if (s.kind == SettingKind::Boolean) {
-        const BoolVariable* v = record.*s.bools.variable;
-        return v ? std::optional<SettingValue>(v->Value()) : std::nullopt;
-    }
-    const ColorVariable* v = record.*s.colors.variable;
-    return v ? std::optional<SettingValue>(v->Value()) : std::nullopt;
-}
-
-// Through the notifying setter, so the variable's listeners run as for any other write.
-void Write(const SettingDescriptor& s, const AplicationSettings& record, const SettingValue& value) {
-    if (HoldsInteger(s.kind)) {
-        (record.*s.ints.variable)->SetValue(std::get<std::int32_t>(value));
-    } else if (s.kind == SettingKind::Boolean) {
-        (record.*s.bools.variable)->SetValue(std::get<bool>(value));
-    } else {
-        (record.*s.colors.variable)->SetValue(std::get<Color>(value));
-    }
-}
-
 std::optional<std::string> RawOf(const std::vector<StoredEntry>& entries, const std::string& name) {
     const auto found =
         std::lower_bound(entries.begin(), entries.end(), name,
@@ -135,12 +110,12 @@ void LiveSettings::Apply() {
         }
         seen_[i] = std::move(raw);
         const SettingDescriptor& s = SettingsTable()[i];
-        const std::optional<SettingValue> current = Current(s, record);
+        const std::optional<SettingValue> current = app_.Store().Current(s);
         const SettingValue loaded = app_.Store().Load(s);
         if (!current || *current == loaded) {
             continue; // the scene shows it already (this process loaded or saved the same)
         }
-        Write(s, record, loaded);
+        app_.Store().WriteVariable(s, loaded);
         ApplyToScene(targets, s, loaded);
         applied += (applied.empty() ? "" : ", ") + record.*s.key;
     }

@@ -23,8 +23,10 @@
 #include "ui/ToggleAnim.h"
 #include "ui/UIColorRGB.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace stardrift {
@@ -33,7 +35,7 @@ namespace {
 
 using namespace sheet;
 
-// Fourteen rows between the title and the buttons.
+// The rows between the title and the buttons, one line each.
 constexpr float kRowHeight = 88.0f;
 constexpr float kWidth = 900.0f;
 constexpr float kLabelSize = 40.0f;
@@ -60,16 +62,72 @@ SceneObject& LabelledButton(SceneObject& parent, const char* name, UiVec2 size, 
     return o;
 }
 
-std::vector<std::string> Labels(const std::vector<std::int32_t>& table, const char* unit) {
-    std::vector<std::string> out;
-    for (std::int32_t v : table) {
-        out.push_back(std::to_string(v) + unit);
-    }
-    return out;
+// The panel's lines that show no setting of their own; the table's rows take the others.
+constexpr int kClockLine = 11;
+constexpr int kPlaceLine = 12;
+
+// Whether the row shows on a line of the panel (a colour picker shows in the colours window).
+constexpr bool OnPanel(const SettingWidget& w) {
+    return w.kind != SettingWidgetKind::None && w.kind != SettingWidgetKind::ColourPicker;
 }
 
-std::string PeriodLabel(std::int32_t seconds) {
-    return seconds < 3600 ? std::to_string(seconds / 60) + " min" : std::to_string(seconds / 3600) + " h";
+// The last line, so a new row needs no count here: its line in the table is enough.
+consteval int LastPanelLine() {
+    int last = std::max(kClockLine, kPlaceLine);
+    for (const SettingDescriptor& s : SettingsTable()) {
+        if (OnPanel(s.widget)) {
+            last = std::max(last, s.widget.line);
+        }
+    }
+    return last;
+}
+constexpr int kPanelLines = LastPanelLine();
+
+// Every line from 1 to kPanelLines holds exactly one thing.
+consteval bool PanelLinesAreFilled() {
+    for (int line = 1; line <= kPanelLines; ++line) {
+        int holders = (line == kClockLine ? 1 : 0) + (line == kPlaceLine ? 1 : 0);
+        for (const SettingDescriptor& s : SettingsTable()) {
+            const SettingWidget& w = s.widget;
+            holders += OnPanel(w) && w.line == line ? 1 : 0;
+        }
+        if (holders != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(PanelLinesAreFilled(), "a line of the settings panel is empty or shared");
+
+// The row shown on the panel's line, or null.
+const SettingDescriptor* SettingOnLine(int line) {
+    for (const SettingDescriptor& s : SettingsTable()) {
+        if (OnPanel(s.widget) && s.widget.line == line) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+// The colour pickers' rows, in their order in the colours window.
+std::vector<const SettingDescriptor*> PickerRows() {
+    std::vector<const SettingDescriptor*> rows;
+    for (const SettingDescriptor& s : SettingsTable()) {
+        if (s.widget.kind == SettingWidgetKind::ColourPicker) {
+            rows.push_back(&s);
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const SettingDescriptor* a, const SettingDescriptor* b) {
+        return a->widget.line < b->widget.line;
+    });
+    return rows;
+}
+
+// Every edit saves, then applies through the row's handler (SceneAppliers.h).
+void SaveAndApply(AppSettings& store, const SceneTargets& targets, const SettingDescriptor& s,
+                  const SettingValue& value) {
+    store.Save(s, value);
+    ApplyToScene(targets, s, value);
 }
 
 } // namespace
@@ -119,53 +177,16 @@ void Overlay::BuildPanel(SceneObject& panel) {
     Text(Element(panel, "settingsTitle", {760, 120}, {-70, 940}), "Settings", 64.0f, TextAnchor::MiddleLeft,
          kTitle);
     LabelledButton(panel, "closeSettingsButton", {120, 120}, {420, 940}, "\u00D7", 72.0f);
-    std::vector<std::string> starNames;
-    if (record_.starsDATA) {
-        for (std::size_t i = 0; i < record_.starsDATA->Count(); ++i) {
-            starNames.push_back(record_.starsDATA->At(i).name);
+    for (int line = 1; line <= kPanelLines; ++line) {
+        if (line == kClockLine) {
+            BuildClock(panel);
+        } else if (line == kPlaceLine) {
+            BuildPlace(panel);
+        } else {
+            BuildSetting(panel, *SettingOnLine(line));
         }
     }
-    Dropdown(Row(panel, "starsRow", 1, "Stars"), "starsDropdown", assets_.starsType, starNames);
-    Dropdown(Row(panel, "fpsRow", 2, "Frame rate"), "fpsDropdown", assets_.fps,
-             Labels(record_.fpsDATA, " fps"));
-    // The wallpaper's pace on battery power, from the same table.
-    Dropdown(Row(panel, "batteryFpsRow", 3, "On battery"), "batteryFpsDropdown", assets_.batteryFps,
-             Labels(record_.fpsDATA, " fps"));
-    Dropdown(Row(panel, "qualityRow", 4, "Quality"), "qualityDropdown", assets_.graphicQuality,
-             Labels(record_.graphicQualityDATA, " %"));
-    std::vector<std::string> speeds;
-    for (float s : record_.speedCameraDATA) {
-        speeds.push_back(std::to_string(static_cast<int>(s * 1000.0f + 0.5f)));
-    }
-    Dropdown(Row(panel, "speedRow", 5, "Drift speed"), "speedDropdown", assets_.speedCamera, speeds);
-    std::vector<std::string> periods;
-    for (std::int32_t s : record_.randomTimerDATA) {
-        periods.push_back(PeriodLabel(s));
-    }
-    Dropdown(Row(panel, "randomTimerRow", 6, "Change every"), "randomTimerDropdown", assets_.randomTimer,
-             periods);
-
-    SceneObject& slider =
-        Element(Row(panel, "gyroSpeedRow", 7, "Tilt strength"), "gyroSpeedSlider", {540, 60}, {150, 0});
-    slider.AddComponent<UiSlider>().SetRange(0.0f, static_cast<float>(record_.gyroscopeSpeedDATA.size() - 1),
-                                             true);
-    slider.AddComponent<InitSlider>().value = &assets_.gyroscopeSpeed;
-
-    Toggle(Row(panel, "gyroscopeRow", 8, "Follow the gyroscope"), "gyroscopeToggle", assets_.gyroscope);
-    Toggle(Row(panel, "shakeRow", 9, "Shake to change stars"), "shakeToggle", assets_.shakePhone);
-    Toggle(Row(panel, "randomRow", 10, "Change stars by themselves"), "randomToggle",
-           assets_.randomStarsType);
-
-    SceneObject& dial =
-        Element(Row(panel, "clockRow", 11, "Until the next change"), "clockDial", {90, 90}, {375, 0});
-    UiImage& dialImage = dial.AddComponent<UiImage>();
-    dialImage.SetColor(kAccent);
-    dialImage.fillMethod = UiFillMethod::Radial;
-    dial_ = &dial.AddComponent<ClockShape>();
-    dial_->tiktak = &dialImage;
-    dial_->percent = &clockPercent_;
-
-    BuildPlace(panel);
+    ConnectPlaceSliders(panel);
 
     struct Labelled {
         const char* name;
@@ -176,11 +197,43 @@ void Overlay::BuildPanel(SceneObject& panel) {
                                 {"moreAppsButton", "More apps"},         {"webButton", "Web site"},
                                 {"facebookButton", "Facebook"},          {"twitterButton", "Twitter"},
                                 {"resetButton", "Reset settings"},       {"openAboutButton", "About"}};
+    // The buttons' grid starts under the last line.
+    const float top = 896.0f - kRowHeight * static_cast<float>(kPanelLines) - 134.0f;
     for (int i = 0; i < 10; ++i) {
         LabelledButton(panel, buttons[i].name, {430, 96},
-                       {i % 2 == 0 ? -225.0f : 225.0f, -470.0f - 108.0f * static_cast<float>(i / 2)},
+                       {i % 2 == 0 ? -225.0f : 225.0f, top - 108.0f * static_cast<float>(i / 2)},
                        buttons[i].label);
     }
+}
+
+void Overlay::BuildSetting(SceneObject& panel, const SettingDescriptor& s) {
+    const SettingWidget& w = s.widget;
+    SceneObject& row = Row(panel, w.row, w.line, w.label);
+    switch (w.kind) {
+    case SettingWidgetKind::Dropdown:
+        Dropdown(row, w.name, assets_.*s.ints.asset, OptionLabels(s, record_));
+        return;
+    case SettingWidgetKind::Slider:
+        Slider(row, s);
+        return;
+    case SettingWidgetKind::Toggle:
+        Toggle(row, w.name, assets_.*s.bools.asset);
+        return;
+    case SettingWidgetKind::None:
+    case SettingWidgetKind::ColourPicker:
+        break;
+    }
+}
+
+void Overlay::BuildClock(SceneObject& panel) {
+    SceneObject& dial =
+        Element(Row(panel, "clockRow", kClockLine, "Until the next change"), "clockDial", {90, 90}, {375, 0});
+    UiImage& dialImage = dial.AddComponent<UiImage>();
+    dialImage.SetColor(kAccent);
+    dialImage.fillMethod = UiFillMethod::Radial;
+    dial_ = &dial.AddComponent<ClockShape>();
+    dial_->tiktak = &dialImage;
+    dial_->percent = &clockPercent_;
 }
 
 void Overlay::BuildPlace(SceneObject& panel) {
@@ -188,39 +241,33 @@ void Overlay::BuildPlace(SceneObject& panel) {
     picker.latitude = &assets_.latitude;
     picker.longitude = &assets_.longitude;
     picker.home = {record_.latitudeDef, record_.longitudeDef};
-    picker.places = &Element(Row(panel, "placeRow", 12, "Sky over"), "placeDropdown", {540, 80}, {150, 0})
-                         .AddComponent<UiDropdown>();
+    picker.places =
+        &Element(Row(panel, "placeRow", kPlaceLine, "Sky over"), "placeDropdown", {540, 80}, {150, 0})
+             .AddComponent<UiDropdown>();
     picker.places->options = PlaceOptions();
+}
 
-    // A slider step is a hundredth of a degree, as stored; the value beside the label says where.
-    struct Axis {
-        int index;
-        const char* row;
-        const char* slider;
-        const char* value;
-        const char* label;
-        float range;
-        UiSlider** into;
-        UiText** text;
+// A place slider's step is a hundredth of a degree, as stored; the value beside the label says
+// where. The picker shows both, so the sliders need no binder of their own.
+void Overlay::ConnectPlaceSliders(SceneObject& panel) {
+    PlacePicker& picker = *panel.GetComponent<PlacePicker>();
+    const auto parts = [&panel](const SettingWidget& w) {
+        return std::pair{panel.Find(w.name)->GetComponent<UiSlider>(),
+                         panel.Find(w.value)->GetComponent<UiText>()};
     };
-    for (const Axis& a : {Axis{13, "latitudeRow", "latitudeSlider", "latitudeValue", "Latitude", 9000.0f,
-                               &picker.latitudeSlider, &picker.latitudeValue},
-                          Axis{14, "longitudeRow", "longitudeSlider", "longitudeValue", "Longitude", 18000.0f,
-                               &picker.longitudeSlider, &picker.longitudeValue}}) {
-        SceneObject& row = Row(panel, a.row, a.index, a.label);
-        *a.into = &Element(row, a.slider, {540, 60}, {150, 0}).AddComponent<UiSlider>();
-        (*a.into)->SetRange(-a.range, a.range, true);
-        *a.text = &Text(Element(row, a.value, {150, 60}, {-190, 0}), "", 30.0f, TextAnchor::MiddleRight);
-    }
+    std::tie(picker.latitudeSlider, picker.latitudeValue) =
+        parts(SettingFor(&AplicationSettings::Latitude).widget);
+    std::tie(picker.longitudeSlider, picker.longitudeValue) =
+        parts(SettingFor(&AplicationSettings::Longitude).widget);
 }
 
 void Overlay::BuildWindows(SceneObject& windows) {
     SceneObject& colors = Element(windows, "colorsWindow", {1000, 1200}, {0, 0});
     colors.SetActive(false);
     colors.AddComponent<UiImage>().SetColor(kWindow);
-    BuildPicker(colors, "backgroundPicker", "Background", assets_.backgroundColor);
-    BuildPicker(colors, "color1Picker", "Top glow", assets_.color1);
-    BuildPicker(colors, "color2Picker", "Bottom glow", assets_.color2);
+    for (const SettingDescriptor* s : PickerRows()) {
+        BuildPicker(colors, s->widget.name, s->widget.label, assets_.*s->colors.asset);
+    }
     Text(Element(colors, "colorsTitle", {760, 120}, {-70, 520}), "Colours", 64.0f, TextAnchor::MiddleLeft,
          kTitle);
     LabelledButton(colors, "closeColorsButton", {120, 120}, {420, 520}, "\u00D7", 72.0f);
@@ -266,6 +313,19 @@ SceneObject& Overlay::Dropdown(SceneObject& parent, const char* name, IntVariabl
     return o;
 }
 
+SceneObject& Overlay::Slider(SceneObject& parent, const SettingDescriptor& s) {
+    SceneObject& o = Element(parent, s.widget.name, {540, 60}, {150, 0});
+    UiSlider& slider = o.AddComponent<UiSlider>();
+    if (s.kind == SettingKind::Hundredths) {
+        slider.SetRange(static_cast<float>(s.range.min), static_cast<float>(s.range.max), true);
+        Text(Element(parent, s.widget.value, {150, 60}, {-190, 0}), "", 30.0f, TextAnchor::MiddleRight);
+        return o;
+    }
+    slider.SetRange(0.0f, static_cast<float>(TableSize(s, record_) - 1), true);
+    o.AddComponent<InitSlider>().value = &(assets_.*s.ints.asset);
+    return o;
+}
+
 SceneObject& Overlay::Toggle(SceneObject& parent, const char* name, BoolVariable& value) {
     SceneObject& o = Element(parent, name, {160, 80}, {340, 0});
     o.AddComponent<UiToggle>();
@@ -280,73 +340,51 @@ void Overlay::OnClick(const char* button, std::function<void()> action) {
 }
 
 void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& parallax) {
-    auto dropdown = [this](const char* name) { return Find(name)->GetComponent<UiDropdown>(); };
-    auto toggle = [this](const char* name) { return Find(name)->GetComponent<UiToggle>(); };
-    auto bind = [this](Connection c) { bindings_.push_back(std::move(c)); };
-
-    // Each edit saves, then applies through the one table of handlers (SceneAppliers.h).
     const SceneTargets targets{controller, parallax};
-    using R = AplicationSettings;
-    bind(dropdown("starsDropdown")->OnValueChanged().Bind([&store, targets](int i) {
-        store.SaveStarsType(i);
-        ApplyToScene(targets, SettingFor(&R::StarsType), i);
-    }));
-    bind(dropdown("fpsDropdown")->OnValueChanged().Bind([&store, targets](int i) {
-        store.SaveFPS(i);
-        ApplyToScene(targets, SettingFor(&R::Fps), i);
-    }));
-    // Only a desktop host reads it, each frame: nothing in this scene to apply.
-    bind(dropdown("batteryFpsDropdown")->OnValueChanged().Bind([&store](int i) { store.SaveBatteryFps(i); }));
-    bind(dropdown("qualityDropdown")->OnValueChanged().Bind([&store, targets](int i) {
-        store.SaveGraphicQuality(i);
-        ApplyToScene(targets, SettingFor(&R::GraphicQuality), i);
-    }));
-    bind(dropdown("speedDropdown")->OnValueChanged().Bind([&store, targets](int i) {
-        store.SaveSpeedCamera(i);
-        ApplyToScene(targets, SettingFor(&R::SpeedCamera), i);
-    }));
-    bind(dropdown("randomTimerDropdown")->OnValueChanged().Bind([&store, targets](int i) {
-        store.SaveRandomTimer(i);
-        ApplyToScene(targets, SettingFor(&R::RandomTimer), i);
-    }));
-    bind(dropdown("placeDropdown")
-             ->OnValueChanged()
-             .Bind([&store, picker = Find("settingsPanel")->GetComponent<PlacePicker>()](int i) {
-                 if (const auto place = PlaceOfOption(i, picker->home)) {
-                     store.SaveLatitude(place->latitude);
-                     store.SaveLongitude(place->longitude);
-                 }
-                 picker->Show(); // "Custom" stays as the values are
-             }));
-    for (const auto& [name, save] : {std::pair{"latitudeSlider", &AppSettings::SaveLatitude},
-                                     std::pair{"longitudeSlider", &AppSettings::SaveLongitude}}) {
-        bind(Find(name)->GetComponent<UiSlider>()->OnValueChanged().Bind(
-            [&store, save = save](float v) { (store.*save)(static_cast<std::int32_t>(v)); }));
+    for (const SettingDescriptor& s : SettingsTable()) {
+        BindSetting(store, targets, s);
     }
-    bind(Find("gyroSpeedSlider")->GetComponent<UiSlider>()->OnValueChanged().Bind([&store, targets](float v) {
-        const auto s = static_cast<std::int32_t>(v);
-        store.SaveGyroscopeSpeed(s);
-        ApplyToScene(targets, SettingFor(&R::GyroscopeSpeed), s);
-    }));
-    auto animate = [this](const char* name) {
-        ToggleAnim* anim = Find(name)->GetComponent<ToggleAnim>();
-        return [anim](bool b) { anim->SetState(b); };
-    };
-    bind(toggle("gyroscopeToggle")->OnValueChanged().Bind([&store, a = animate("gyroscopeToggle")](bool b) {
-        store.SaveGyroscope(b);
-        a(b);
-    }));
-    bind(toggle("shakeToggle")->OnValueChanged().Bind([&store, a = animate("shakeToggle")](bool b) {
-        store.SaveShakePhone(b);
-        a(b);
-    }));
-    bind(
-        toggle("randomToggle")->OnValueChanged().Bind([&store, targets, a = animate("randomToggle")](bool b) {
-            store.SaveRandomStarsType(b);
-            ApplyToScene(targets, SettingFor(&R::RandomStarsType), b);
-            a(b);
-        }));
+    bindings_.push_back(
+        Find("placeDropdown")
+            ->GetComponent<UiDropdown>()
+            ->OnValueChanged()
+            .Bind([&store, picker = Find("settingsPanel")->GetComponent<PlacePicker>()](int i) {
+                if (const auto place = PlaceOfOption(i, picker->home)) {
+                    store.SaveLatitude(place->latitude);
+                    store.SaveLongitude(place->longitude);
+                }
+                picker->Show(); // "Custom" stays as the values are
+            }));
+    BindButtons(store);
+}
 
+void Overlay::BindSetting(AppSettings& store, const SceneTargets& targets, const SettingDescriptor& s) {
+    SceneObject* widget = s.widget.name ? Find(s.widget.name) : nullptr;
+    switch (s.widget.kind) {
+    case SettingWidgetKind::Dropdown:
+        bindings_.push_back(widget->GetComponent<UiDropdown>()->OnValueChanged().Bind(
+            [&store, targets, &s](int i) { SaveAndApply(store, targets, s, i); }));
+        return;
+    case SettingWidgetKind::Slider:
+        bindings_.push_back(
+            widget->GetComponent<UiSlider>()->OnValueChanged().Bind([&store, targets, &s](float v) {
+                SaveAndApply(store, targets, s, static_cast<std::int32_t>(v));
+            }));
+        return;
+    case SettingWidgetKind::Toggle:
+        bindings_.push_back(widget->GetComponent<UiToggle>()->OnValueChanged().Bind(
+            [&store, targets, &s, anim = widget->GetComponent<ToggleAnim>()](bool b) {
+                SaveAndApply(store, targets, s, b);
+                anim->SetState(b);
+            }));
+        return;
+    case SettingWidgetKind::None:
+    case SettingWidgetKind::ColourPicker: // the picker writes its variable; the controller saves it
+        break;
+    }
+}
+
+void Overlay::BindButtons(AppSettings& store) {
     CanManager& canvas = *canvas_;
     // The counter's own listener fires while loading, so the store is told from the button only.
     OnClick("rateButton", [&] {
@@ -393,24 +431,37 @@ void Overlay::OnTikTak(float f) {
 }
 
 void Overlay::ShowStoredValues() {
-    for (const char* name : {"starsDropdown", "fpsDropdown", "batteryFpsDropdown", "qualityDropdown",
-                             "speedDropdown", "randomTimerDropdown"}) {
-        SceneObject* o = Find(name);
-        InitDropDown* binder = o->GetComponent<InitDropDown>();
-        binder->UpdateValue(binder->value->Value());
-    }
-    Find("gyroSpeedSlider")
-        ->GetComponent<UiSlider>()
-        ->SetValueWithoutNotify(static_cast<float>(assets_.gyroscopeSpeed.Value()));
-    for (const char* name : {"gyroscopeToggle", "shakeToggle", "randomToggle"}) {
-        InitToggle* binder = Find(name)->GetComponent<InitToggle>();
-        Find(name)->GetComponent<UiToggle>()->SetIsOnWithoutNotify(binder->value->Value());
-        binder->SetStateAnim(binder->value->Value());
+    for (const SettingDescriptor& s : SettingsTable()) {
+        ShowStoredValue(s);
     }
     Find("settingsPanel")->GetComponent<PlacePicker>()->Show();
-    for (const char* name : {"backgroundPicker", "color1Picker", "color2Picker"}) {
-        UIColorRGB* picker = Find(name)->GetComponent<UIColorRGB>();
+}
+
+void Overlay::ShowStoredValue(const SettingDescriptor& s) {
+    SceneObject* widget = s.widget.name ? Find(s.widget.name) : nullptr;
+    switch (s.widget.kind) {
+    case SettingWidgetKind::Dropdown: {
+        InitDropDown* binder = widget->GetComponent<InitDropDown>();
+        binder->UpdateValue(binder->value->Value());
+        return;
+    }
+    case SettingWidgetKind::Slider:
+        widget->GetComponent<UiSlider>()->SetValueWithoutNotify(
+            static_cast<float>((assets_.*s.ints.asset).Value()));
+        return;
+    case SettingWidgetKind::Toggle: {
+        InitToggle* binder = widget->GetComponent<InitToggle>();
+        widget->GetComponent<UiToggle>()->SetIsOnWithoutNotify(binder->value->Value());
+        binder->SetStateAnim(binder->value->Value());
+        return;
+    }
+    case SettingWidgetKind::ColourPicker: {
+        UIColorRGB* picker = widget->GetComponent<UIColorRGB>();
         picker->SetSliderData(picker->colorToSet->Value());
+        return;
+    }
+    case SettingWidgetKind::None:
+        break;
     }
 }
 

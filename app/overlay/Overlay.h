@@ -12,6 +12,7 @@
 #include "engine/UiOverlay.h"
 #include "settings/AplicationSettings.h"
 #include "settings/SettingsAssets.h"
+#include "settings/SettingsTable.h"
 #include "ui/AppIdentity.h"
 
 #include <functional>
@@ -24,6 +25,7 @@ class AppManager;
 class AppSettings;
 class CameraGyroRot;
 class CanManager;
+struct SceneTargets;
 class ClockShape;
 
 class Overlay {
@@ -51,12 +53,21 @@ public:
 
 private:
     void BuildPanel(SceneObject& panel);
+    // The line of a row the panel shows; a colour picker's is built with the colours window.
+    void BuildSetting(SceneObject& panel, const SettingDescriptor& s);
+    void BuildClock(SceneObject& panel);
     void BuildPlace(SceneObject& panel);
+    void ConnectPlaceSliders(SceneObject& panel);
     void BuildWindows(SceneObject& windows);
     void BuildPicker(SceneObject& parent, const char* name, const char* label, ColorVariable& variable);
     SceneObject& Dropdown(SceneObject& parent, const char* name, IntVariable& value,
                           std::vector<std::string> options);
+    // An index row's slider over its table, or a place row's over its range with its value beside.
+    SceneObject& Slider(SceneObject& parent, const SettingDescriptor& s);
     SceneObject& Toggle(SceneObject& parent, const char* name, BoolVariable& value);
+    void BindSetting(AppSettings& store, const SceneTargets& targets, const SettingDescriptor& s);
+    void BindButtons(AppSettings& store);
+    void ShowStoredValue(const SettingDescriptor& s);
     void OnClick(const char* button, std::function<void()> action);
 
     Scene& scene_;

@@ -4,10 +4,12 @@
 #include "backends/fake/FakeServices.h"
 #include "engine/UiWidgets.h"
 #include "settings/ColorDocument.h"
+#include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <variant>
 
 namespace stardrift {
 namespace {
@@ -272,6 +274,72 @@ TEST(App, EveryRowButtonAndPickerOfTheOverlayIsLabelledAndTheViewCarriesTheOverl
     EXPECT_EQ(view.ui, &app.GetOverlay().Root());
     ASSERT_NE(view.labels, nullptr);
     EXPECT_EQ(view.labels->LabelCount(), 0u) << "no frame-time label on a home screen";
+}
+
+// Every row the panel shows is edited by its own widget: the edit stores that row's entry, and a
+// value stored by other means shows in that widget again. A row bound to the wrong widget, or
+// shown and never bound, fails here.
+TEST(App, EachShownSettingIsStoredByItsOwnWidgetAndShownThereAgain) {
+    Fakes f;
+    AppContent content;
+    for (const char* name : {"one", "two", "three"}) {
+        content.starSets.push_back(Template{name, {}, {}, {}});
+    }
+    App app(f.Services(), {1080, 2340}, std::move(content));
+    app.Step(1.0f / 60);
+    const auto edited = [&app](const SettingDescriptor& s) -> SettingValue {
+        const SettingValue current = *app.Store().Current(s);
+        if (s.kind == SettingKind::Boolean) {
+            return !std::get<bool>(current);
+        }
+        if (s.kind == SettingKind::Hundredths) {
+            return std::get<std::int32_t>(current) + 1234;
+        }
+        return std::get<std::int32_t>(current) == 1 ? 2 : 1;
+    };
+    int shown = 0;
+    for (const SettingDescriptor& s : SettingsTable()) {
+        const SettingWidget& w = s.widget;
+        if (w.kind == SettingWidgetKind::None || w.kind == SettingWidgetKind::ColourPicker) {
+            continue;
+        }
+        ++shown;
+        SCOPED_TRACE(w.name);
+        SceneObject* widget = app.GetOverlay().Find(w.name);
+        ASSERT_NE(widget, nullptr);
+        SceneObject* row = app.GetOverlay().Find(w.row);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetComponent<UiText>()->Text(), w.label);
+        const SettingValue value = edited(s);
+        const auto number = [&value] { return std::get<std::int32_t>(value); };
+        switch (w.kind) {
+        case SettingWidgetKind::Dropdown:
+            EXPECT_EQ(widget->GetComponent<UiDropdown>()->options, OptionLabels(s, app.Record()));
+            widget->GetComponent<UiDropdown>()->SetValue(number());
+            break;
+        case SettingWidgetKind::Slider:
+            widget->GetComponent<UiSlider>()->SetValue(static_cast<float>(number()));
+            break;
+        default:
+            widget->GetComponent<UiToggle>()->SetIsOn(std::get<bool>(value));
+            break;
+        }
+        EXPECT_EQ(app.Store().Load(s), value) << "the entry of its own row";
+        EXPECT_EQ(*app.Store().Current(s), value);
+
+        app.Store().Save(s, edited(s)); // as a reset or another process would, without the widget
+        app.GetOverlay().ShowStoredValues();
+        const SettingValue stored = *app.Store().Current(s);
+        if (w.kind == SettingWidgetKind::Dropdown) {
+            EXPECT_EQ(widget->GetComponent<UiDropdown>()->Value(), std::get<std::int32_t>(stored));
+        } else if (w.kind == SettingWidgetKind::Slider) {
+            EXPECT_EQ(widget->GetComponent<UiSlider>()->Value(),
+                      static_cast<float>(std::get<std::int32_t>(stored)));
+        } else {
+            EXPECT_EQ(widget->GetComponent<UiToggle>()->IsOn(), std::get<bool>(stored));
+        }
+    }
+    EXPECT_GT(shown, 0);
 }
 
 TEST(App, TheFrameTimeLabelShowsOnlyInsideTheSettingsActivity) {
