@@ -99,7 +99,8 @@ App::App(const AppServices& services, ScreenSize screen, AppContent content)
     touchFacility_ = touch_.AttachTo(scene_);
 
     BuildController();
-    overlay_ = std::make_unique<Overlay>(scene_, record_, assets_, channels_, clockPercent_);
+    overlay_ =
+        std::make_unique<Overlay>(scene_, record_, assets_, channels_, clockPercent_, services.identity);
     pointer_ = std::make_unique<PointerRouter>(overlay_->Root(), context_.screen, touch_);
     store_ = &scene_.CreateObject("appSettings").AddComponent<AppSettings>();
     store_->S = &record_;

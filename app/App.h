@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/AppChannels.h"
+#include "app/BuildIdentity.h"
 #include "app/overlay/Overlay.h"
 #include "app/overlay/ZonePlace.h"
 #include "engine/CameraRig.h"
@@ -46,14 +47,15 @@ class ZoomCamera;
 // context's services (tweens, touch) itself. Checked when the app is made: without a required
 // one the app refuses to start, with the line CheckAppServices gives.
 struct AppServices {
-    Log* log = nullptr;               // required
-    WallClock* clock = nullptr;       // required
-    Random* random = nullptr;         // required
-    PreferenceStore* prefs = nullptr; // required
-    Sensors* sensors = nullptr;       // optional: without, the app keeps its own, at rest
-    WallpaperHost* host = nullptr;    // optional: the settings canvas then subscribes to nothing
-    DeviceUtility* utility = nullptr; // optional: links, share and review are then skipped
-    ZonePlace place{};                // the default Latitude and Longitude (SystemZonePlace on a host)
+    Log* log = nullptr;                     // required
+    WallClock* clock = nullptr;             // required
+    Random* random = nullptr;               // required
+    PreferenceStore* prefs = nullptr;       // required
+    Sensors* sensors = nullptr;             // optional: without, the app keeps its own, at rest
+    WallpaperHost* host = nullptr;          // optional: the settings canvas then subscribes to nothing
+    DeviceUtility* utility = nullptr;       // optional: links, share and review are then skipped
+    ZonePlace place{};                      // the default Latitude and Longitude (SystemZonePlace on a host)
+    AppIdentity identity = BuildIdentity(); // who the app is: its name, maker, pages, version
 };
 
 // services with the system time zone's place as the default place; a damaged zone table is one

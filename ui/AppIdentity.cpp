@@ -1,4 +1,4 @@
-// The store links: see AppIdentity.h.
+// The store links and the share texts: see AppIdentity.h.
 #include "ui/AppIdentity.h"
 
 namespace stardrift {
@@ -36,6 +36,14 @@ std::string StoreDetailsLink(std::string_view packageId) {
 // "pub:" is the store's publisher filter, part of the link's syntax, so only the name is encoded.
 std::string StoreSearchLink(std::string_view publisher) {
     return "market://search?q=pub:" + PercentEncode(publisher);
+}
+
+std::string ShareSubject(const AppIdentity& identity) {
+    return identity.name + " App";
+}
+
+std::string ShareGreeting(const AppIdentity& identity) {
+    return "Hi, see this App from " + (identity.publisher.empty() ? identity.name : identity.publisher) + "!";
 }
 
 } // namespace stardrift

@@ -1,6 +1,8 @@
 // AppIdentity: who the app is to the store and the web: its package identifier, the maker's
-// publisher name and the maker's three pages. app/ fills it; the defaults stand until real
-// addresses are configured. Also the store links built from it.
+// publisher name, the maker's three pages, the app's name and version. app/ fills it from what the
+// build was given; the defaults are stardrift's own name and nothing else (no maker, no address),
+// and a button that needs an empty field is not shown. Also the store links and the share texts
+// built from it.
 // Invariant: a link's query value is always percent-encoded, so no identifier can add query
 // keys or a fragment to the link it is put in.
 #pragma once
@@ -11,12 +13,22 @@
 namespace stardrift {
 
 struct AppIdentity {
-    std::string packageId = "com.brisvel.stardrift";
-    std::string publisher = "BRISVEL";
-    std::string facebookUrl = "https://example.com/brisvel/facebook";
-    std::string twitterUrl = "https://example.com/brisvel/twitter";
-    std::string websiteUrl = "https://example.com/brisvel";
+    std::string packageId;   // the app store's id; empty: no store page
+    std::string publisher;   // the maker; empty: none named
+    std::string facebookUrl; // each page empty when there is none
+    std::string twitterUrl;
+    std::string websiteUrl; // the home page
+    std::string name = "stardrift";
+    std::string version;
+
+    // Both the store id and the maker: what "Rate the app" and "More apps" need.
+    bool HasStorePages() const { return !packageId.empty() && !publisher.empty(); }
 };
+
+// The share's subject: "NAME App".
+std::string ShareSubject(const AppIdentity& identity);
+// The share's greeting: "Hi, see this App from MAKER!", the app's name where no maker is set.
+std::string ShareGreeting(const AppIdentity& identity);
 
 // Every byte but ASCII letters, digits and "-._~" as %XX (upper-case hex). Empty stays empty.
 std::string PercentEncode(std::string_view value);

@@ -4,6 +4,7 @@
 #include "engine/Context.h"
 #include "engine/Scene.h"
 #include "platform/DeviceUtility.h"
+#include "ui/ShareLook.h"
 
 #include <cstdint>
 #include <string>
@@ -145,19 +146,23 @@ void CanManager::OnStartReview() {
 }
 
 void CanManager::OpenUri(std::string_view uri) {
-    if (Utility) {
+    if (Utility && !uri.empty()) {
         Utility->OpenUriIntent(uri);
     }
 }
 
 void CanManager::OnRateIt() {
-    OpenUri(StoreDetailsLink(identity.packageId));
+    if (!identity.packageId.empty()) {
+        OpenUri(StoreDetailsLink(identity.packageId));
+    }
 }
 void CanManager::OnAdvEvent(std::string_view packageId) {
     OpenUri(StoreDetailsLink(packageId));
 }
 void CanManager::OnGetMore() {
-    OpenUri(StoreSearchLink(identity.publisher));
+    if (!identity.publisher.empty()) {
+        OpenUri(StoreSearchLink(identity.publisher));
+    }
 }
 void CanManager::OnFacebookBotton() {
     OpenUri(identity.facebookUrl);
@@ -170,9 +175,11 @@ void CanManager::OnBrisvelBotton() {
 }
 
 void CanManager::OnShareBotton() {
-    if (Utility) {
-        Utility->Share("BRISVEL App", "Hi, see this App from BRISVEL!");
+    if (!Utility) {
+        return;
     }
+    const std::string look = S ? LookLine(*S) : std::string();
+    Utility->Share(ShareSubject(identity), ShareGreeting(identity) + (look.empty() ? "" : "\n" + look));
 }
 
 } // namespace stardrift

@@ -26,7 +26,7 @@ public:
     // The live controller: set when created, cleared when destroyed. May be null.
     static CanManager* ins;
 
-    const AplicationSettings* S = nullptr; // gives rateCount
+    const AplicationSettings* S = nullptr; // gives rateCount, and the look a share names
 
 private:
     DeviceUtility* Utility = nullptr; // taken from the context by Init; null: device calls skipped
@@ -68,12 +68,16 @@ public:
     // The in-app review when rateCount is a multiple of 3 (0 included), the store page
     // otherwise; then rateCount + 1 (wrapping) is written. Does nothing without rateCount.
     void OnStartReview();
+    // The links of identity: each opens nothing where its field is empty (the panel then shows no
+    // button for it).
     void OnRateIt();
     void OnAdvEvent(std::string_view packageId);
     void OnGetMore();
     void OnFacebookBotton();
     void OnTwitterBotton();
     void OnBrisvelBotton();
+    // Shares "NAME App" with "Hi, see this App from MAKER!" and, on the next line, the look on
+    // screen (ShareLook.h), so whoever gets it can set the same.
     void OnShareBotton();
 
     ScreenStatus LastState() const { return lastState; }

@@ -74,7 +74,9 @@ public:
     bool isActivity() override { return activity; }
     void OpenUriIntent(std::string_view uri) override { Line("open " + std::string(uri)); }
     void Share(std::string_view subject, std::string_view text) override {
-        Line("share " + std::string(subject) + ": " + std::string(text));
+        std::string oneLine(text); // the look's line follows on the same log line
+        std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+        Line("share " + std::string(subject) + ": " + oneLine);
         notice.ShowShared(subject, clock_.NowSeconds());
     }
     void startReview() override { Line("review"); }
@@ -94,7 +96,10 @@ public:
     Run(const HeadlessOptions& options, Log& log, PreferenceStore& prefs, AppContent content)
         : clock_(options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()), ZoneOffsetTicks()),
           host_(log, options.prefs), utility_(log, frames_),
-          app_(WithSystemPlace(AppServices{&log, &clock_, &random_, &prefs, nullptr, &host_, &utility_}, log),
+          app_(WithSystemPlace(
+                   AppServices{
+                       &log, &clock_, &random_, &prefs, nullptr, &host_, &utility_, {}, options.identity},
+                   log),
                ScreenSize{options.width, options.height}, std::move(content)),
           executor_(app_, *this, log) {
         app_.ShowNotices(utility_.notice, frames_);

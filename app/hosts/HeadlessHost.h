@@ -10,6 +10,7 @@
 // (`host screen LockedAndOff` or `LockedAndAOD`), so the script goes on.
 #pragma once
 
+#include "app/BuildIdentity.h"
 #include "app/hosts/FrameRenderer.h"
 #include "platform/Log.h"
 #include "platform/Result.h"
@@ -36,6 +37,7 @@ struct HeadlessOptions {
     bool stats = false;
     std::string finalShot;  // written after the last frame when not empty (the no-argument run)
     bool listNames = false; // print the names a script can use (NameList.h) and run nothing
+    AppIdentity identity = BuildIdentity(); // who the app is: which link buttons it shows
 };
 
 // Runs the host; renderers is asked for one renderer when rendering is on. A script is read and

@@ -33,6 +33,11 @@ namespace stardrift {
 
 namespace {
 
+// The in-app review's page: the store's, where the build has a store id; none otherwise.
+std::string ReviewLink(const AppIdentity& identity) {
+    return identity.packageId.empty() ? std::string() : StoreDetailsLink(identity.packageId);
+}
+
 // Seen unless minimised, and unless a script's screen report says otherwise.
 class WindowVisibility final : public Visibility {
 public:
@@ -55,7 +60,7 @@ public:
                          : std::optional<SimulatedClock>(
                                std::in_place, options.startUtcTicks.value_or(SystemWallClock().NowUtcTicks()),
                                ZoneOffsetTicks())),
-          utility_(log, frameClock, notice_, StoreDetailsLink(AppIdentity{}.packageId), !options.preview),
+          utility_(log, frameClock, notice_, ReviewLink(BuildIdentity()), !options.preview),
           host_(
               log, [this](bool on) { utility_.SetActivity(on); }, options.preview),
           app_(WithSystemPlace(AppServices{&log,

@@ -130,11 +130,28 @@ void SaveAndApply(AppSettings& store, const SceneTargets& targets, const Setting
     ApplyToScene(targets, s, value);
 }
 
+// The About window's text: the version, the licence, the sky catalogue's credit and licence, and
+// the home page where the build has one.
+std::string AboutText(const AppIdentity& id) {
+    std::string text = id.name + (id.version.empty() ? "" : " " + id.version) +
+                       "\nAn animated 3D live wallpaper.\n\n"
+                       "Free software under the MIT licence (LICENSE, installed with the README).\n\n"
+                       "The real sky's stars, Milky Way and constellation figures come from d3-celestial "
+                       "0.7.35, Copyright (c) 2015, Olaf Frohn, under the BSD 3-Clause licence (its text is "
+                       "installed beside the sky's data, sky/LICENSE). Its stars are those of the Extended "
+                       "Hipparcos Compilation (Anderson & Francis 2012).";
+    if (!id.websiteUrl.empty()) {
+        text += "\n\n" + id.websiteUrl;
+    }
+    return text;
+}
+
 } // namespace
 
 Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets& assets,
                  AppChannels& channels, FloatVariable& clockPercent, AppIdentity identity)
-    : scene_(scene), record_(record), assets_(assets), channels_(channels), clockPercent_(clockPercent) {
+    : scene_(scene), record_(record), assets_(assets), channels_(channels), clockPercent_(clockPercent),
+      identity_(std::move(identity)) {
     // Built as a template, so every component's fields are set before the tree goes live: the
     // controller subscribes to the host, closes the windows and places the open-settings button
     // the moment it is created.
@@ -158,7 +175,7 @@ Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets&
                       canvas_ = &root.AddComponent<CanManager>();
                       canvas_->S = &record_;
                       canvas_->zoomCamera = &channels_.zoomCamera;
-                      canvas_->identity = std::move(identity);
+                      canvas_->identity = identity_;
                       canvas_->settingsPanel = ObjectRef(panel);
                       canvas_->openSettingsButton = ObjectRef(open);
                       canvas_->windows = ObjectRef(windows);
@@ -188,21 +205,37 @@ void Overlay::BuildPanel(SceneObject& panel) {
     }
     ConnectPlaceSliders(panel);
 
+    BuildButtons(panel);
+}
+
+void Overlay::BuildButtons(SceneObject& panel) {
+    // A button that would lead nowhere on this build is not made, and the grid closes up.
     struct Labelled {
         const char* name;
         const char* label;
+        bool shown;
     };
-    const Labelled buttons[] = {{"setWallpaperButton", "Set wallpaper"}, {"openColorsButton", "Colours"},
-                                {"rateButton", "Rate the app"},          {"shareButton", "Share"},
-                                {"moreAppsButton", "More apps"},         {"webButton", "Web site"},
-                                {"facebookButton", "Facebook"},          {"twitterButton", "Twitter"},
-                                {"resetButton", "Reset settings"},       {"openAboutButton", "About"}};
-    // The buttons' grid starts under the last line.
+    const AppIdentity& id = identity_;
+    const Labelled buttons[] = {{"setWallpaperButton", "Set wallpaper", true},
+                                {"openColorsButton", "Colours", true},
+                                {"rateButton", "Rate the app", id.HasStorePages()},
+                                {"shareButton", "Share", true},
+                                {"moreAppsButton", "More apps", id.HasStorePages()},
+                                {"webButton", "Web site", !id.websiteUrl.empty()},
+                                {"facebookButton", "Facebook", !id.facebookUrl.empty()},
+                                {"twitterButton", "Twitter", !id.twitterUrl.empty()},
+                                {"resetButton", "Reset settings", true},
+                                {"openAboutButton", "About", true}};
+    // The grid starts under the last line.
     const float top = 896.0f - kRowHeight * static_cast<float>(kPanelLines) - 134.0f;
-    for (int i = 0; i < 10; ++i) {
-        LabelledButton(panel, buttons[i].name, {430, 96},
-                       {i % 2 == 0 ? -225.0f : 225.0f, top - 108.0f * static_cast<float>(i / 2)},
-                       buttons[i].label);
+    int placed = 0;
+    for (const Labelled& b : buttons) {
+        if (b.shown) {
+            LabelledButton(
+                panel, b.name, {430, 96},
+                {placed % 2 == 0 ? -225.0f : 225.0f, top - 108.0f * static_cast<float>(placed / 2)}, b.label);
+            ++placed;
+        }
     }
 }
 
@@ -275,9 +308,11 @@ void Overlay::BuildWindows(SceneObject& windows) {
     SceneObject& about = Element(windows, "aboutWindow", {1000, 1200}, {0, 0});
     about.SetActive(false);
     about.AddComponent<UiImage>().SetColor(kWindow);
+    Text(Element(about, "aboutTitle", {760, 120}, {-70, 520}), "About", 64.0f, TextAnchor::MiddleLeft,
+         kTitle);
     // A rectangle of its own, so the text has somewhere to be drawn and listed.
-    Text(Element(about, "aboutText", {900, 1000}, {0, -60}), "stardrift: an animated 3D live wallpaper",
-         kLabelSize, TextAnchor::UpperLeft);
+    Text(Element(about, "aboutText", {900, 1000}, {0, -60}), AboutText(identity_), 36.0f,
+         TextAnchor::UpperLeft);
     LabelledButton(about, "closeAboutButton", {120, 120}, {420, 520}, "\u00D7", 72.0f);
 }
 
@@ -336,7 +371,9 @@ SceneObject& Overlay::Toggle(SceneObject& parent, const char* name, BoolVariable
 }
 
 void Overlay::OnClick(const char* button, std::function<void()> action) {
-    bindings_.push_back(Find(button)->GetComponent<UiButton>()->OnClick().Bind(std::move(action)));
+    if (SceneObject* shown = Find(button)) {
+        bindings_.push_back(shown->GetComponent<UiButton>()->OnClick().Bind(std::move(action)));
+    }
 }
 
 void Overlay::Bind(AppSettings& store, AppManager& controller, CameraGyroRot& parallax) {

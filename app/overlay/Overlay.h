@@ -53,6 +53,7 @@ public:
 
 private:
     void BuildPanel(SceneObject& panel);
+    void BuildButtons(SceneObject& panel);
     // The line of a row the panel shows; a colour picker's is built with the colours window.
     void BuildSetting(SceneObject& panel, const SettingDescriptor& s);
     void BuildClock(SceneObject& panel);
@@ -68,6 +69,7 @@ private:
     void BindSetting(AppSettings& store, const SceneTargets& targets, const SettingDescriptor& s);
     void BindButtons(AppSettings& store);
     void ShowStoredValue(const SettingDescriptor& s);
+    // Binds action to the button's clicks; nothing for a button this build does not show.
     void OnClick(const char* button, std::function<void()> action);
 
     Scene& scene_;
@@ -75,6 +77,7 @@ private:
     SettingsAssets& assets_;
     AppChannels& channels_;
     FloatVariable& clockPercent_;
+    const AppIdentity identity_;
     OverlayLayer layer_;
     SceneObject* root_ = nullptr;
     CanManager* canvas_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace stardrift {
@@ -19,7 +20,9 @@ void DesktopUtility::OpenUriIntent(std::string_view uri) {
 }
 
 void DesktopUtility::Share(std::string_view subject, std::string_view text) {
-    Line("share " + std::string(subject) + ": " + std::string(text));
+    std::string oneLine(text); // the look's line follows on the same log line
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    Line("share " + std::string(subject) + ": " + oneLine);
     const std::string both = std::string(subject) + "\n" + std::string(text);
     if (SDL_SetClipboardText(both.c_str()) != 0) {
         Line("cannot copy to the clipboard: " + std::string(SDL_GetError()));
@@ -30,6 +33,10 @@ void DesktopUtility::Share(std::string_view subject, std::string_view text) {
 
 void DesktopUtility::startReview() {
     Line("review");
+    if (reviewLink_.empty()) {
+        Line("this build has no store page to review it on");
+        return;
+    }
     Open(reviewLink_);
 }
 

@@ -240,7 +240,9 @@ TEST(App, TheSettingsPanelSwitchesToInterfaceModeAndBack) {
 
 TEST(App, EveryRowButtonAndPickerOfTheOverlayIsLabelledAndTheViewCarriesTheOverlay) {
     Fakes f;
-    App app(f.Services(), {1080, 2340});
+    AppServices bare = f.Services();
+    bare.identity = AppIdentity{}; // whatever this build was given
+    App app(bare, {1080, 2340});
     app.Step(1.0f / 60);
     const auto labelOf = [](const SceneObject& o) {
         const UiText* t = o.GetComponent<UiText>();
@@ -267,7 +269,7 @@ TEST(App, EveryRowButtonAndPickerOfTheOverlayIsLabelledAndTheViewCarriesTheOverl
     };
     visit(app.GetOverlay().Root());
     EXPECT_EQ(rows, 14);
-    EXPECT_EQ(buttons, 14);
+    EXPECT_EQ(buttons, 9) << "no store, maker or pages: five link buttons fewer";
     EXPECT_EQ(pickers, 3);
 
     const RenderView& view = app.BuildRenderView(1080, 2340);

@@ -68,6 +68,17 @@ private:
     float x_ = 0.0f;
 };
 
+// A build given a store id, a maker and the three pages: every link button is shown.
+AppIdentity StoreBuild() {
+    AppIdentity id;
+    id.packageId = "org.example.stardrift";
+    id.publisher = "Example Maker";
+    id.websiteUrl = "https://example.org/stardrift";
+    id.facebookUrl = "https://example.org/facebook";
+    id.twitterUrl = "https://example.org/twitter";
+    return id;
+}
+
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,8 +122,9 @@ protected:
         return prefs.GetString(name);
     }
     // Each element's rectangle on the screen, as --list-names prints it inside the activity.
-    std::map<std::string, ScreenRect> Layout() {
+    std::map<std::string, ScreenRect> Layout(AppIdentity identity = BuildIdentity()) {
         HeadlessOptions o;
+        o.identity = std::move(identity);
         o.listNames = true;
         o.activity = true;
         o.prefs = (dir / "p.db").string();
@@ -246,18 +258,21 @@ TEST_F(HeadlessTest, ARandomThemeChangeHappensOnceWhenTheIntervalIsUp) {
 }
 
 TEST_F(HeadlessTest, TheRateButtonAlternatesAndStoresTheCount) {
+    HeadlessOptions store;
+    store.identity = StoreBuild();
     ASSERT_EQ(Run("at 0 host activity true\n"
                   "at 0.1 click openSettingsButton\n"
                   "at 0.2 click rateButton\n"
                   "at 0.3 click rateButton\n"
                   "at 0.4 click rateButton\n"
-                  "at 0.5 quit\n"),
+                  "at 0.5 quit\n",
+                  store),
               0);
     EXPECT_EQ(Count("START REVIEW : 0"), 1u);
     EXPECT_EQ(Count("RATE IT : 1"), 1u);
     EXPECT_EQ(Count("RATE IT : 2"), 1u);
     EXPECT_EQ(Count("utility: review"), 1u);
-    EXPECT_EQ(Count("utility: open market://details?id=com.brisvel.stardrift"), 2u);
+    EXPECT_EQ(Count("utility: open market://details?id=org.example.stardrift"), 2u);
     EXPECT_EQ(StoredInt("RateCountint"), 3);
 }
 
@@ -273,7 +288,7 @@ TEST_F(HeadlessTest, NamesTheAppDoesNotOfferStopTheRunBeforeTheFirstFrame) {
          "no channel named \"nothing\"; expected a channel that stardrift headless --list-names prints"},
         {"click fpsDropdown", "\"fpsDropdown\" is a drop-down; expected a button for click"},
         {"click settingsPanel", "\"settingsPanel\" is an image; expected a button for click"},
-        {"select rateButton 1", "\"rateButton\" is a button; expected a drop-down for select"},
+        {"select shareButton 1", "\"shareButton\" is a button; expected a drop-down for select"},
         {"toggle gyroSpeedSlider on", "\"gyroSpeedSlider\" is a slider; expected a toggle for toggle"},
         {"slide shakeToggle 1", "\"shakeToggle\" is a toggle; expected a slider for slide"},
         {"slide backgroundPicker 1", "\"backgroundPicker\" is a group; expected a slider for slide"},
@@ -472,8 +487,32 @@ TEST_F(HeadlessTest, ThePanelOpenRunsAtTheInterfaceRateAndClosedAtTheStoredWallp
     EXPECT_NEAR(Stat("frames"), 2 + 50 + 20, 2) << lastOut;
 }
 
+// A build given no store id, maker or pages has no button that would lead nowhere, and the
+// buttons it has close up; its share names the app itself.
+TEST_F(HeadlessTest, ABuildWithoutAStoreOrPagesShowsNoButtonForThem) {
+    const std::map<std::string, ScreenRect> bare = Layout(AppIdentity{});
+    for (const char* name :
+         {"rateButton", "moreAppsButton", "webButton", "facebookButton", "twitterButton"}) {
+        EXPECT_EQ(bare.count(name), 0u) << name;
+    }
+    ASSERT_TRUE(bare.count("shareButton") && bare.count("openAboutButton"));
+    EXPECT_EQ(bare.at("shareButton").y, bare.at("setWallpaperButton").y + 108)
+        << "the third button, second row";
+    HeadlessOptions o;
+    o.identity = AppIdentity{};
+    ASSERT_EQ(Run("at 0 host activity true\nat 0.1 click openSettingsButton\nat 0.2 click shareButton\n"
+                  "at 0.3 quit\n",
+                  o),
+              0);
+    EXPECT_EQ(Count("utility: share stardrift App: Hi, see this App from stardrift! Stars: Celestial sphere, "
+                    "background #0A0C1F, top glow #59298C, bottom glow #0D4D73"),
+              1u);
+}
+
 TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
     const testing::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.string()); // no wallpaper runs there
+    HeadlessOptions store;
+    store.identity = StoreBuild();
     const int status = Run("at 0 host activity true\n"
                            "at 0.1 click openSettingsButton\n"
                            "at 0.1 select starsDropdown 1\n"
@@ -499,12 +538,15 @@ TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
                            "at 0.5 click closeAboutButton\n"
                            "at 0.6 click resetButton\n"
                            "at 0.7 click closeSettingsButton\n"
-                           "at 0.8 quit\n");
+                           "at 0.8 quit\n",
+                           store);
     ASSERT_EQ(status, 0) << log.lines.back();
     for (const char* call :
-         {"utility: open market://search?q=pub:BRISVEL", "utility: open https://example.com/brisvel/facebook",
-          "utility: open https://example.com/brisvel/twitter", "utility: open https://example.com/brisvel",
-          "utility: share BRISVEL App: Hi, see this App from BRISVEL!",
+         {"utility: open market://search?q=pub:Example%20Maker", "utility: open https://example.org/facebook",
+          "utility: open https://example.org/twitter", "utility: open https://example.org/stardrift",
+          "utility: share stardrift App: Hi, see this App from Example Maker! Stars: Spiral galaxy, "
+          "background "
+          "#0A0C1F, top glow #59298C, bottom glow #0D4D73",
           "stardrift: open the live-wallpaper preview"}) {
         EXPECT_EQ(Count(call), 1u) << call;
     }

@@ -195,7 +195,7 @@ TEST_F(ScriptExecutorTest, AValueTheChannelCannotTakeIsRefusedWithItsLine) {
 }
 
 TEST_F(ScriptExecutorTest, CheckJudgesTheWholeScriptAndRunsNothing) {
-    auto script = ParseScript("at 0 click rateButton\n"
+    auto script = ParseScript("at 0 click shareButton\n"
                               "at 0 raise clockStop\n"
                               "at 1 select fpsDropdown 10\n"
                               "at 2 select fpsDropdown 11\n"
@@ -204,13 +204,13 @@ TEST_F(ScriptExecutorTest, CheckJudgesTheWholeScriptAndRunsNothing) {
     EXPECT_FALSE(executor.Check(*script));
     EXPECT_EQ(log.lines, std::vector<std::string>{"stardrift: script line 4: \"fpsDropdown\" has options "
                                                   "0..10, not 11"})
-        << "the first line that fails, and nothing ran before it (no review, no clock stop)";
+        << "the first line that fails, and nothing ran before it (no share, no clock stop)";
 
     script->pop_back();
     script->pop_back();
     log.Clear();
     EXPECT_TRUE(executor.Check(*script));
-    EXPECT_TRUE(log.lines.empty()) << "a hidden rateButton is fine until its command runs";
+    EXPECT_TRUE(log.lines.empty()) << "a hidden shareButton is fine until its command runs";
 }
 
 TEST_F(ScriptExecutorTest, EveryListedElementPassesTheCheckForItsKindAndNoOther) {

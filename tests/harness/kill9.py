@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # Kill -9 at seeded random moments, round after round, against the programs that write the
-# preference store: `settings set` and `settings reset`, the headless host tapping the rate
-# button every frame (each tap saves RateCount), and the settings window under Xvfb doing the same
-# from its script. After each round: every write that returned is in the store, a reset is whole
-# or absent, the store passes SQLite's integrity check, every colour entry parses, and no
-# temporary file is left once a program has opened the store again.
+# preference store: `settings set` and `settings reset`, the headless host tapping the shake
+# toggle every frame (each tap saves ShakePhone), and the settings window under Xvfb doing the same
+# from its script. After each round: every write that returned is in the store (for a host, once
+# its script ran to the end: the toggle holds what the number of taps leaves), a reset is whole
+# or absent, no other entry changed, the store passes SQLite's integrity check, every colour entry
+# parses, and no temporary file is left once a program has opened the store again.
 # It fails only on those exact facts; the figures (kills inside a write, writes verified) are
 # printed. usage: kill9.py STARDRIFT --loop settings|headless|window [--rounds N] [--seed S]
 import argparse
@@ -175,12 +176,6 @@ def settings_loop(stardrift, folder, rounds, rng, figures):
     print(figures.line(f", resets {resets} ({telling} changing entries)"))
 
 
-# A tap on the rate button logs "RATE IT : N" or "START REVIEW : N", N the count before the tap,
-# then saves N + 1. So a line with N says the previous tap's save (N) has returned: the store
-# must hold N or, when the kill came after this tap's own commit, N + 1.
-RATE_LINE = re.compile(r"^(?:RATE IT|START REVIEW) : (-?[0-9]+)\n", re.MULTILINE)
-
-
 # One tap a frame at the scene's default rate, which the window runs its script at (headless is
 # given it with --fps).
 TAPS_PER_SECOND = 60
@@ -188,43 +183,44 @@ TAPS_PER_SECOND = 60
 
 def tap_script(path, x, y, taps, fps):
     with open(path, "w") as script:
-        script.write("at 0 click openSettingsButton\n")
+        # After the first frame, which loads the settings the toggle then shows.
+        script.write("at 0.1 click openSettingsButton\n")
         for i in range(taps):
             script.write(f"at {1 + i / fps:.6f} tap {x} {y}\n")
 
 
-def rate_button(stardrift, env, prefs):
-    """The centre of the rate button at 540x1170, from --list-names."""
+def shake_toggle(stardrift, env, prefs):
+    """The centre of the shake toggle at 540x1170, from --list-names."""
     status, out, err = common.run([stardrift, "headless", "--list-names", "--activity", "--size", "540x1170",
                                    "--prefs", prefs], env)
     for line in out.splitlines():
         fields = line.split("\t")
-        if status == 0 and len(fields) >= 8 and fields[1] == "rateButton":
+        if status == 0 and len(fields) >= 8 and fields[1] == "shakeToggle":
             x, y, w, h = (float(f) for f in fields[4:8])
             return x + w / 2, y + h / 2
-    raise SystemExit(f"kill9: no rateButton in --list-names (exit {status}): {err.strip()}")
+    raise SystemExit(f"kill9: no shakeToggle in --list-names (exit {status}): {err.strip()}")
 
 
-def wait_for_line(path, process, patience):
-    """Waits until the log holds a rate line or the process ends; whether it holds one."""
-    deadline = time.monotonic() + patience
-    while time.monotonic() < deadline:
-        with open(path) as log:
-            if RATE_LINE.search(log.read()):
-                return True
-        if process.poll() is not None:
-            return False
-        time.sleep(0.005)
-    return False
+def shaking(entries):
+    """Whether shake to change is on: its entry, or the default (on) where there is none."""
+    return entries.get("ShakePhonebool", "1") == "1"
 
 
 def tapping_loop(stardrift, folder, rounds, rng, figures, host_args, env):
-    """The host (host_args, stardrift's own arguments before --prefs) taps the rate button every
-    frame from its script; each round it is killed while tapping, at start-up or not at all."""
+    """The host (host_args, stardrift's own arguments before --prefs) taps the shake toggle every
+    frame from its script, from 1 s on; each round it is killed while tapping, at start-up or not
+    at all."""
     store = Store(stardrift, folder)
-    x, y = rate_button(stardrift, store.env, os.path.join(folder, "names.db"))
+    x, y = shake_toggle(stardrift, store.env, os.path.join(folder, "names.db"))
     script = os.path.join(folder, "taps.txt")
     log_path = os.path.join(folder, "host.txt")
+    # How long the host runs for a number of taps, so the kills fall across its whole life: the
+    # headless host runs its simulated time as fast as it can, the window in real time.
+    sample_taps = 1500
+    tap_script(script, x, y, sample_taps, TAPS_PER_SECOND)
+    started = time.monotonic()
+    common.run([stardrift, *host_args, "--prefs", os.path.join(folder, "timing.db"), "--script", script], env)
+    per_tap = (time.monotonic() - started) / sample_taps
     before, _ = store.after_round(figures, 0)
     for round_number in range(1, rounds + 1):
         moment = rng.random()
@@ -232,14 +228,13 @@ def tapping_loop(stardrift, folder, rounds, rng, figures, host_args, env):
         # A round that runs to its end taps a little, so that it ends soon in the window too.
         taps = rng.randrange(5, 60) if to_the_end else rng.randrange(200, 3000)
         tap_script(script, x, y, taps, TAPS_PER_SECOND)
-        count = int(before.get("RateCountint", "0"))
         with open(log_path, "w") as log:
             process = subprocess.Popen([stardrift, *host_args, "--prefs", store.prefs,
                                         "--script", script], env=env, stdout=subprocess.DEVNULL, stderr=log)
         if moment < 0.1:  # at start-up, before the first tap or during it
             inside = kill_at(process, store, rng.uniform(0.0, 0.5))
-        elif not to_the_end and wait_for_line(log_path, process, 60):
-            inside = kill_at(process, store, rng.uniform(0.0, 0.3))
+        elif not to_the_end:  # while it taps
+            inside = kill_at(process, store, rng.uniform(0.1, 1.0) * per_tap * taps)
         else:  # to the end of its script
             try:
                 process.wait(timeout=120)
@@ -254,24 +249,17 @@ def tapping_loop(stardrift, folder, rounds, rng, figures, host_args, env):
             figures.inside += int(inside)
         with open(log_path) as log:
             text = log.read()
-        shown = [int(n) for n in RATE_LINE.findall(text)]
         after, _ = store.after_round(figures, round_number)
-        stored = int(after.get("RateCountint", "0"))
+        expected = shaking(before) != (taps % 2 == 1)
         if inside is None and process.returncode != 0:
             figures.fault(round_number, f"the host exited {process.returncode}: {text[-300:].strip()}")
-        elif shown != list(range(count, count + len(shown))):
-            figures.fault(round_number, f"the rate lines from {count} skip or repeat: {shown[:5]}...")
-        elif inside is None and stored != count + taps:
-            figures.fault(round_number, f"{taps} taps ended with RateCount {stored}, expected {count + taps}")
-        elif shown and stored not in (shown[-1], shown[-1] + 1):
-            figures.fault(round_number, f"the log showed RateCount {shown[-1]} saved, the store holds {stored}")
-        elif not shown and stored != count:
-            figures.fault(round_number, f"no tap was logged, but RateCount went from {count} to {stored}")
-        else:
-            figures.verified += len(shown) - 1 + int(inside is None) if shown else 0
-        others = changed_entries(before, after) - {"RateCountint"}
+        elif inside is None and shaking(after) != expected:
+            figures.fault(round_number, f"{taps} taps from {shaking(before)} left the toggle {shaking(after)}")
+        elif inside is None:
+            figures.verified += taps
+        others = changed_entries(before, after) - {"ShakePhonebool"}
         if others:
-            figures.fault(round_number, f"entries other than RateCount changed: {sorted(others)}")
+            figures.fault(round_number, f"entries other than ShakePhone changed: {sorted(others)}")
         before = after
     print(figures.line())
 

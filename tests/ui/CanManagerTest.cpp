@@ -146,7 +146,10 @@ TEST(CanManager, ReviewAlternatesWithTheStorePageByTheCounterModuloThree) {
     for (const Case& c : {Case{-3, true}, Case{-2, false}, Case{-1, false}, Case{0, true}, Case{1, false},
                           Case{2, false}, Case{3, true}}) {
         UiWorld w;
-        const auto cv = w.CreateCanvas();
+        AppIdentity store;
+        store.packageId = "org.example.stardrift";
+        store.publisher = "Example Maker";
+        const auto cv = w.CreateCanvas(store);
         w.utility.calls.clear();
         w.assets.rateCount.SetValue(c.count);
         int writes = 0;
@@ -159,7 +162,7 @@ TEST(CanManager, ReviewAlternatesWithTheStorePageByTheCounterModuloThree) {
             EXPECT_EQ(w.utility.calls, Lines{"startReview"});
         } else {
             EXPECT_EQ(w.log.lines, Lines{"RATE IT : " + n});
-            EXPECT_EQ(w.utility.calls, Lines{"OpenUriIntent market://details?id=com.brisvel.stardrift"});
+            EXPECT_EQ(w.utility.calls, Lines{"OpenUriIntent market://details?id=org.example.stardrift"});
         }
         EXPECT_EQ(w.assets.rateCount.Value(), c.count + 1);
         EXPECT_EQ(writes, 1);
@@ -177,18 +180,20 @@ TEST(CanManager, TheCounterWrapsAtTheLargestIntegerAndKeepsItsSignForTheRotation
     EXPECT_EQ(w.assets.rateCount.Value(), INT_MIN + 1);
 }
 
+// A build given nothing opens nothing: no invented store page, maker or address.
 TEST(CanManager, LinksComeFromTheIdentityTableWithTheirQueryValuesEncoded) {
     struct Case {
         AppIdentity identity;
         Lines uris;
     };
-    AppIdentity custom{"org.example.app_2", "Star & Co", "https://f.example/p", "https://t.example/p",
-                       "https://w.example/"};
+    AppIdentity custom;
+    custom.packageId = "org.example.app_2";
+    custom.publisher = "Star & Co";
+    custom.facebookUrl = "https://f.example/p";
+    custom.twitterUrl = "https://t.example/p";
+    custom.websiteUrl = "https://w.example/";
     for (const Case& c : {
-             Case{AppIdentity{},
-                  {"market://details?id=com.brisvel.stardrift", "market://search?q=pub:BRISVEL",
-                   "https://example.com/brisvel/facebook", "https://example.com/brisvel/twitter",
-                   "https://example.com/brisvel"}},
+             Case{AppIdentity{}, {}},
              Case{custom,
                   {"market://details?id=org.example.app_2", "market://search?q=pub:Star%20%26%20Co",
                    "https://f.example/p", "https://t.example/p", "https://w.example/"}},
@@ -228,8 +233,38 @@ TEST(CanManager, ShareAndPreviewCallTheDeviceAndTheHostOnce) {
     w.utility.calls.clear();
     c.manager->OnShareBotton();
     c.manager->SetWallpaper();
-    EXPECT_EQ(w.utility.calls, Lines{"Share BRISVEL App|Hi, see this App from BRISVEL!"});
+    EXPECT_EQ(w.utility.calls, Lines{"Share stardrift App|Hi, see this App from stardrift!\n"
+                                     "background #0A0C1F, top glow #59298C, bottom glow #0D4D73"});
     EXPECT_EQ(w.host.openPreviewCalls, 1);
+}
+
+// The share names the maker where the build has one, and the look on screen, so whoever gets it
+// can set the same star set and colours.
+TEST(CanManager, AShareNamesTheMakerTheStarSetAndTheThreeColours) {
+    UiWorld w;
+    w.assets.starsDATA.Add(Template{"Deep field", {}, {}, {}});
+    w.assets.starsDATA.Add(Template{"Spiral galaxy", {}, {}, {}});
+    w.assets.starsType.SetValue(1);
+    w.assets.backgroundColor.SetValue({0.0f, 0.5f, 1.0f, 1.0f});
+    w.assets.color1.SetValue({1.5f, -0.2f, 0.2f, 0.8f}); // out of range: clamped, never wrapped
+    w.assets.color2.SetValue({0.999f, 0.001f, 1.0f / 255.0f, 0.8f});
+    AppIdentity identity;
+    identity.name = "Sky Drift";
+    identity.publisher = "Star & Co";
+    const auto c = w.CreateCanvas(identity);
+    w.utility.calls.clear();
+    c.manager->OnShareBotton();
+    EXPECT_EQ(w.utility.calls,
+              Lines{"Share Sky Drift App|Hi, see this App from Star & Co!\n"
+                    "Stars: Spiral galaxy, background #0080FF, top glow #FF0033, bottom glow "
+                    "#FF0001"});
+
+    w.assets.starsType.SetValue(7); // beyond the collection: the set is left out, not guessed
+    w.utility.calls.clear();
+    c.manager->OnShareBotton();
+    ASSERT_EQ(w.utility.calls.size(), 1u);
+    EXPECT_TRUE(w.utility.calls[0].ends_with("!\nbackground #0080FF, top glow #FF0033, bottom glow #FF0001"))
+        << w.utility.calls[0];
 }
 
 TEST(CanManager, WithoutHostOrUtilityNothingIsCalledAndNothingBreaks) {

@@ -103,15 +103,9 @@ const Control kPickerControls[] = {
 const Control kButtonControls[] = {
     {"openColorsButton", Gesture::OpensWindow, "", "", "", true, "colorsWindow", "closeColorsButton"},
     {"openAboutButton", Gesture::OpensWindow, "", "", "", true, "aboutWindow", "closeAboutButton"},
-    {"rateButton", Gesture::Tap, "RateCountint", "1", "utility: review", false, "", ""},
-    {"shareButton", Gesture::Tap, "", "", "utility: share BRISVEL App: Hi, see this App from BRISVEL!", false,
-     "", ""},
-    {"moreAppsButton", Gesture::Tap, "", "", "utility: open market://search?q=pub:BRISVEL", false, "", ""},
-    {"webButton", Gesture::Tap, "", "", "utility: open https://example.com/brisvel", false, "", ""},
-    {"facebookButton", Gesture::Tap, "", "", "utility: open https://example.com/brisvel/facebook", false, "",
-     ""},
-    {"twitterButton", Gesture::Tap, "", "", "utility: open https://example.com/brisvel/twitter", false, "",
-     ""},
+    // The build's own identity: no store, maker or pages, so no button for them (HeadlessTest).
+    {"shareButton", Gesture::Tap, "", "",
+     "utility: share stardrift App: Hi, see this App from stardrift! Stars: ", false, "", ""},
 };
 
 // Played by the flow itself, or by the reset test (reset, set wallpaper).
@@ -268,7 +262,7 @@ protected:
             EXPECT_NE(found->second.find(c.value), std::string::npos) << c.entry << " = " << found->second;
         }
         if (*c.logLine) {
-            EXPECT_NE(windowLog.find(std::string(c.logLine) + "\n"), std::string::npos) << windowLog;
+            EXPECT_NE(windowLog.find(c.logLine), std::string::npos) << windowLog;
         }
     }
 
