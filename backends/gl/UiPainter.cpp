@@ -34,7 +34,8 @@ const ImU32 kBoxFill = Rgba(1.0f, 1.0f, 1.0f, 0.08f);
 const ImU32 kBoxPressed = Rgba(1.0f, 1.0f, 1.0f, 0.18f);
 const ImU32 kBoxEdge = Rgba(1.0f, 1.0f, 1.0f, 0.14f);
 const ImU32 kValueText = Rgba(0.90f, 0.92f, 1.0f, 1.0f);
-const ImU32 kListFill = Rgba(0.12f, 0.13f, 0.19f, 0.98f);
+// Opaque: an open list hides what lies under it (other drop-downs' arrows would show through).
+const ImU32 kListFill = Rgba(0.12f, 0.13f, 0.19f, 1.0f);
 const ImU32 kListChosen = Rgba(0.36f, 0.62f, 1.0f, 0.30f);
 // The host's chrome: a dark pill that reads over any wallpaper, light or dark.
 const ImVec4 kChromeFill(0.07f, 0.08f, 0.12f, 0.90f);
@@ -337,7 +338,7 @@ void UiPainter::DropdownList(const UiShape& s) {
         }
         const ScreenRect line{s.rect.x, y, s.rect.width, row};
         if (static_cast<std::int32_t>(i) == s.dropdown->Value()) {
-            list_.AddRectFilled(Min(line), Max(line), kListChosen);
+            ChosenRow(line, s.rect, radius);
         }
         UiShape text = s;
         text.rect = {line.x + row * 0.35f, line.y, line.width - row * 0.7f, row};
@@ -348,6 +349,30 @@ void UiPainter::DropdownList(const UiShape& s) {
         Text(text);
     }
     list_.PopClipRect();
+}
+
+// The chosen option's band, rounded where it meets the list's rounded corners so that it stays
+// inside the list's outline: the corners of the first and last rows, and of any row the list's
+// edge cuts while it scrolls.
+void UiPainter::ChosenRow(const ScreenRect& line, const ScreenRect& list, float radius) {
+    const float top = std::max(line.y, list.y);
+    const float bottom = std::min(line.y + line.height, list.y + list.height);
+    if (bottom <= top) {
+        return;
+    }
+    ImDrawFlags corners = 0;
+    if (top - list.y < radius) {
+        corners |= ImDrawFlags_RoundCornersTop;
+    }
+    if (list.y + list.height - bottom < radius) {
+        corners |= ImDrawFlags_RoundCornersBottom;
+    }
+    if (corners == 0) {
+        list_.AddRectFilled({line.x, top}, {line.x + line.width, bottom}, kListChosen);
+        return;
+    }
+    list_.AddRectFilled({line.x, top}, {line.x + line.width, bottom}, kListChosen,
+                        std::min(radius, (bottom - top) * 0.5f), corners);
 }
 
 // The toast: the line in a dark pill fitted to it, centred in the band, with an accent tick;

@@ -86,6 +86,7 @@ private:
     void Toggle(const UiShape& s);
     void Dropdown(const UiShape& s);
     void DropdownList(const UiShape& s);
+    void ChosenRow(const ScreenRect& line, const ScreenRect& list, float radius);
     void Mesh(const UiShape& s);
     void Dial(const UiShape& s);
     void Chevron(ImVec2 centre, float size, ImU32 colour);
