@@ -43,6 +43,29 @@ const SceneObject* HitIn(const SceneObject& o, float x, float y, ScreenSize scre
     return inside && TakesPresses(o) ? &o : nullptr;
 }
 
+// The rectangle of the nearest UiListArea above o, cut to the screen, or none.
+std::optional<ScreenRect> ListAreaOf(const SceneObject& o, ScreenSize screen) {
+    for (const SceneObject* up = o.Parent(); up != nullptr; up = up->Parent()) {
+        if (up->GetComponent<UiListArea>() && up->GetComponent<UiElement>()) {
+            const ScreenRect r = ScreenRectOf(*up, screen);
+            const float y0 = std::max(r.y, 0.0f);
+            const float y1 = std::min(r.y + r.height, static_cast<float>(screen.height));
+            return ScreenRect{r.x, y0, r.width, std::max(0.0f, y1 - y0)};
+        }
+    }
+    return std::nullopt;
+}
+
+// Top and height of a list of content pixels for box r inside area when it fits on neither side.
+std::pair<float, float> CappedToRoom(const ScreenRect& r, const ScreenRect& area, float content) {
+    const float below = area.y + area.height - (r.y + r.height);
+    const float above = r.y - area.y;
+    if (std::max(below, above) < r.height) {
+        return {area.y, std::min(content, area.height)}; // a box at the very edge: the whole area
+    }
+    return below >= above ? std::pair{r.y + r.height, below} : std::pair{area.y, above};
+}
+
 DropdownListView ListOf(const SceneObject& o, const UiDropdown& d, ScreenSize screen, float scroll) {
     const ScreenRect r = ScreenRectOf(o, screen);
     DropdownListView v;
@@ -51,16 +74,20 @@ DropdownListView ListOf(const SceneObject& o, const UiDropdown& d, ScreenSize sc
     v.optionCount = d.options.size();
     v.selected = d.Value();
     const float content = r.height * static_cast<float>(v.optionCount);
-    const float height = static_cast<float>(screen.height);
-    float top = 0.0f;
-    if (r.y + r.height + content <= height) {
-        top = r.y + r.height;
-    } else if (r.y - content >= 0.0f) {
-        top = r.y - content;
+    const std::optional<ScreenRect> inside = ListAreaOf(o, screen);
+    const float floor = inside ? inside->y : 0.0f;
+    const float ceiling = inside ? inside->y + inside->height : static_cast<float>(screen.height);
+    if (r.y + r.height + content <= ceiling) {
+        v.area = {r.x, r.y + r.height, r.width, content};
+    } else if (r.y - content >= floor) {
+        v.area = {r.x, r.y - content, r.width, content};
+    } else if (inside) {
+        const auto [top, height] = CappedToRoom(r, *inside, content);
+        v.area = {r.x, top, r.width, height};
     } else {
-        top = std::max(0.0f, height - content);
+        const float height = static_cast<float>(screen.height);
+        v.area = {r.x, std::max(0.0f, height - content), r.width, std::min(content, height)};
     }
-    v.area = {r.x, top, r.width, std::min(content, height)};
     v.scroll = std::clamp(scroll, 0.0f, v.MaxScroll());
     return v;
 }
@@ -89,6 +116,13 @@ DropdownListView PointerRouter::OpenList() const {
         return {};
     }
     return ListOf(*o, *d, screen_, scroll_);
+}
+
+void PointerRouter::Wheel(float x, float y, float rows) {
+    if (const DropdownListView list = OpenList();
+        list.Open() && std::isfinite(rows) && Contains(list.area, x, y)) {
+        scroll_ = std::clamp(list.scroll + rows * list.optionHeight, 0.0f, list.MaxScroll());
+    }
 }
 
 void PointerRouter::CloseList() {

@@ -27,8 +27,12 @@ namespace stardrift {
 struct DropdownListView {
     const SceneObject* dropdown = nullptr; // the open drop-down; null: no list is open
     // The list on the screen, as wide as the drop-down: below it when the options fit there,
-    // above it when they fit there, else moved up from below until it ends at the screen's
-    // bottom; options taller than the screen fill its whole height and scroll.
+    // above it when they fit there. Inside a UiListArea (the nearest above the drop-down, cut
+    // to the screen), where neither fits the list takes the room on the roomier side, up to the
+    // area's edge, and scrolls; on a box with less than an option's room either side, the area's
+    // whole height. Without one, the screen is the room and the list is moved up from below until
+    // it ends at the screen's bottom; options taller than the screen fill its whole height and
+    // scroll.
     ScreenRect area;
     float optionHeight = 0.0f; // pixels; the drop-down's own height
     float scroll = 0.0f;       // 0 (first option at the top) .. MaxScroll()
@@ -71,6 +75,8 @@ struct DropdownListView {
 // it went down it chooses the option there (SetValue, then the list closes); moved further, it
 // scrolls the list (when the options do not fit) and chooses nothing. A press outside the list
 // closes it and does nothing else (a phone's pop-up eats that tap), the open drop-down included.
+// A list opens scrolled so that its chosen option is in the middle, as far as it scrolls; a
+// mouse wheel over it scrolls it too (Wheel).
 //
 // Draw and hit order: the tree is drawn depth first, an element before its children, children in
 // their order; so later siblings and children are in front. Hit-testing walks the reverse: the
@@ -102,6 +108,10 @@ public:
     // The press ends without an effect (focus lost, touch cancelled): no click, no choice; a
     // finger is released where it was last.
     void Cancel(int pointer);
+    // A mouse wheel turned by rows notches (positive: the wheel rolled towards the user, which
+    // brings later options up) with the pointer at (x, y): over the open list it scrolls by an
+    // option a notch, as far as it scrolls; elsewhere it does nothing.
+    void Wheel(float x, float y, float rows);
     // Closes the open list, as the back key does.
     void CloseList();
 

@@ -93,6 +93,12 @@ private:
     UiEvent<std::int32_t> onValueChanged_;
 };
 
+// Where the drop-down lists of the elements below it lie: an open list stays inside this element's
+// rectangle (a settings panel's), so it never covers what lies beyond it, such as the panel's
+// title and close button. Without one above it, a list stays on the screen. PointerRouter places
+// the lists (DropdownListView).
+class UiListArea : public Component {};
+
 // A slider between a minimum and a maximum. The interactable flag is for the user's input and
 // the panels' own loop guards; the setters work whatever it says.
 class UiSlider : public Component {
