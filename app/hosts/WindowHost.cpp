@@ -202,6 +202,9 @@ bool Handle(const WindowEvent& e, Session& session, SdlWindow& window, WindowVis
     case WindowEvent::Kind::PointerUp:
         DeliverPointer(app, e.kind, e.pointer, e.x, e.y);
         return true;
+    case WindowEvent::Kind::Wheel:
+        app.Pointer().Wheel(e.x, e.y, e.dy);
+        return true;
     case WindowEvent::Kind::Key:
         break;
     }

@@ -32,6 +32,8 @@ std::optional<WindowEvent> SdlEventTranslator::Translate(const SDL_Event& event,
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
         return Mouse(event, Ratio(drawable.width, window.width), Ratio(drawable.height, window.height));
+    case SDL_MOUSEWHEEL:
+        return Wheel(event.wheel, Ratio(drawable.width, window.width), Ratio(drawable.height, window.height));
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
@@ -77,6 +79,19 @@ std::optional<WindowEvent> SdlEventTranslator::Mouse(const SDL_Event& event, flo
     WindowEvent e = Of(down ? WindowEvent::Kind::PointerDown : WindowEvent::Kind::PointerUp);
     e.x = static_cast<float>(b.x) * sx;
     e.y = static_cast<float>(b.y) * sy;
+    e.mouse = true;
+    return e;
+}
+
+std::optional<WindowEvent> SdlEventTranslator::Wheel(const SDL_MouseWheelEvent& wheel, float sx, float sy) {
+    if (wheel.which == SDL_TOUCH_MOUSEID || wheel.preciseY == 0.0f) {
+        return std::nullopt;
+    }
+    WindowEvent e = Of(WindowEvent::Kind::Wheel);
+    e.x = static_cast<float>(wheel.mouseX) * sx;
+    e.y = static_cast<float>(wheel.mouseY) * sy;
+    // SDL counts away from the user; a flipped ("natural") wheel reports the other way round.
+    e.dy = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? wheel.preciseY : -wheel.preciseY;
     e.mouse = true;
     return e;
 }

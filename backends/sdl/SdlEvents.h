@@ -1,5 +1,6 @@
 // SdlEvents: SDL's events translated into the settings window's (WindowEvent.h): mouse and touch
 // into pointer down, move and up with a pointer id, in drawable pixels from the top left; the
+// mouse wheel's vertical turns; the
 // keys the window knows; the window's own state changes. Everything else translates to nothing.
 // Keeps the fingers' ids (SDL's are 64-bit and arbitrary) as small pointer ids while they are down.
 #pragma once
@@ -24,6 +25,7 @@ public:
 
 private:
     std::optional<WindowEvent> Mouse(const SDL_Event& event, float sx, float sy);
+    static std::optional<WindowEvent> Wheel(const SDL_MouseWheelEvent& wheel, float sx, float sy);
     std::optional<WindowEvent> Finger(const SDL_Event& event, ScreenSize drawable);
     static std::optional<WindowEvent> Key(const SDL_KeyboardEvent& key);
     static std::optional<WindowEvent> Window(const SDL_WindowEvent& window);

@@ -19,6 +19,7 @@ struct WindowEvent {
         PointerMove, // also the mouse moving with no button held: pressed is then false
         PointerUp,
         PointerLeft, // the mouse left the window
+        Wheel,       // the mouse wheel turned, with the mouse at (x, y): notches in dy
         Key,
         Minimised,
         Restored, // shown again after being minimised
@@ -30,8 +31,8 @@ struct WindowEvent {
     int pointer = 0; // 0 the mouse, 1 and up a finger on a touch screen
     float x = 0.0f;  // pointer position, drawable pixels
     float y = 0.0f;
-    float dx = 0.0f; // PointerMove: the movement since the last one, drawable pixels
-    float dy = 0.0f;
+    float dx = 0.0f;      // PointerMove: the movement since the last one, drawable pixels
+    float dy = 0.0f;      // Wheel: notches, positive rolled towards the user (later content comes up)
     bool mouse = false;   // the pointer is the mouse (it drives the virtual gyroscope)
     bool pressed = false; // PointerMove: a button or finger is down
     WindowKey key = WindowKey::Back;

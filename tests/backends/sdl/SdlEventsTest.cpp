@@ -59,6 +59,18 @@ SDL_Event WindowChange(Uint8 what) {
     return e;
 }
 
+SDL_Event MouseWheel(float y, int x, int atY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.y = static_cast<Sint32>(y);
+    e.wheel.preciseY = y;
+    e.wheel.direction = direction;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = atY;
+    return e;
+}
+
 class SdlEventsTest : public ::testing::Test {
 protected:
     std::optional<WindowEvent> Translate(const SDL_Event& e) {
@@ -90,6 +102,30 @@ TEST_F(SdlEventsTest, MouseBecomesPointerZeroInDrawablePixelsWithPressedMoves) {
     EXPECT_FALSE(Translate(MouseMotion(0, 0, 1, 1))->pressed);
     EXPECT_FALSE(Translate(MouseButton(SDL_MOUSEBUTTONUP, 1, 1))) << "an up for a press that began outside";
     EXPECT_FALSE(Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, 0, SDL_BUTTON_RIGHT)));
+}
+
+TEST_F(SdlEventsTest, TheWheelCountsNotchesTowardsTheUserAtTheMouseInDrawablePixels) {
+    struct Case {
+        SDL_Event event;
+        float notches;
+        const char* what;
+    };
+    const Case cases[] = {
+        {MouseWheel(-2.0f, 10, 20), 2.0f, "rolled towards the user"},
+        {MouseWheel(1.5f, 10, 20), -1.5f, "away, a fraction from a smooth wheel"},
+        {MouseWheel(-1.0f, 10, 20, SDL_MOUSEWHEEL_FLIPPED), -1.0f, "a flipped wheel reports the other way"},
+    };
+    for (const Case& c : cases) {
+        const auto e = Translate(c.event);
+        ASSERT_TRUE(e) << c.what;
+        EXPECT_EQ(e->kind, WindowEvent::Kind::Wheel) << c.what;
+        EXPECT_EQ(e->dy, c.notches) << c.what;
+        EXPECT_EQ(e->x, 20.0f) << c.what;
+        EXPECT_EQ(e->y, 40.0f) << c.what;
+    }
+    EXPECT_FALSE(Translate(MouseWheel(0.0f, 10, 20))) << "a sideways turn alone";
+    EXPECT_FALSE(Translate(MouseWheel(1.0f, 10, 20, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID)))
+        << "the touch screen's copy";
 }
 
 TEST_F(SdlEventsTest, DropsEachDevicesCopiesOfTheOthersEvents) {
