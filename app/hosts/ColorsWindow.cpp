@@ -45,6 +45,9 @@ bool Handle(const WindowEvent& e, ColorsDemo& demo, SdlWindow& window) {
     case WindowEvent::Kind::PointerUp:
         router.Up(e.pointer, e.x, e.y);
         return true;
+    case WindowEvent::Kind::Wheel:
+        router.Wheel(e.x, e.y, e.dy);
+        return true;
     case WindowEvent::Kind::Key:
         if (e.key == WindowKey::Fullscreen) {
             window.ToggleFullscreen();
@@ -129,7 +132,8 @@ int RunColors(const ColorsOptions& options, std::ostream&, Log& log) {
         commands = std::move(*loaded);
     }
     SdlWindowOptions windowOptions;
-    windowOptions.size = options.size.value_or(ScreenSize{1280, 720});
+    windowOptions.size = options.size;
+    windowOptions.fitRatio = 9.0 / 16.0; // the demo's landscape panels, fitted as the settings window is
     windowOptions.vsync = options.vsync;
     windowOptions.title = "stardrift colors";
     auto surface = WindowSurface::Open(windowOptions, "colors", log);

@@ -16,7 +16,7 @@
 namespace stardrift {
 
 struct ColorsOptions {
-    std::optional<ScreenSize> size; // none: 1280 x 720
+    std::optional<ScreenSize> size; // none: 16:9, fitted to the display (SdlWindowOptions)
     bool vsync = false;
     std::string outDir = "."; // where a script's shots go
     std::string script;       // file; empty: none

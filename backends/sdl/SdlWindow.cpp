@@ -18,19 +18,19 @@ namespace stardrift {
 
 namespace {
 
-constexpr double kPortraitRatio = 19.5 / 9.0; // height over width
+constexpr double kPortraitRatio = 19.5 / 9.0; // height over width, when none is given
 constexpr double kScreenShare = 0.9;
 
-ScreenSize FittedSize() {
+ScreenSize FittedSize(double ratio) {
     SDL_Rect usable{0, 0, 1080, 2340};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         SDL_GetDisplayBounds(0, &usable);
     }
     double h = kScreenShare * usable.h;
-    double w = h / kPortraitRatio;
+    double w = h / ratio;
     if (w > kScreenShare * usable.w) {
         w = kScreenShare * usable.w;
-        h = w * kPortraitRatio;
+        h = w * ratio;
     }
     return {std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h))};
 }
@@ -90,7 +90,8 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& opt
         return Failure(why);
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
-    const ScreenSize size = options.size.value_or(FittedSize());
+    const ScreenSize size =
+        options.size.value_or(FittedSize(options.fitRatio > 0.0 ? options.fitRatio : kPortraitRatio));
     std::string why;
     for (const ContextKind& kind : {kCore, kGles}) {
         RequestContext(kind);

@@ -24,9 +24,11 @@ namespace stardrift {
 class SdlEventTranslator;
 
 struct SdlWindowOptions {
-    // The window's size in the desktop's coordinates; none: portrait 9:19.5 at 90 % of the
-    // display's usable height (narrower displays: 90 % of its width).
+    // The window's size in the desktop's coordinates; none: fitted to the display, of shape
+    // fitRatio (height over width; portrait 9:19.5 unless set) at 90 % of the display's usable
+    // height, or 90 % of its width where that is the narrower bound. Centred on the display.
     std::optional<ScreenSize> size;
+    double fitRatio = 19.5 / 9.0;
     bool vsync = false; // swaps wait for the display's refresh
     std::string title = "stardrift";
 };
