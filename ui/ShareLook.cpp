@@ -41,16 +41,15 @@ std::string ColorHex(const Color& c) {
 
 std::string LookLine(const AplicationSettings& record) {
     std::string line;
-    const auto add = [&line](const std::string& part) {
-        line += (line.empty() ? "" : ", ") + part;
-    };
+    const auto add = [&line](const std::string& part) { line += (line.empty() ? "" : ", ") + part; };
     if (const std::string name = StarSetName(record); !name.empty()) {
         add("Stars: " + name);
     }
     const struct {
         const char* label;
         const ColorVariable* variable;
-    } colours[] = {{"background", record.backgroundColor}, {"top glow", record.color1}, {"bottom glow", record.color2}};
+    } colours[] = {
+        {"background", record.backgroundColor}, {"top glow", record.color1}, {"bottom glow", record.color2}};
     for (const auto& c : colours) {
         if (c.variable) {
             add(std::string(c.label) + " " + ColorHex(c.variable->Value()));

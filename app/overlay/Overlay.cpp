@@ -186,6 +186,7 @@ Overlay::Overlay(Scene& scene, const AplicationSettings& record, SettingsAssets&
 void Overlay::BuildPanel(SceneObject& panel) {
     panel.AddComponent<UiImage>().SetColor(kSheet);
     panel.AddComponent<UiMask>();
+    panel.AddComponent<UiListArea>(); // an open list stays inside the panel
     panel.AddComponent<AutoMask>();
     MonoEvent& relay = panel.AddComponent<MonoEvent>();
     relay.enable = {&channels_.interfaceQuality, &channels_.interfaceFps};

@@ -193,12 +193,16 @@ protected:
             TapOn(c.name);
             break;
         case Gesture::SecondOption: {
-            // The router lays the list out below the drop-down when the options fit there, else
-            // above it; each option is as tall as the drop-down.
-            const float below = e.y + e.height;
-            const bool fitsBelow = below + e.options * e.height <= kScreenHeight;
-            ASSERT_TRUE(fitsBelow || e.y - e.options * e.height >= 0) << c.name << ": a scrolling list";
-            const float top = fitsBelow ? below : e.y - e.options * e.height;
+            // The router lays the list out inside the panel: below the drop-down when the options
+            // fit there, else above it, else from the roomier side's edge, scrolling, with the chosen
+            // (first) option in view; each option is as tall as the drop-down.
+            const Listed& panel = At("settingsPanel");
+            const float below = e.y + e.height, list = static_cast<float>(e.options) * e.height;
+            const float roomBelow = panel.y + panel.height - below, roomAbove = e.y - panel.y;
+            const float top = list <= roomBelow       ? below
+                              : list <= roomAbove     ? e.y - list
+                              : roomAbove > roomBelow ? panel.y
+                                                      : below;
             TapOn(c.name);
             Line("tap " + std::to_string(e.CentreX()) + " " + std::to_string(top + 1.5f * e.height));
             break;
