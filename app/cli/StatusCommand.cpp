@@ -2,8 +2,11 @@
 // See StatusCommand.h.
 #include "app/cli/StatusCommand.h"
 
+#include <CLI/CLI.hpp>
+
 #include <array>
 #include <charconv>
+#include <memory>
 
 namespace stardrift {
 
@@ -67,6 +70,22 @@ int RunStatusCommand(bool json, std::ostream& out, Log& log) {
     }
     out << (json ? WallpaperStatusJson(*status) + "\n" : DescribeWallpaperStatus(*status));
     return 0;
+}
+
+void AddStatusCommand(CLI::App& cli, std::ostream& out, Log& log, CommandRun& run) {
+    CLI::App* command =
+        cli.add_subcommand("status", "Say whether the desktop wallpaper runs, and how: drawing or paused "
+                                     "and why, frame rate, CPU time per frame, its surfaces");
+    auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json,
+                      "Print one JSON object: pid, state, reason, battery, fps, cpu_ms_per_frame, "
+                      "surfaces, frames_drawn");
+    command->footer("Exit status: 0 when a wallpaper runs; 3 when none does (no status file, its "
+                    "process has ended, or the file is damaged), said in one line on standard "
+                    "error with nothing on standard output, with --json too.");
+    command->callback([&run, &out, &log, json] {
+        run = [&out, &log, json](const std::string&) { return RunStatusCommand(*json, out, log); };
+    });
 }
 
 } // namespace stardrift

@@ -1,7 +1,9 @@
-// `stardrift status`: what the running desktop wallpaper's status file says, for a person or, with
-// --json, for a script. Only reads; the wallpaper itself keeps the file (WallpaperStatus.h).
+// `stardrift status`: its option and its run, what the running desktop wallpaper's status file
+// says, for a person or, with --json, for a script. Only reads; the wallpaper itself keeps the
+// file (WallpaperStatus.h).
 #pragma once
 
+#include "app/cli/CommandOptions.h"
 #include "app/hosts/WallpaperStatus.h"
 #include "platform/Log.h"
 
@@ -25,5 +27,9 @@ std::string DescribeWallpaperStatus(const WallpaperStatus& status);
 // others, the file damaged, its process ended or another program's) and nothing on out, with
 // json too, and returns kWallpaperNotRunning.
 int RunStatusCommand(bool json, std::ostream& out, Log& log);
+
+// Adds `status` and its --json to cli; run is set when the parse chooses it, and runs
+// RunStatusCommand. out and log must outlive the run.
+void AddStatusCommand(CLI::App& cli, std::ostream& out, Log& log, CommandRun& run);
 
 } // namespace stardrift
