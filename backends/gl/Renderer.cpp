@@ -34,8 +34,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -131,7 +129,26 @@ bool Renderer::Build() {
         return false;
     }
     emptyVertexArray_ = GlVertexArray::Make();
+    LookUpUniforms();
+    SetFixedUniforms();
 
+    GLfloat pointRange[2] = {1.0f, 64.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
+    maxPointSize_ = std::max(pointRange[1], 1.0f);
+    GLint texSize = 0, rbSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texSize);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rbSize);
+    maxSize_ = std::min(texSize, rbSize);
+
+    software_ = IsSoftwareRenderer();
+    if (scalePath_ == ScalePath::Auto) {
+        scalePath_ = software_ ? ScalePath::FullSize : ScalePath::Offscreen;
+    }
+    return true;
+}
+
+// The locations of the uniforms the frames set, looked up once per program.
+void Renderer::LookUpUniforms() {
     bgBase_ = glGetUniformLocation(background_.Get(), "u_base");
     bgTop_ = glGetUniformLocation(background_.Get(), "u_top");
     bgBottom_ = glGetUniformLocation(background_.Get(), "u_bottom");
@@ -163,7 +180,11 @@ bool Renderer::Build() {
     roomFlipHeight_ = glGetUniformLocation(starRoomProgram_.Get(), "u_flipHeight");
     roomRect_ = glGetUniformLocation(starRoomProgram_.Get(), "u_rect");
     roomInvSize_ = glGetUniformLocation(starRoomProgram_.Get(), "u_invTargetSize");
-    // Texture units, fixed per program: 0 the background cache, 1 the small scene, 2 the cover
+}
+
+// The uniforms no frame changes: each program's texture units and the sprites' reach table.
+void Renderer::SetFixedUniforms() {
+    // Texture units: 0 the background cache, 1 the small scene, 2 the cover
     // (or, for the stars under it, the star room).
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -185,20 +206,6 @@ bool Renderer::Build() {
                      reach.data());
     }
     glUseProgram(static_cast<GLuint>(program));
-
-    GLfloat pointRange[2] = {1.0f, 64.0f};
-    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
-    maxPointSize_ = std::max(pointRange[1], 1.0f);
-    GLint texSize = 0, rbSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texSize);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rbSize);
-    maxSize_ = std::min(texSize, rbSize);
-
-    software_ = IsSoftwareRenderer();
-    if (scalePath_ == ScalePath::Auto) {
-        scalePath_ = software_ ? ScalePath::FullSize : ScalePath::Offscreen;
-    }
-    return true;
 }
 
 void Renderer::ReleaseCaches() {
@@ -453,6 +460,124 @@ const RenderTarget& Renderer::GlowBase(const RenderView& view, bool cached) {
                            frame_, log_);
 }
 
+// The state every pass below relies on; the guard in Draw puts the caller's back.
+void Renderer::SetFrameState() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!gles_) {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    }
+    for (GLuint unit = 0; unit < 3; ++unit) {
+        glBindSampler(unit, 0);
+    }
+}
+
+Renderer::FrameLayout Renderer::LayOut(const RenderView& view, GLint output) const {
+    FrameLayout frame;
+    frame.output = output;
+    frame.width = view.width;
+    frame.height = view.height;
+    const float scale = std::isfinite(view.renderScale) ? std::clamp(view.renderScale, 0.1f, 1.0f) : 1.0f;
+    frame.sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame.width) * scale)));
+    frame.sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame.height) * scale)));
+    frame.fullSize = (frame.sceneWidth == frame.width && frame.sceneHeight == frame.height) ||
+                     scalePath_ == ScalePath::FullSize;
+    // The composite pass reads the cache upright, so only a full-size frame takes the window's layout.
+    frame.windowRows = output == 0 && software_ && !gles_ && frame.fullSize;
+    return frame;
+}
+
+bool Renderer::UpdateBackground(const BackgroundView& bg, const FrameLayout& frame) {
+    if (!backgroundCache_.Fits(frame.width, frame.height, frame.windowRows)) {
+        backgroundValid_ = false; // a new target holds no picture yet
+    }
+    if (!backgroundCache_.Ensure(frame.width, frame.height, GL_NEAREST, frame.windowRows, log_)) {
+        return false;
+    }
+    if (!backgroundValid_ || cachedBackground_.revision != bg.revision ||
+        !(cachedBackground_.base == bg.base) || !(cachedBackground_.glowTop == bg.glowTop) ||
+        !(cachedBackground_.glowBottom == bg.glowBottom)) {
+        DrawBackground(bg);
+        kept_.valid = false; // it holds the old background
+    }
+    return true;
+}
+
+// The base under this frame's stars into the target: the last frame's stars wiped where that is
+// the same picture for less, else the whole base copied.
+void Renderer::PutBase(const FrameLayout& frame, const FrameBase& base, bool covered) {
+    const auto output = static_cast<GLuint>(frame.output);
+    if (!covered && frame.fullSize &&
+        CanWipe(frame.output, frame.width, frame.height, frame.windowRows, base.target, base.version)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
+        glViewport(0, 0, frame.width, frame.height);
+        WipeKeptStars(base.target);
+        ++wipedFrames_;
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, base.target.framebuffer.Get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+    const int top = frame.windowRows ? 0 : frame.height; // a mirrored cache is copied back mirrored
+    glBlitFramebuffer(0, 0, frame.width, frame.height, 0, frame.height - top, frame.width, top,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// The stars added straight onto the target (under the cover's alpha when covered); with keep,
+// what they were drawn from is kept for the next frame's wipe.
+void Renderer::DrawStarsFullSize(const RenderView& view, const FrameLayout& frame, const FrameBase& base,
+                                 bool covered, bool keep) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame.output));
+    glViewport(0, 0, frame.width, frame.height);
+    if (covered) {
+        glUseProgram(starsCovered_.Get());
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, starRoom_.texture.Get());
+    } else {
+        glUseProgram(stars_.Get());
+    }
+    DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(frame.width),
+               static_cast<float>(frame.height), 1.0f, keep ? &kept_ : nullptr);
+    kept_.valid = keep;
+    kept_.framebuffer = frame.output;
+    kept_.width = frame.width;
+    kept_.height = frame.height;
+    kept_.windowRows = frame.windowRows;
+    kept_.baseTexture = base.target.texture.Get();
+    kept_.baseVersion = base.version;
+}
+
+// The stars drawn small on black, then laid over the target star by star with the background
+// under each (written, not blended). Nothing when the small target cannot be made.
+void Renderer::DrawStarsOffscreen(const RenderView& view, const FrameLayout& frame) {
+    if (!scene_.Ensure(frame.sceneWidth, frame.sceneHeight, GL_LINEAR, false, log_)) {
+        return;
+    }
+    const auto sceneWidth = static_cast<float>(frame.sceneWidth);
+    const auto sceneHeight = static_cast<float>(frame.sceneHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer.Get());
+    glViewport(0, 0, frame.sceneWidth, frame.sceneHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(stars_.Get());
+    const float upscale = static_cast<float>(frame.height) / sceneHeight;
+    DrawFields(view, starUniforms_, sceneWidth, sceneHeight, upscale);
+
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame.output));
+    glViewport(0, 0, frame.width, frame.height);
+    glUseProgram(composite_.Get());
+    glUniform2f(compositeInvSize_, 1.0f / static_cast<float>(frame.width),
+                1.0f / static_cast<float>(frame.height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene_.texture.Get());
+    DrawFields(view, compositeUniforms_, sceneWidth, sceneHeight, upscale);
+}
+
 bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool targetKept) {
     coverDrawn_ = false;
     if (!targetKept) {
@@ -465,107 +590,30 @@ bool Renderer::Draw(const RenderView& view, const SceneCover* cover, bool target
     GlStateGuard guard(!gles_);
     GLint output = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &output);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!gles_) {
-        glEnable(GL_PROGRAM_POINT_SIZE);
-    }
-    for (GLuint unit = 0; unit < 3; ++unit) {
-        glBindSampler(unit, 0);
-    }
-
-    const int width = view.width;
-    const int height = view.height;
-    const float scale = std::isfinite(view.renderScale) ? std::clamp(view.renderScale, 0.1f, 1.0f) : 1.0f;
-    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-    const bool fullSize = (sceneWidth == width && sceneHeight == height) || scalePath_ == ScalePath::FullSize;
-    // The composite pass reads the cache upright, so only a full-size frame takes the window's layout.
-    const bool windowRows = output == 0 && software_ && !gles_ && fullSize;
-    if (!backgroundCache_.Fits(width, height, windowRows)) {
-        backgroundValid_ = false; // a new target holds no picture yet
-    }
-    if (!backgroundCache_.Ensure(width, height, GL_NEAREST, windowRows, log_)) {
+    SetFrameState();
+    const FrameLayout frame = LayOut(view, output);
+    if (!UpdateBackground(view.background, frame)) {
         return false;
     }
-    const BackgroundView& bg = view.background;
-    if (!backgroundValid_ || cachedBackground_.revision != bg.revision ||
-        !(cachedBackground_.base == bg.base) || !(cachedBackground_.glowTop == bg.glowTop) ||
-        !(cachedBackground_.glowBottom == bg.glowBottom)) {
-        DrawBackground(bg);
-        kept_.valid = false; // it holds the old background
-    }
-    const bool covered = fullSize && cover != nullptr && TakesCover(*cover, width, height) &&
-                         UpdateCovered(*cover, windowRows);
-    const RenderTarget& glowed = GlowBase(view, fullSize && !covered); // also when covered: no glow kept
-    const RenderTarget& base = covered ? coveredCache_ : glowed;
-    const std::uint64_t baseVersion = glowCache_.Redraws();
-    if (!covered && fullSize && CanWipe(output, width, height, windowRows, base, baseVersion)) {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
-        glViewport(0, 0, width, height);
-        WipeKeptStars(base);
-        ++wipedFrames_;
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, base.framebuffer.Get());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
-        const int top = windowRows ? 0 : height; // a mirrored cache is copied back mirrored
-        glBlitFramebuffer(0, 0, width, height, 0, height - top, width, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    const bool covered = frame.fullSize && cover != nullptr &&
+                         TakesCover(*cover, frame.width, frame.height) &&
+                         UpdateCovered(*cover, frame.windowRows);
+    const RenderTarget& glowed =
+        GlowBase(view, frame.fullSize && !covered); // also when covered: no glow kept
+    const FrameBase base{covered ? coveredCache_ : glowed, glowCache_.Redraws()};
+    PutBase(frame, base, covered);
     // Only a frame of its base and its stars alone can be wiped next time: a sky mesh drawn over
     // it (lines, or a glow the cache does not hold) covers pixels the stars' squares do not.
-    const bool keep = targetKept && fullSize && !covered && MeshesAllInBase(view);
+    const bool keep = targetKept && frame.fullSize && !covered && MeshesAllInBase(view);
     kept_.valid = false;
 
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ONE);
-    if (fullSize) {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
-        glViewport(0, 0, width, height);
-        if (covered) {
-            glUseProgram(starsCovered_.Get());
-            glActiveTexture(GL_TEXTURE2);
-            glBindTexture(GL_TEXTURE_2D, starRoom_.texture.Get());
-        } else {
-            glUseProgram(stars_.Get());
-        }
-        DrawFields(view, covered ? starsCoveredUniforms_ : starUniforms_, static_cast<float>(width),
-                   static_cast<float>(height), 1.0f, keep ? &kept_ : nullptr);
-        if (getenv("DBGAREA") && frame_ % 30 == 0)
-            fprintf(stderr, "DBG frame %llu keep %d stars %zu area %.0f of %d wiped %llu glowredraws %llu\n",
-                    (unsigned long long)frame_, keep, kept_.starsDrawn, kept_.squaresArea, width * height,
-                    (unsigned long long)wipedFrames_, (unsigned long long)glowCache_.Redraws());
-        kept_.valid = keep;
-        kept_.framebuffer = output;
-        kept_.width = width;
-        kept_.height = height;
-        kept_.windowRows = windowRows;
-        kept_.baseTexture = base.texture.Get();
-        kept_.baseVersion = baseVersion;
-    } else if (scene_.Ensure(sceneWidth, sceneHeight, GL_LINEAR, false, log_)) {
-        glBindFramebuffer(GL_FRAMEBUFFER, scene_.framebuffer.Get());
-        glViewport(0, 0, sceneWidth, sceneHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(stars_.Get());
-        const float upscale = static_cast<float>(height) / static_cast<float>(sceneHeight);
-        DrawFields(view, starUniforms_, static_cast<float>(sceneWidth), static_cast<float>(sceneHeight),
-                   upscale);
-
-        glDisable(GL_BLEND);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
-        glViewport(0, 0, width, height);
-        glUseProgram(composite_.Get());
-        glUniform2f(compositeInvSize_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, backgroundCache_.texture.Get());
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, scene_.texture.Get());
-        DrawFields(view, compositeUniforms_, static_cast<float>(sceneWidth), static_cast<float>(sceneHeight),
-                   upscale);
+    if (frame.fullSize) {
+        DrawStarsFullSize(view, frame, base, covered, keep);
+    } else {
+        DrawStarsOffscreen(view, frame);
     }
     DrawSkyMeshes(view, static_cast<GLuint>(output), covered);
     ForgetIdleFields();

@@ -116,8 +116,33 @@ private:
               halfTarget = -1;
     };
 
+    // One frame's sizes and the path its stars take.
+    struct FrameLayout {
+        GLint output = 0; // the framebuffer drawn into
+        int width = 0, height = 0;
+        int sceneWidth = 0, sceneHeight = 0; // the small target's, below 100 % render scale
+        bool fullSize = false;               // the stars drawn straight into the target
+        bool windowRows = false;             // the background cache kept in the window's layout
+    };
+    // What a frame's stars are laid on: the covered cache, the glow base or the background cache,
+    // and the version of its picture.
+    struct FrameBase {
+        const RenderTarget& target;
+        std::uint64_t version = 0;
+    };
+
     Renderer(Log& log, bool gles, const RendererOptions& options);
     bool Build();
+    void LookUpUniforms();
+    void SetFixedUniforms();
+    void SetFrameState();
+    FrameLayout LayOut(const RenderView& view, GLint output) const;
+    // False when the background cache cannot be made at the frame's size.
+    bool UpdateBackground(const BackgroundView& background, const FrameLayout& frame);
+    void PutBase(const FrameLayout& frame, const FrameBase& base, bool covered);
+    void DrawStarsFullSize(const RenderView& view, const FrameLayout& frame, const FrameBase& base,
+                           bool covered, bool keep);
+    void DrawStarsOffscreen(const RenderView& view, const FrameLayout& frame);
     bool CheckView(const RenderView& view);
     void DrawBackground(const BackgroundView& background);
     static bool TakesCover(const SceneCover& cover, int width, int height);
