@@ -149,6 +149,128 @@ std::filesystem::path PrefsPath(const HeadlessOptions& options) {
     return options.prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(options.prefs);
 }
 
+// The commands of --script, none without it; nullopt after the line refusing the file.
+std::optional<std::vector<TimedCommand>> ReadScript(const HeadlessOptions& options, Log& log) {
+    if (options.script.empty()) {
+        return std::vector<TimedCommand>{};
+    }
+    Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "headless");
+    if (!loaded) {
+        HostLine(log, loaded.Error());
+        return std::nullopt;
+    }
+    return std::move(*loaded);
+}
+
+// The renderer of a rendering run, null for --no-render; the failure when none can be made.
+Result<std::unique_ptr<FrameRenderer>> MakeRenderer(const HeadlessOptions& options,
+                                                    const FrameRendererFactory& renderers) {
+    if (!options.render) {
+        return std::unique_ptr<FrameRenderer>();
+    }
+    if (!renderers) {
+        return Failure("no renderer");
+    }
+    return renderers(options.width, options.height);
+}
+
+std::optional<RendererSink> SinkFor(FrameRenderer* renderer, const HeadlessOptions& options) {
+    if (renderer == nullptr) {
+        return std::nullopt;
+    }
+    return std::optional<RendererSink>(std::in_place, *renderer, ScreenSize{options.width, options.height});
+}
+
+// The frames of one run, turned on simulated time: the frame loop over the app, the shots
+// written from its frames, the statistics of --stats.
+class Frames {
+public:
+    // Each must outlive this; renderer is null when nothing is rendered.
+    Frames(const HeadlessOptions& options, Run& run, FrameRenderer* renderer, Log& log)
+        : options_(options), run_(run), renderer_(renderer), log_(log), shots_(options.outDir, renderer, log),
+          sink_(SinkFor(renderer, options)), visibility_(run.Host()),
+          loop_(run.GetApp(), run.Frames(), sink_ ? &*sink_ : nullptr, visibility_, options.fps) {
+        if (options.stats) {
+            stats_.Reserve(options.frames.value_or(INT64_MAX));
+        }
+    }
+
+    // Turns until the run's length (--frames, --seconds, else the script's last command or three
+    // seconds) or a quit. 0 done, 1 a shot could not be written, 2 a command failed.
+    int TurnAll(ScriptRunner& runner) {
+        const double seconds = options_.seconds.value_or(
+            options_.frames ? 1e300 : (runner.Commands().empty() ? 3.0 : runner.LastAt()));
+        const std::int64_t frames = options_.frames.value_or(INT64_MAX);
+        SimulatedFrameClock& time = run_.Frames();
+        int status = 0;
+        while (turns_ < frames && !run_.Executor().Quitting()) {
+            due_.clear();
+            if (!runner.RunDue(time.now, due_)) {
+                return 2;
+            }
+            if (!Turn()) {
+                status = 1;
+            }
+            if (time.now >= seconds - 1e-9 && runner.Finished()) {
+                break;
+            }
+        }
+        return status;
+    }
+
+    // Writes the frame last drawn as name; false when it could not be written.
+    bool Shoot(const std::string& name) {
+        if (renderer_ && loop_.Drawn() == 0) {
+            HostLine(log_,
+                     "shot " + name + " skipped: no frame has been drawn yet, the screen was never seen");
+            return true;
+        }
+        return shots_.Write(name); // the frame last drawn, also while nothing can be seen
+    }
+
+    std::string StatsLine() const { return stats_.Line(turns_, loop_.Drawn(), ShownStars(run_.GetApp())); }
+
+private:
+    // One turn of the loop, then the shots due at it; false when one could not be written.
+    bool Turn() {
+        SimulatedFrameClock& time = run_.Frames();
+        const FrameMark mark = FrameMark::Now();
+        const std::int64_t stepped = loop_.Stepped();
+        const FrameWait wait = loop_.Turn();
+        ++turns_;
+        if (loop_.Stepped() > stepped) {
+            run_.Executor().EndFrame();
+            if (options_.stats && stepped > 0) { // the first frame is start-up
+                stats_.Record(mark);
+            }
+        }
+        bool written = true;
+        for (const std::string& shot : due_) {
+            if (!Shoot(shot)) {
+                written = false;
+            }
+        }
+        // Simulated time replaces the wait: on to the deadline, or, while nothing can be seen, one
+        // frame period, so the wall clock and the script go on.
+        const double until =
+            wait.kind == FrameWait::Kind::Deadline ? wait.deadline : time.now + loop_.Period();
+        MoveClocksTo(until, time, run_.Clock());
+        return written;
+    }
+
+    const HeadlessOptions& options_;
+    Run& run_;
+    FrameRenderer* renderer_;
+    Log& log_;
+    HeadlessShots shots_;
+    HeadlessStats stats_;
+    std::optional<RendererSink> sink_;
+    HostVisibility visibility_;
+    FrameLoop loop_;
+    std::int64_t turns_ = 0; // the frames of --frames and of the stats: the loop's turns
+    std::vector<std::string> due_;
+};
+
 } // namespace
 
 int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
@@ -159,96 +281,31 @@ int RunHeadless(const HeadlessOptions& options, std::ostream& out, Log& log,
         ListNames(run.GetApp(), ScreenSize{options.width, options.height}, out);
         return 0;
     }
-    std::vector<TimedCommand> script;
-    if (!options.script.empty()) {
-        Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "headless");
-        if (!loaded) {
-            HostLine(log, loaded.Error());
-            return 2;
-        }
-        script = std::move(*loaded);
+    std::optional<std::vector<TimedCommand>> script = ReadScript(options, log);
+    if (!script) {
+        return 2;
     }
     SqlitePreferenceStore prefs(PrefsPath(options), log);
     Run run(options, log, prefs, LoadAppContent(log));
-    App& app = run.GetApp();
-    if (!run.Executor().Check(script)) {
+    if (!run.Executor().Check(*script)) {
         return 2;
     }
-    ScriptRunner runner(std::move(script), run.Executor());
-
-    std::unique_ptr<FrameRenderer> renderer;
-    if (options.render) {
-        auto made = renderers ? renderers(options.width, options.height)
-                              : Result<std::unique_ptr<FrameRenderer>>(Failure("no renderer"));
-        if (!made) {
-            HostLine(log, "headless: cannot render (" + made.Error() + "); --no-render runs the logic only");
-            return 1;
-        }
-        renderer = std::move(*made);
+    ScriptRunner runner(std::move(*script), run.Executor());
+    Result<std::unique_ptr<FrameRenderer>> renderer = MakeRenderer(options, renderers);
+    if (!renderer) {
+        HostLine(log, "headless: cannot render (" + renderer.Error() + "); --no-render runs the logic only");
+        return 1;
     }
-    HeadlessShots shots(options.outDir, renderer.get(), log);
-
-    const double seconds = options.seconds.value_or(
-        options.frames ? 1e300 : (runner.Commands().empty() ? 3.0 : runner.LastAt()));
-    const std::int64_t frames = options.frames.value_or(INT64_MAX);
-
-    HeadlessStats stats;
-    if (options.stats) {
-        stats.Reserve(options.frames.value_or(INT64_MAX));
+    Frames frames(options, run, renderer->get(), log);
+    int status = frames.TurnAll(runner);
+    if (status == 2) {
+        return 2;
     }
-    std::optional<RendererSink> sink;
-    if (renderer) {
-        sink.emplace(*renderer, ScreenSize{options.width, options.height});
-    }
-    SimulatedFrameClock& time = run.Frames();
-    HostVisibility visibility(run.Host());
-    FrameLoop loop(app, time, sink ? &*sink : nullptr, visibility, options.fps);
-    auto writeShot = [&](const std::string& name) {
-        if (renderer && loop.Drawn() == 0) {
-            HostLine(log,
-                     "shot " + name + " skipped: no frame has been drawn yet, the screen was never seen");
-            return true;
-        }
-        return shots.Write(name); // the frame last drawn, also while nothing can be seen
-    };
-
-    int status = 0;
-    std::int64_t turns = 0; // the frames of --frames and of the stats: the loop's turns
-    std::vector<std::string> due;
-    while (turns < frames && !run.Executor().Quitting()) {
-        due.clear();
-        if (!runner.RunDue(time.now, due)) {
-            return 2;
-        }
-        const FrameMark mark = FrameMark::Now();
-        const std::int64_t stepped = loop.Stepped();
-        const FrameWait wait = loop.Turn();
-        ++turns;
-        if (loop.Stepped() > stepped) {
-            run.Executor().EndFrame();
-            if (options.stats && stepped > 0) { // the first frame is start-up
-                stats.Record(mark);
-            }
-        }
-        for (const std::string& shot : due) {
-            if (!writeShot(shot)) {
-                status = 1;
-            }
-        }
-        // Simulated time replaces the wait: on to the deadline, or, while nothing can be seen, one
-        // frame period, so the wall clock and the script go on.
-        const double until =
-            wait.kind == FrameWait::Kind::Deadline ? wait.deadline : time.now + loop.Period();
-        MoveClocksTo(until, time, run.Clock());
-        if (time.now >= seconds - 1e-9 && runner.Finished()) {
-            break;
-        }
-    }
-    if (!options.finalShot.empty() && !writeShot(options.finalShot)) {
+    if (!options.finalShot.empty() && !frames.Shoot(options.finalShot)) {
         status = 1;
     }
     if (options.stats) {
-        out << stats.Line(turns, loop.Drawn(), ShownStars(app));
+        out << frames.StatsLine();
     }
     return status;
 }
