@@ -280,6 +280,93 @@ pugi::xml_node FindRoot(const pugi::xml_document& document, std::string& error) 
     return root;
 }
 
+// The <Color> root of a parsed document, with everything around it and its attributes checked.
+Result<pugi::xml_node> ColorRoot(pugi::xml_document& xml) {
+    std::string error;
+    const pugi::xml_node root = FindRoot(xml, error);
+    if (!root) {
+        return Failure(std::move(error));
+    }
+    RepeatedAttributeFinder repeatedAttributes;
+    if (!xml.traverse(repeatedAttributes)) {
+        return Failure(std::move(repeatedAttributes.error));
+    }
+    if (std::strcmp(root.name(), "Color") != 0) {
+        return Failure("root element is " + Tag(root.name()) + ", expected <Color>");
+    }
+    if (const std::string_view ns = DefaultNamespace(root); !ns.empty()) {
+        return Failure("root element <Color> is in namespace " + Quoted(ns) + ", expected no namespace");
+    }
+    return root;
+}
+
+// The number element (shown as tag in errors) holds, into into.
+Status ReadComponent(pugi::xml_node element, const std::string& tag, float& into) {
+    std::string text;
+    for (const pugi::xml_node piece : element.children()) {
+        if (piece.type() == pugi::node_element) {
+            return Failure("element " + tag + " holds child element " + Tag(piece.name()) +
+                           ", expected a number");
+        }
+        if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) {
+            text += piece.value();
+        }
+    }
+    if (text.empty()) {
+        return Failure("element " + tag + " is empty, expected a number");
+    }
+    const std::string_view trimmed = TrimXmlSpace(text);
+    if (trimmed.empty()) {
+        return Failure("element " + tag + " holds only whitespace, expected a number");
+    }
+    switch (ParseNumber(trimmed, into)) {
+    case NumberStatus::ok:
+        break;
+    case NumberStatus::malformed:
+        return Failure("element " + tag + " holds " + Quoted(trimmed) + ", expected a number");
+    case NumberStatus::outOfRange:
+        return Failure("element " + tag + " holds " + Quoted(trimmed) +
+                       ", outside the range of a 32-bit float");
+    }
+    return {};
+}
+
+// The r, g, b and a elements of root, each at most once; others are ignored.
+Result<Color> ReadComponents(pugi::xml_node root) {
+    struct Field {
+        const char* name;
+        float Color::*member;
+        bool seen;
+    };
+    std::array<Field, 4> fields{{
+        {"r", &Color::r, false},
+        {"g", &Color::g, false},
+        {"b", &Color::b, false},
+        {"a", &Color::a, false},
+    }};
+    Color color;
+    for (const pugi::xml_node element : root.children()) {
+        if (element.type() != pugi::node_element) {
+            continue; // text, comments and instructions inside the root carry nothing
+        }
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
+            return std::strcmp(f.name, element.name()) == 0;
+        });
+        if (field == fields.end() || !DefaultNamespace(element).empty()) {
+            continue; // unknown elements are ignored
+        }
+        const std::string tag = Tag(field->name);
+        if (field->seen) {
+            return Failure("element " + tag + " appears twice");
+        }
+        field->seen = true;
+        if (Status read = ReadComponent(element, tag, color.*(field->member)); !read) {
+            return Failure(read.Error());
+        }
+    }
+    return color;
+}
+
 } // namespace
 
 std::string WriteColorDocument(const Color& color) {
@@ -308,78 +395,11 @@ Result<Color> ReadColorDocument(std::string_view document) {
                        std::to_string(parsed.offset));
     }
 
-    std::string error;
-    const pugi::xml_node root = FindRoot(xml, error);
+    const Result<pugi::xml_node> root = ColorRoot(xml);
     if (!root) {
-        return Failure(std::move(error));
+        return Failure(root.Error());
     }
-    RepeatedAttributeFinder repeatedAttributes;
-    if (!xml.traverse(repeatedAttributes)) {
-        return Failure(std::move(repeatedAttributes.error));
-    }
-    if (std::strcmp(root.name(), "Color") != 0) {
-        return Failure("root element is " + Tag(root.name()) + ", expected <Color>");
-    }
-    if (const std::string_view ns = DefaultNamespace(root); !ns.empty()) {
-        return Failure("root element <Color> is in namespace " + Quoted(ns) + ", expected no namespace");
-    }
-
-    struct Field {
-        const char* name;
-        float Color::*member;
-        bool seen;
-    };
-    std::array<Field, 4> fields{{
-        {"r", &Color::r, false},
-        {"g", &Color::g, false},
-        {"b", &Color::b, false},
-        {"a", &Color::a, false},
-    }};
-    Color color;
-    for (const pugi::xml_node element : root.children()) {
-        if (element.type() != pugi::node_element) {
-            continue; // text, comments and instructions inside the root carry nothing
-        }
-        const auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
-            return std::strcmp(f.name, element.name()) == 0;
-        });
-        if (field == fields.end() || !DefaultNamespace(element).empty()) {
-            continue; // unknown elements are ignored
-        }
-        const std::string tag = Tag(field->name);
-        if (field->seen) {
-            return Failure("element " + tag + " appears twice");
-        }
-        field->seen = true;
-
-        std::string text;
-        for (const pugi::xml_node piece : element.children()) {
-            if (piece.type() == pugi::node_element) {
-                return Failure("element " + tag + " holds child element " + Tag(piece.name()) +
-                               ", expected a number");
-            }
-            if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) {
-                text += piece.value();
-            }
-        }
-        if (text.empty()) {
-            return Failure("element " + tag + " is empty, expected a number");
-        }
-        const std::string_view trimmed = TrimXmlSpace(text);
-        if (trimmed.empty()) {
-            return Failure("element " + tag + " holds only whitespace, expected a number");
-        }
-        switch (ParseNumber(trimmed, color.*(field->member))) {
-        case NumberStatus::ok:
-            break;
-        case NumberStatus::malformed:
-            return Failure("element " + tag + " holds " + Quoted(trimmed) + ", expected a number");
-        case NumberStatus::outOfRange:
-            return Failure("element " + tag + " holds " + Quoted(trimmed) +
-                           ", outside the range of a 32-bit float");
-        }
-    }
-    return color;
+    return ReadComponents(*root);
 }
 
 } // namespace stardrift
