@@ -3,6 +3,7 @@
 // X display, each a clear and a buffer swap. CPU time is this process's; "server_ms" is the X
 // server's CPU per frame, the present's other half, when $X_SERVER_PID names it.
 // bench/wallpaper_compare.sh runs it on its Xvfb at 1080x2340.
+#include "backends/gl/EglContextChoice.h"
 #include "backends/x11/GlxContext.h"
 #include "backends/x11/X11Display.h"
 #include "backends/x11/X11Surface.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -82,6 +85,21 @@ void BM_GlxPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_GlxPresent)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// A desktop window over the whole screen with the visual named, or null.
+std::unique_ptr<X11Surface> WindowOfVisual(X11Display& display, VisualID visual) {
+    XVisualInfo wanted{};
+    wanted.visualid = visual;
+    int found = 0;
+    XVisualInfo* info = XGetVisualInfo(display.Get(), VisualIDMask, &wanted, &found);
+    if (info == nullptr) {
+        return nullptr;
+    }
+    const SurfacePlace place{"screen", {0, 0, display.Width(), display.Height()}};
+    auto window = X11Surface::CreateDesktop(display, place, info->visual, info->depth);
+    XFree(info);
+    return window ? std::move(*window) : nullptr;
+}
+
 struct EglTarget {
     EGLDisplay display;
     EGLSurface surface;
@@ -95,50 +113,36 @@ void BM_EglPresent(benchmark::State& state) {
     }
     Display* d = (*display)->Get();
     EGLDisplay egl = eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(d));
-    if (egl == EGL_NO_DISPLAY || !eglInitialize(egl, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) {
+    if (egl == EGL_NO_DISPLAY || !eglInitialize(egl, nullptr, nullptr)) {
         state.SkipWithError("no EGL on this X display");
         return;
     }
-    const EGLint attributes[] = {EGL_SURFACE_TYPE,
-                                 EGL_WINDOW_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_BIT,
-                                 EGL_RED_SIZE,
-                                 8,
-                                 EGL_GREEN_SIZE,
-                                 8,
-                                 EGL_BLUE_SIZE,
-                                 8,
-                                 EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    EGLint visual = 0;
-    if (!eglChooseConfig(egl, attributes, &config, 1, &count) || count < 1 ||
-        !eglGetConfigAttrib(egl, config, EGL_NATIVE_VISUAL_ID, &visual)) {
-        state.SkipWithError("no EGL configuration for an X window");
-        return;
-    }
-    XVisualInfo wanted{};
-    wanted.visualid = static_cast<VisualID>(visual);
-    int found = 0;
-    XVisualInfo* info = XGetVisualInfo(d, VisualIDMask, &wanted, &found);
-    const SurfacePlace place{"screen", {0, 0, (*display)->Width(), (*display)->Height()}};
-    auto window = X11Surface::CreateDesktop(**display, place, info->visual, info->depth);
-    XFree(info);
-    const EGLint context[] = {EGL_CONTEXT_MAJOR_VERSION,
-                              3,
-                              EGL_CONTEXT_MINOR_VERSION,
-                              3,
-                              EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                              EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                              EGL_NONE};
-    EGLContext ctx = eglCreateContext(egl, config, EGL_NO_CONTEXT, context);
-    EGLSurface surface =
-        window ? eglCreateWindowSurface(egl, config, (*window)->Id(), nullptr) : EGL_NO_SURFACE;
-    if (ctx == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE || !eglMakeCurrent(egl, surface, surface, ctx)) {
+    // Desktop GL 3.3 core alone, the API GLX draws with too; its window has the configuration's visual.
+    std::unique_ptr<X11Surface> window;
+    EGLSurface surface = EGL_NO_SURFACE;
+    const auto onWindow = [&](const EglContextChoice& choice) {
+        EGLint visual = 0;
+        if (choice.gles || !eglGetConfigAttrib(egl, choice.config, EGL_NATIVE_VISUAL_ID, &visual)) {
+            return false;
+        }
+        window = WindowOfVisual(**display, static_cast<VisualID>(visual));
+        surface = window ? eglCreateWindowSurface(egl, choice.config, window->Id(), nullptr) : EGL_NO_SURFACE;
+        if (surface != EGL_NO_SURFACE && eglMakeCurrent(egl, surface, surface, choice.context)) {
+            return true;
+        }
+        if (surface != EGL_NO_SURFACE) {
+            eglDestroySurface(egl, surface);
+            surface = EGL_NO_SURFACE;
+        }
+        window.reset();
+        return false;
+    };
+    const std::optional<EglContextChoice> choice = ChooseEglContext(egl, EglContextRequest{}, onWindow);
+    if (!choice) {
         state.SkipWithError("EGL cannot draw on an X window here");
         return;
     }
+    EGLContext ctx = choice->context;
     eglSwapInterval(egl, 0);
     EglTarget target{egl, surface};
     Frames(
