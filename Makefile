@@ -1,6 +1,7 @@
 # make run, make test, make test-sanitize, make test-clang, make fuzz, make harness, make soak,
 # make bench, make install. Each first installs what is missing. make install puts the program,
-# its assets and the examples under PREFIX (staged below DESTDIR when set, for packaging).
+# its assets and the examples under PREFIX (staged below DESTDIR when set, for packaging), the
+# program stripped of its debug information unless STRIP=0 (a package that splits it off).
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
@@ -12,6 +13,7 @@ WERROR     ?= 0
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+STRIP      ?= 1
 CMAKE_WERROR := $(if $(filter 1,$(WERROR)),ON,OFF)
 
 SOAK_ROUNDS  ?= 1000
@@ -39,8 +41,10 @@ build: deps
 run: build
 	$(BUILD)/app/stardrift
 
+# The build keeps debug information (RelWithDebInfo, some 60 MB of it): an installed program
+# needs none, a packager who splits it into a debug package sets STRIP=0.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"$(if $(filter 0,$(STRIP)),, --strip)
 
 test: deps-test
 	@$(MAKE) --no-print-directory build
