@@ -266,6 +266,9 @@ bool X11Desktop::TakeEvents() {
             X11Surface& w = *m.windows[i];
             if (e.type == ConfigureNotify && e.xconfigure.window == w.Id() && e.xconfigure.event == w.Id()) {
                 changed = w.Configured(e.xconfigure) || changed;
+            } else if (e.type == ReparentNotify && e.xreparent.window == w.Id() &&
+                       e.xreparent.event == w.Id()) {
+                w.Reparented();
             } else if (e.type == VisibilityNotify && e.xvisibility.window == w.Id()) {
                 m.visibility[i] = e.xvisibility.state;
                 restack = true;

@@ -18,6 +18,11 @@ namespace {
 
 constexpr long kDesktopEvents = ExposureMask | StructureNotifyMask | VisibilityChangeMask;
 
+// No input region at all: presses and the pointer go to whatever lies below (the root).
+void ClearInputRegion(Display* d, Window w) {
+    XShapeCombineRectangles(d, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+}
+
 void SetHints(Display* d, Window w, const ScreenRect& r) {
     XSizeHints hints{};
     hints.flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize;
@@ -50,8 +55,7 @@ void SetDesktopProperties(const X11Display& display, Window w) {
     XStoreName(d, w, title);
     XClassHint classHint{const_cast<char*>("stardrift"), const_cast<char*>("stardrift")};
     XSetClassHint(d, w, &classHint);
-    // No input region at all: presses and the pointer go to whatever lies below (the root).
-    XShapeCombineRectangles(d, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    ClearInputRegion(d, w);
 }
 
 int Shift(unsigned long mask) {
@@ -152,6 +156,12 @@ void X11Surface::Place(const SurfacePlace& place) {
     SetHints(display_.Get(), window_, rect_);
     XMoveResizeWindow(display_.Get(), window_, rect_.x, rect_.y, static_cast<unsigned>(rect_.width),
                       static_cast<unsigned>(rect_.height));
+}
+
+void X11Surface::Reparented() {
+    if (owned_ && !gone_) {
+        ClearInputRegion(display_.Get(), window_);
+    }
 }
 
 bool X11Surface::Configured(const XConfigureEvent& event) {

@@ -41,6 +41,12 @@ public:
     // place, for the root's children) is followed. An own window belongs at its monitor's size:
     // resized by another program, it is asked back there and its Rect stays.
     bool Configured(const XConfigureEvent& event);
+    // An own window was put into a window manager's frame. The frame takes presses for the
+    // whole window unless the manager copies the window's input shape onto it, and a manager
+    // such as openbox copies it only when told of a change after it took the window in (it
+    // reads none at the start): so the empty input region is set once more, and the desktop's
+    // own menus still answer a click on the wallpaper.
+    void Reparented();
     // Whether the window still exists on the server (a round trip: for after an X error).
     bool Exists() const;
     // The window was destroyed by another program: this no longer touches it, and frees only

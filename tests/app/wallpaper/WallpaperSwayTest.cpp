@@ -3,9 +3,9 @@
 // both showing the wallpaper in grim's pictures (not sway's flat grey); a fullscreen window
 // pauses the surface of its output only, both covered pause the wallpaper (and the status says
 // covered) with no frame drawn until a window goes; frame callbacks that stop coming pause it
-// the same way; an output made while it runs gets a surface
-// of its own; and a compositor without layer shell (a
-// bare one made here with libwayland-server) gets the one line and exit 1.
+// the same way; an output made while it runs gets a surface of its own; a click on it reaches
+// the desktop below; and a compositor without layer shell (a bare one made here with
+// libwayland-server) gets the one line and exit 1.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SwaySession.h"
@@ -136,6 +136,46 @@ TEST_F(WallpaperSwayTest, AnOutputAddedWhileItRunsGetsItsOwnSurface) {
     EXPECT_TRUE(WaitForStatus("{\"output\":\"HEADLESS-3\""));
     const Image added = ScreenshotWhen("HEADLESS-3", ShowsTheSky);
     EXPECT_TRUE(added.width > 0 && ShowsTheSky(added)) << "HEADLESS-3 never showed the wallpaper";
+}
+
+// A click on the wallpaper reaches the desktop below it: sway runs a button binding on an empty
+// workspace, but never on a surface that takes the pointer, so with the wallpaper's empty input
+// region the binding runs on every output as it does on the bare desktop. The clicks are
+// sway's own (seat cursor), made first without the wallpaper.
+TEST_F(WallpaperSwayTest, AClickOnEachOutputsWallpaperReachesTheDesktopBelow) {
+    std::string said;
+    const struct {
+        const char* output;
+        int x, y; // in the layout: HEADLESS-2 lies right of HEADLESS-1
+    } places[] = {{"HEADLESS-1", 100, 100}, {"HEADLESS-2", kLeftWidth + 100, 100}};
+    int round = 0;
+    // Clicks the right button at the place; true when sway's binding for it ran.
+    const auto clickReachesTheDesktop = [&](int x, int y) {
+        const std::filesystem::path mark = dir / ("desktop-clicked-" + std::to_string(++round));
+        // --whole-window: sway runs a binding on an empty workspace only if it holds everywhere.
+        EXPECT_EQ(
+            SwayMsg({"--", "bindsym", "--whole-window", "button3", "exec", "touch", mark.string()}, said), 0)
+            << said;
+        EXPECT_EQ(SwayMsg({"seat", "seat0", "cursor", "set", std::to_string(x), std::to_string(y)}, said), 0)
+            << said;
+        EXPECT_EQ(SwayMsg({"seat", "seat0", "cursor", "press", "button3"}, said), 0) << said;
+        EXPECT_EQ(SwayMsg({"seat", "seat0", "cursor", "release", "button3"}, said), 0) << said;
+        return WaitUntil([&] { return std::filesystem::exists(mark); });
+    };
+    for (const auto& p : places) {
+        EXPECT_TRUE(clickReachesTheDesktop(p.x, p.y))
+            << "no wallpaper yet, and sway's binding did not run on " << p.output << ": "
+            << testing::ReadAll(dir / "sway.txt");
+    }
+    StartWallpaper();
+    ASSERT_TRUE(WaitForLog("wallpaper: drawing on HEADLESS-1 640x480, HEADLESS-2 480x640;"));
+    for (const auto& p : places) {
+        // Only a surface with a frame on it is on the screen to take a click.
+        const Image shown = ScreenshotWhen(p.output, ShowsTheSky);
+        ASSERT_TRUE(shown.width > 0 && ShowsTheSky(shown)) << p.output << " never showed the wallpaper";
+        EXPECT_TRUE(clickReachesTheDesktop(p.x, p.y)) << "the wallpaper on " << p.output << " took the click";
+    }
+    EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
 }
 
 // A compositor with a wl_compositor and nothing else, run on a thread of the test.
