@@ -24,7 +24,7 @@ struct DesktopSurface {
     std::string name; // the monitor's or output's ("HDMI-1"), "screen", "root" or "window"
     int width = 0;
     int height = 0;
-    bool covered = false; // wholly covered (or its output off): not drawn, and the status says so
+    bool covered = false; // covered, or nearly (its output off): not drawn, and the status says so
     // Shown, but the compositor has not yet asked for the next frame: skipped this turn without
     // counting as covered. Always false on X11.
     bool waiting = false;
@@ -46,7 +46,7 @@ public:
     virtual bool Lost() const { return false; }
 
     virtual std::span<const DesktopSurface> Surfaces() const = 0;
-    // Some surface not wholly covered.
+    // Some surface not covered.
     bool AnyVisible() const {
         const auto s = Surfaces();
         return std::any_of(s.begin(), s.end(), [](const DesktopSurface& d) { return !d.covered; });

@@ -1,6 +1,6 @@
 // DesktopFrames: the frame loop's sink over every surface of the desktop (X11 or Wayland): the
 // frame is stepped once and drawn on each surface that can be seen, at that surface's own size,
-// by its own GL pass (each keeps its cached targets at its size); a wholly covered surface is not
+// by its own GL pass (each keeps its cached targets at its size); a covered surface is not
 // drawn, nor one whose compositor has not yet asked for its next frame. It also keeps each
 // surface's last frame for the pause background and the root at the end.
 // Invariant: after the first frame of each size, drawing allocates nothing.

@@ -44,7 +44,7 @@ private:
     Log& log_;
 };
 
-// Seen while some surface is not wholly covered, and the host's own screen reports allow it.
+// Seen while some surface is not covered, and the host's own screen reports allow it.
 // A frame waits, as if hidden, while a seen surface still waits for the compositor to ask for
 // its next one (Wayland's frame callback): the answer wakes the poll, and the frame is drawn
 // then, so the compositor's pace and ours never beat against each other.

@@ -6,7 +6,7 @@
 // signalfd, and a frame timer armed only while some surface can be seen. It reports what a wallpaper service
 // reports when it starts (activity false, preview false), so the scene runs in wallpaper mode. Its state goes
 // to the status file (WallpaperStatus.h) on each change and about once a second while it draws. A surface
-// wholly covered is not drawn, and shows its last frame (X11: as its window's background; Wayland: the
+// covered (or nearly) is not drawn, and shows its last frame (X11: as its window's background; Wayland: the
 // compositor keeps the last buffer); all covered, the process sleeps with no timer. This is a pause of the
 // frame loop, never a screen-status report: those close the overlay's windows and play the zoom. The
 // session's lock, screen saver and sleep are (backends/dbus, by app/hosts/SessionReports' rule): hidden,

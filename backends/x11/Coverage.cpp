@@ -1,5 +1,6 @@
-// Coverage: see Coverage.h. The lists are short (tens of windows), so the union test compresses
-// the edges inside the area and checks each cell; it runs on window events, not per frame.
+// Coverage: see Coverage.h. The lists are short (tens of windows), so the visible area is found
+// by compressing the edges inside the area and checking each cell; it runs on window events,
+// not per frame.
 #include "backends/x11/Coverage.h"
 
 #include <algorithm>
@@ -54,9 +55,9 @@ std::size_t SurfaceOf(const ScreenRect& r, std::span<const SurfaceWindow> surfac
 
 } // namespace
 
-bool CoversWholly(const ScreenRect& area, std::span<const ScreenRect> rects) {
+long long VisibleArea(const ScreenRect& area, std::span<const ScreenRect> rects) {
     if (area.Empty()) {
-        return true;
+        return 0;
     }
     std::vector<int> xs = {area.x, area.Right()}, ys = {area.y, area.Bottom()};
     std::vector<ScreenRect> inside;
@@ -72,17 +73,23 @@ bool CoversWholly(const ScreenRect& area, std::span<const ScreenRect> rects) {
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    // Each cell between consecutive edges lies wholly inside a rectangle or wholly outside all.
+    long long visible = 0;
     for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
         for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
             const ScreenRect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             const bool covered = std::any_of(inside.begin(), inside.end(),
                                              [&](const ScreenRect& r) { return r.Contains(cell); });
             if (!covered) {
-                return false;
+                visible += Area(cell);
             }
         }
     }
-    return true;
+    return visible;
+}
+
+bool CountsAsCovered(const ScreenRect& area, long long visible) {
+    return area.Empty() || visible * 100 < Area(area) * kLeastVisiblePercent;
 }
 
 std::vector<bool> CoveredSurfaces(std::span<const SurfaceWindow> surfaces,
@@ -105,7 +112,7 @@ std::vector<bool> CoveredSurfaces(std::span<const SurfaceWindow> surfaces,
                 over.push_back(surfaces[s].rect);
             }
         }
-        covered[s] = CoversWholly(surfaces[s].rect, over);
+        covered[s] = CountsAsCovered(surfaces[s].rect, VisibleArea(surfaces[s].rect, over));
     }
     return covered;
 }

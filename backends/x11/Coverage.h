@@ -1,7 +1,8 @@
 // Coverage: which of the wallpaper's surfaces can be seen, from the window manager's stacking
 // list with each client's frame and state, as a pure function so every desktop arrangement is
 // testable without a server. Knows no Xlib type. This is the frame loop's pause rule for a
-// desktop ("nothing of it can be seen"), never a report to the scene.
+// desktop ("nothing worth drawing can be seen": nearly covered counts as covered), never a
+// report to the scene.
 #pragma once
 
 #include "backends/x11/MonitorLayout.h"
@@ -34,10 +35,15 @@ struct SurfaceWindow {
     WindowId window = 0;
 };
 
-// For each surface, whether it is wholly covered by what lies above it: the clients after its
-// window in stacking (bottom to top, as _NET_CLIENT_LIST_STACKING), or every client when its
-// window is not in the list. A fullscreen window covers the whole surface its centre is on as
-// well as its frame, so a state set before the window has moved counts at once.
+// A surface counts as covered when less than this share of it, in percent, can be seen: the
+// strip a maximised window leaves (6 pixels of 1080) is not worth drawing 60 frames a second
+// for, a window moved half off its monitor leaves plenty. Exactly this share is still drawn.
+inline constexpr int kLeastVisiblePercent = 2;
+
+// For each surface, whether it counts as covered by what lies above it (CountsAsCovered): the
+// clients after its window in stacking (bottom to top, as _NET_CLIENT_LIST_STACKING), or every
+// client when its window is not in the list. A fullscreen window covers the whole surface its
+// centre is on as well as its frame, so a state set before the window has moved counts at once.
 std::vector<bool> CoveredSurfaces(std::span<const SurfaceWindow> surfaces,
                                   std::span<const ClientState> stacking);
 
@@ -55,7 +61,10 @@ struct DesktopNeighbour {
 std::optional<DesktopNeighbour> FindDesktopNeighbour(std::span<const SurfaceWindow> surfaces,
                                                      std::span<const ClientState> stacking);
 
-// Whether the rectangles together cover every pixel of area.
-bool CoversWholly(const ScreenRect& area, std::span<const ScreenRect> rects);
+// The pixels of area that none of the rectangles covers (overlaps counted once).
+long long VisibleArea(const ScreenRect& area, std::span<const ScreenRect> rects);
+// Whether a surface of area, of which visible pixels can be seen, counts as covered: less than
+// kLeastVisiblePercent of it shows. An empty area is covered.
+bool CountsAsCovered(const ScreenRect& area, long long visible);
 
 } // namespace stardrift

@@ -2,9 +2,9 @@
 // header (Xlib's macros, None and Status among them, would collide with the app's names). It
 // opens the display, makes the GLX context, makes one desktop window per monitor (or adopts the
 // window given, or the root), lays them out again when RandR says the monitors changed, keeps
-// each surface's "wholly covered" up to date from the window manager's stacking (and, where no
-// compositor runs, VisibilityNotify), shows a paused surface's last frame as its background and
-// leaves the last frames on the root at the end. It knows no app and no frame loop.
+// each surface's "covered" (under 2 % showing) up to date from the window manager's stacking
+// (and, where no compositor runs, VisibilityNotify), shows a paused surface's last frame as its
+// background and leaves the last frames on the root at the end. It knows no app and no frame loop.
 // Invariant: one thread; GL calls only between BindForDrawing and Present of the same surface.
 #pragma once
 

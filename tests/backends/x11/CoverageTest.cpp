@@ -1,8 +1,9 @@
 // The desktop's pause rule over fake stacking lists: what lies above a surface's window covers
 // it only where it is mapped and not minimised, a shaded window only with its title, a
-// fullscreen window its whole monitor; what lies below covers nothing; a window covers one
-// monitor and not the other; an unlisted surface window (the root) lies under everything. And
-// the desktop window of another program beside ours, above or below.
+// fullscreen window its whole monitor; under 2 % of a monitor left showing counts as covered;
+// what lies below covers nothing; a window covers one monitor and not the other; an unlisted
+// surface window (the root) lies under everything. And the desktop window of another program
+// beside ours, above or below.
 #include "backends/x11/Coverage.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,9 @@ TEST(Coverage, SaysPerMonitorWhetherWhatLiesAboveCoversItWholly) {
         {"two windows tiling the left monitor",
          {ours, oursRight, Window(1, {0, 0, 960, 1080}), Window(2, {960, 0, 960, 1080})},
          {true, false}},
-        {"two windows leaving a one-pixel column",
+        {"two windows leaving a one-pixel column: nearly covered",
          {ours, oursRight, Window(1, {0, 0, 960, 1080}), Window(2, {961, 0, 959, 1080})},
-         {false, false}},
+         {true, false}},
         {"a maximised window minimised",
          {ours, oursRight, With(maximisedLeft, [](ClientState& c) { c.hidden = true; })},
          {false, false}},
@@ -87,8 +88,49 @@ TEST(Coverage, ASurfaceWindowNotInTheListLiesUnderEveryClient) {
     EXPECT_EQ(CoveredSurfaces(root, std::vector<ClientState>{}), std::vector<bool>{false});
     EXPECT_EQ(CoveredSurfaces(root, std::vector<ClientState>{Window(7, {0, 0, 1920, 1080})}),
               std::vector<bool>{true});
-    EXPECT_EQ(CoveredSurfaces(root, std::vector<ClientState>{Window(7, {0, 0, 1920, 1079})}),
+    EXPECT_EQ(CoveredSurfaces(root, std::vector<ClientState>{Window(7, {0, 0, 1920, 1000})}),
               std::vector<bool>{false});
+}
+
+// Nearly covered counts as covered: under 2 % of a monitor showing is not drawn for. On a
+// 1000 x 1000 monitor 2 % is 20 rows, so the edge falls on whole pixels.
+TEST(Coverage, AMonitorWithUnderTwoPercentShowingCountsAsCovered) {
+    const ScreenRect monitor{0, 0, 1000, 1000};
+    const std::vector<SurfaceWindow> surfaces = {{monitor, kOurs}};
+    const ClientState ours = Window(kOurs, monitor);
+    struct Case {
+        const char* what;
+        std::vector<ScreenRect> above;
+        long long visible;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"fully covered", {monitor}, 0, true},
+        {"a maximised window leaving a 6-pixel strip", {{0, 0, 1000, 994}}, 6000, true},
+        {"just under 2 % (19 rows)", {{0, 0, 1000, 981}}, 19000, true},
+        {"exactly 2 % (20 rows) is still drawn", {{0, 0, 1000, 980}}, 20000, false},
+        {"half visible", {{0, 0, 500, 1000}}, 500000, false},
+        {"nothing above", {}, 1000000, false},
+        {"two overlapping windows leave a 1 % strip, counted once",
+         {{0, 0, 600, 990}, {400, 0, 600, 990}},
+         10000,
+         true},
+        {"a window reaching beyond the monitor counts only on it", {{-50, -50, 1100, 1044}}, 6000, true},
+        {"a 2 % column on the left, a 1-pixel gap in the middle",
+         {{20, 0, 480, 1000}, {501, 0, 499, 1000}},
+         21000,
+         false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VisibleArea(monitor, c.above), c.visible) << c.what;
+        EXPECT_EQ(CountsAsCovered(monitor, c.visible), c.covered) << c.what;
+        std::vector<ClientState> stacking = {ours};
+        for (std::size_t i = 0; i < c.above.size(); ++i) {
+            stacking.push_back(Window(static_cast<WindowId>(i + 1), c.above[i]));
+        }
+        EXPECT_EQ(CoveredSurfaces(surfaces, stacking), std::vector<bool>{c.covered}) << c.what;
+    }
+    EXPECT_TRUE(CountsAsCovered({0, 0, 0, 0}, 0)) << "an empty monitor shows nothing";
 }
 
 TEST(Coverage, FindsAnotherProgramsDesktopWindowAboveOrBelowOurs) {
