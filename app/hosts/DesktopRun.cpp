@@ -297,11 +297,11 @@ private:
                         : sessionPause_ != PauseReason::None ? sessionPause_
                                                              : PauseReason::Covered;
         status.battery = sessionState_.onBattery;
-        status.fps = minute_.Fps(now);
+        status.fps = seen ? minute_.Fps(now) : 0.0; // the last minute's rate is not drawn now
         status.fpsCap = RateCap();
         status.cpuMsPerFrame = minute_.CpuMsPerFrame(now);
         for (const DesktopSurface& s : desktop_.Surfaces()) {
-            status.surfaces.push_back({s.name, s.width, s.height});
+            status.surfaces.push_back({s.name, s.width, s.height, s.covered});
         }
         status.framesDrawn = static_cast<std::uint64_t>(loop_.Drawn());
         if (Status written = WriteWallpaperStatus(status); !written && !statusFailed_) {

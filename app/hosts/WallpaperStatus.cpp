@@ -129,6 +129,18 @@ PauseReason ReadReason(const json& v) {
     FailValue("reason", v, "null, \"covered\", \"locked\", \"screen-off\", \"screen-saver\" or \"asleep\"");
 }
 
+// A surface's "covered"; a wallpaper from before it wrote none, and marked nothing covered.
+bool ReadCovered(const json& surface, const std::string& at) {
+    const auto c = surface.find("covered");
+    if (c == surface.end()) {
+        return false;
+    }
+    if (!c->is_boolean()) {
+        FailValue(at + ".covered", *c, "true or false");
+    }
+    return c->get<bool>();
+}
+
 std::vector<WallpaperSurface> ReadSurfaces(const json& v) {
     if (!v.is_array()) {
         FailValue("surfaces", v, "an array of {output, width, height}");
@@ -146,7 +158,8 @@ std::vector<WallpaperSurface> ReadSurfaces(const json& v) {
         }
         surfaces.push_back({output.get<std::string>(),
                             static_cast<int>(ReadWhole(Member(s, "width"), at + ".width", 1, 65535)),
-                            static_cast<int>(ReadWhole(Member(s, "height"), at + ".height", 1, 65535))});
+                            static_cast<int>(ReadWhole(Member(s, "height"), at + ".height", 1, 65535)),
+                            ReadCovered(s, at)});
     }
     return surfaces;
 }
@@ -291,7 +304,8 @@ std::string WallpaperStatusJson(const WallpaperStatus& status) {
     using ordered = nlohmann::ordered_json;
     ordered surfaces = ordered::array();
     for (const WallpaperSurface& s : status.surfaces) {
-        surfaces.push_back({{"output", s.output}, {"width", s.width}, {"height", s.height}});
+        surfaces.push_back(
+            {{"output", s.output}, {"width", s.width}, {"height", s.height}, {"covered", s.covered}});
     }
     const bool drawing = status.state == WallpaperState::Drawing;
     ordered root = {

@@ -29,11 +29,13 @@ std::string_view WallpaperStateName(WallpaperState state);
 // writes as null).
 std::string_view PauseReasonName(PauseReason reason);
 
-// One window the wallpaper draws on: the monitor's output name (e.g. "HDMI-1") and its size.
+// One window the wallpaper draws on: the monitor's output name (e.g. "HDMI-1"), its size, and
+// whether it is covered (not drawn: under windows, or its output off) while others may draw.
 struct WallpaperSurface {
     std::string output;
     int width = 0;
     int height = 0;
+    bool covered = false;
 
     bool operator==(const WallpaperSurface&) const = default;
 };
@@ -43,7 +45,7 @@ struct WallpaperStatus {
     WallpaperState state = WallpaperState::Drawing;
     PauseReason reason = PauseReason::None;
     bool battery = false; // the machine runs on battery
-    double fps = 0.0;     // drawn, over the last minute (FrameMinuteStats)
+    double fps = 0.0;     // drawn, over the last minute (FrameMinuteStats); 0 while paused
     double cpuMsPerFrame = 0.0;
     std::vector<WallpaperSurface> surfaces;
     std::uint64_t framesDrawn = 0;
@@ -72,8 +74,9 @@ Result<std::filesystem::path> MakeWallpaperRuntimeDir();
 Result<std::filesystem::path> WallpaperStatusPath();
 
 // The status as one JSON object: pid, state, reason (null while drawing), battery, fps, fps_cap
-// (null without a cap), cpu_ms_per_frame, surfaces [{output, width, height}], frames_drawn. A
-// file without fps_cap (written by a wallpaper from before the cap) reads as no cap.
+// (null without a cap), cpu_ms_per_frame, surfaces [{output, width, height, covered}],
+// frames_drawn. A file from a wallpaper before the cap or the surfaces' covered reads as no cap
+// and nothing covered.
 std::string WallpaperStatusJson(const WallpaperStatus& status);
 // The status from such a text; a text that is not one says what was expected and what was found.
 Result<WallpaperStatus> ParseWallpaperStatus(std::string_view text);

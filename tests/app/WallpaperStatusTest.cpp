@@ -67,7 +67,7 @@ TEST_F(WallpaperStatusTest, WhatIsWrittenReadsBackWhole) {
          true,
          143.75,
          0.0,
-         {{"DP-1", 2560, 1440}, {"eDP-1", 1920, 1200}, {"HDMI-1 \"TV\" ü", 3840, 2160}},
+         {{"DP-1", 2560, 1440}, {"eDP-1", 1920, 1200, true}, {"HDMI-1 \"TV\" ü", 3840, 2160}},
          18446744073709551ULL,
          20.0},
         {7, WallpaperState::Paused, PauseReason::Covered, false, 0.0, 0.0, {}, 0, std::nullopt},
@@ -99,7 +99,7 @@ TEST_F(WallpaperStatusTest, TheFileNamesEveryFieldAndNullForNoReason) {
     EXPECT_EQ(ReadAll(StatusFile()),
               "{\"pid\":12345,\"state\":\"drawing\",\"reason\":null,\"battery\":false,\"fps\":30.0,"
               "\"fps_cap\":null,\"cpu_ms_per_frame\":1.25,\"surfaces\":[{\"output\":\"HDMI-1\",\"width\":"
-              "1920,\"height\":1080}],"
+              "1920,\"height\":1080,\"covered\":false}],"
               "\"frames_drawn\":9000}\n");
 }
 
@@ -142,6 +142,8 @@ TEST_F(WallpaperStatusTest, ADamagedFileIsNamedWithWhatIsWrongAndLeftAsItWas) {
         {with("surfaces", "[{\"width\":10,\"height\":10}]"), "it has no \"output\""},
         {with("surfaces", "[{\"output\":3,\"width\":10,\"height\":10}]"),
          "\"surfaces[0].output\" is 3, expected an output name"},
+        {with("surfaces", "[{\"output\":\"DP-1\",\"width\":10,\"height\":10,\"covered\":\"yes\"}]"),
+         "\"surfaces[0].covered\" is \"yes\", expected true or false"},
         {with("frames_drawn", "-1"),
          "\"frames_drawn\" is -1, expected a whole number 0 to 9223372036854775807"},
         {std::string(20000, ' '), "it is 20000 bytes, expected at most 16384"},
@@ -191,6 +193,22 @@ TEST_F(WallpaperStatusTest, AFileWithoutTheCapReadsAsNoCap) {
     Result<WallpaperStatus> read = ReadWallpaperStatus();
     ASSERT_TRUE(read.Ok()) << read.Error();
     EXPECT_EQ(*read, Drawing(12345));
+}
+
+// A wallpaper started before the surfaces said whether they are covered: none is.
+TEST_F(WallpaperStatusTest, ASurfaceWithoutCoveredReadsAsNotCovered) {
+    WallpaperStatus status = Drawing(12345);
+    status.surfaces = {{"DP-1", 2560, 1440, true}, {"HDMI-1", 1920, 1080}};
+    std::string text = WallpaperStatusJson(status);
+    for (const std::string mark : {",\"covered\":true", ",\"covered\":false"}) {
+        ASSERT_NE(text.find(mark), std::string::npos) << text;
+        text.erase(text.find(mark), mark.size());
+    }
+    WriteFile(text);
+    Result<WallpaperStatus> read = ReadWallpaperStatus();
+    ASSERT_TRUE(read.Ok()) << read.Error();
+    EXPECT_EQ(read->surfaces,
+              (std::vector<WallpaperSurface>{{"DP-1", 2560, 1440, false}, {"HDMI-1", 1920, 1080, false}}));
 }
 
 TEST_F(WallpaperStatusTest, NoFileIsNoneRunningRatherThanDamage) {

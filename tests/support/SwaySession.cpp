@@ -154,14 +154,18 @@ bool SwayTest::WaitForLog(const std::string& text, int times) {
     return found;
 }
 
+std::string SwayTest::StatusJson() {
+    // As the session's user, whose runtime folder it is: another user's is refused.
+    const std::vector<std::string> argv = AsSessionUser({STARDRIFT_EXECUTABLE, "status", "--json"});
+    WaitForExit(StartWithOutput(argv, SessionEnvironment(), (dir / "status-out.txt").string(),
+                                (dir / "status.txt").string()));
+    return ReadAll(dir / "status-out.txt") + ReadAll(dir / "status.txt");
+}
+
 bool SwayTest::WaitForStatus(const std::string& text) {
     std::string said;
     const bool seen = WaitUntil([&] {
-        // As the session's user, whose runtime folder it is: another user's is refused.
-        const std::vector<std::string> argv = AsSessionUser({STARDRIFT_EXECUTABLE, "status", "--json"});
-        WaitForExit(StartWithOutput(argv, SessionEnvironment(), (dir / "status-out.txt").string(),
-                                    (dir / "status.txt").string()));
-        said = ReadAll(dir / "status-out.txt") + ReadAll(dir / "status.txt");
+        said = StatusJson();
         return said.find(text) != std::string::npos;
     });
     EXPECT_TRUE(seen) << "stardrift status never said " << text << "; it says: " << said << "\n" << Log();

@@ -38,6 +38,8 @@ protected:
     bool WaitForLog(const std::string& text, int times = 1);
     // Waits until `stardrift status --json` prints text; false, with what it printed, if never.
     bool WaitForStatus(const std::string& text);
+    // What `stardrift status --json` prints once (standard output and error).
+    std::string StatusJson();
     std::string Log() const;
     // Sends signal to the wallpaper and returns its exit status once it ends.
     int StopWallpaper(int signal);

@@ -1,4 +1,4 @@
-// What the wallpaper's log says, read by the desktop tests (Xvfb and sway alike).
+// What the wallpaper's log and status say, read by the desktop tests (Xvfb and sway alike).
 #pragma once
 
 #include <regex>
@@ -15,6 +15,15 @@ inline std::vector<long> FramesDrawnPerStateLine(const std::string& log) {
         counts.push_back(std::stol((*it)[2]));
     }
     return counts;
+}
+
+// The rate `stardrift status --json` gives ("fps"); -1 when it gives none.
+inline double StatusFps(const std::string& status) {
+    std::smatch m;
+    if (!std::regex_search(status, m, std::regex("\"fps\":([0-9.eE+-]+)"))) {
+        return -1;
+    }
+    return std::stod(m[1]);
 }
 
 } // namespace stardrift::testing

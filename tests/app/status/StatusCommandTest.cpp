@@ -86,7 +86,7 @@ TEST_F(StatusCommandTest, ARunningWallpaperShowsEveryFieldInBothForms) {
                                       true,
                                       29.96,
                                       1.23,
-                                      {{"HDMI-1", 1920, 1080}, {"DP-2", 2560, 1440}},
+                                      {{"HDMI-1", 1920, 1080, true}, {"DP-2", 2560, 1440}},
                                       86400,
                                       20.0})
                     .Ok());
@@ -106,7 +106,8 @@ TEST_F(StatusCommandTest, ARunningWallpaperShowsEveryFieldInBothForms) {
     const nlohmann::json shown = nlohmann::json::parse(ran.out);
     EXPECT_EQ(shown, nlohmann::json::parse(R"({"pid":)" + pid + R"(,"state":"drawing","reason":null,
         "battery":true,"fps":29.96,"fps_cap":20.0,"cpu_ms_per_frame":1.23,"surfaces":[
-        {"output":"HDMI-1","width":1920,"height":1080},{"output":"DP-2","width":2560,"height":1440}],
+        {"output":"HDMI-1","width":1920,"height":1080,"covered":true},
+        {"output":"DP-2","width":2560,"height":1440,"covered":false}],
         "frames_drawn":86400})"));
 
     ASSERT_TRUE(WriteWallpaperStatus({wallpaper.Pid(),

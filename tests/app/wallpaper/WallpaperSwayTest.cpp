@@ -27,6 +27,7 @@ namespace stardrift {
 namespace {
 
 using testing::FramesDrawnPerStateLine;
+using testing::StatusFps;
 
 long RowSum(const Image& shot, int y) {
     long sum = 0;
@@ -52,8 +53,9 @@ TEST_F(WallpaperSwayTest, DrawsOneSurfacePerOutputAtItsSize) {
     StartWallpaper();
     ASSERT_TRUE(WaitForLog("wallpaper: on Wayland, the background layer of 2 output(s)"));
     ASSERT_TRUE(WaitForLog("wallpaper: drawing on HEADLESS-1 640x480, HEADLESS-2 480x640;"));
-    EXPECT_TRUE(WaitForStatus("\"surfaces\":[{\"output\":\"HEADLESS-1\",\"width\":640,\"height\":480},"
-                              "{\"output\":\"HEADLESS-2\",\"width\":480,\"height\":640}]"));
+    EXPECT_TRUE(WaitForStatus("\"surfaces\":[{\"output\":\"HEADLESS-1\",\"width\":640,\"height\":480,"
+                              "\"covered\":false},{\"output\":\"HEADLESS-2\",\"width\":480,\"height\":640,"
+                              "\"covered\":false}]"));
     EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
     // The first frames come after the state line: each output is looked at until it shows them.
     const Image left = ScreenshotWhen("HEADLESS-1", ShowsTheSky);
@@ -80,12 +82,27 @@ TEST_F(WallpaperSwayTest, AFullscreenWindowPausesItsOutputAndBothPauseTheWallpap
     ASSERT_EQ(SwayMsg({"[app_id=left]", "fullscreen", "enable"}, said), 0) << said;
     ASSERT_TRUE(WaitForLog("wallpaper: drawing on HEADLESS-2 480x640 (covered: HEADLESS-1);"));
     EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
+    // The status marks the covered output as the log does, and gives the rate the other draws at.
+    EXPECT_TRUE(WaitForStatus("{\"output\":\"HEADLESS-1\",\"width\":640,\"height\":480,\"covered\":true},"
+                              "{\"output\":\"HEADLESS-2\",\"width\":480,\"height\":640,\"covered\":false}"));
+    std::string status;
+    EXPECT_TRUE(WaitUntil([&] {
+        status = StatusJson();
+        return StatusFps(status) > 0;
+    })) << "no rate while HEADLESS-2 draws: "
+        << status;
 
     ASSERT_EQ(SwayMsg({"focus", "output", "HEADLESS-2"}, said), 0) << said;
     OpenWindow("right");
     ASSERT_EQ(SwayMsg({"[app_id=right]", "fullscreen", "enable"}, said), 0) << said;
     ASSERT_TRUE(WaitForLog("wallpaper: paused (covered);"));
     EXPECT_TRUE(WaitForStatus("\"reason\":\"covered\""));
+    status = StatusJson();
+    EXPECT_EQ(StatusFps(status), 0.0) << "a paused wallpaper draws nothing: " << status;
+    EXPECT_NE(status.find("{\"output\":\"HEADLESS-1\",\"width\":640,\"height\":480,\"covered\":true},"
+                          "{\"output\":\"HEADLESS-2\",\"width\":480,\"height\":640,\"covered\":true}"),
+              std::string::npos)
+        << status;
 
     // The left window goes: its output is seen again, and nothing was drawn while both were hidden.
     kill(left, SIGTERM);

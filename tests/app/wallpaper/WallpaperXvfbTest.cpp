@@ -36,6 +36,7 @@ std::string Hex(unsigned long id) {
 }
 
 using testing::FramesDrawnPerStateLine;
+using testing::StatusFps;
 
 long StatsField(const std::string& out, const std::string& name) {
     std::smatch m;
@@ -191,15 +192,18 @@ TEST_F(WallpaperXvfbTest, AFullscreenWindowPausesItAndLeavingFullscreenResumesIt
         StartWallpaper({"--stats"});
         ASSERT_TRUE(WaitForLog("stardrift: wallpaper: drawing on screen 1280x720"));
         EXPECT_EQ(Log().find("no compositor runs") == std::string::npos, compositor) << Log();
-        EXPECT_TRUE(WaitForStatus("\"state\":\"drawing\""));
+        std::string status;
+        EXPECT_TRUE(testing::WaitUntil([&] { return RunStatus(status) == 0 && StatusFps(status) > 0; }))
+            << "the status never gave a rate while drawing: " << status;
         const Window client = OpenClient(40, 40, 300, 200);
         ASSERT_EQ(RunTool({"wmctrl", "-i", "-r", Hex(client), "-b", "add,fullscreen"}), 0);
         ASSERT_TRUE(WaitForLog("stardrift: wallpaper: paused (covered); "));
         EXPECT_TRUE(WaitForStatus("\"reason\":\"covered\""));
-        std::string status;
         EXPECT_EQ(RunStatus(status), 0);
         EXPECT_NE(status.find("\"state\":\"paused\""), std::string::npos) << status;
-        EXPECT_NE(status.find("\"surfaces\":[{\"output\":\"screen\",\"width\":1280,\"height\":720}]"),
+        EXPECT_EQ(StatusFps(status), 0.0) << "a paused wallpaper draws nothing: " << status;
+        EXPECT_NE(status.find("\"surfaces\":[{\"output\":\"screen\",\"width\":1280,\"height\":720,"
+                              "\"covered\":true}]"),
                   std::string::npos)
             << status;
         if (compositor) {
@@ -430,7 +434,8 @@ TEST_F(WallpaperXvfbTest, ItsOwnWindowResizedByAnotherProgramIsPutBackAtTheMonit
     }
     std::string status;
     ASSERT_EQ(RunStatus(status), 0);
-    EXPECT_NE(status.find("\"surfaces\":[{\"output\":\"screen\",\"width\":1280,\"height\":720}]"),
+    EXPECT_NE(status.find("\"surfaces\":[{\"output\":\"screen\",\"width\":1280,\"height\":720,"
+                          "\"covered\":false}]"),
               std::string::npos)
         << status;
     EXPECT_EQ(Log().find("16000"), std::string::npos) << "it drew at the size another program gave:\n"
