@@ -24,7 +24,9 @@ Result<std::uint32_t> ParseWindowId(const std::string& text) {
     const char* end = text.data() + text.size();
     std::uint64_t value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
-    if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > 0x1FFFFFFF) {
+    // Any 32-bit id is well-formed, as the wire carries it; whether a window has it is the
+    // server's to say (one with the top three bits set never exists: ids have 29 bits).
+    if (text.empty() || ec != std::errc() || ptr != end || value < 1 || value > 0xFFFFFFFF) {
         return Failure(
             "window id " + Echoed(text) +
             " is not valid; expected a window id such as 0x1a00003 or 27262979 (xwininfo shows it)");

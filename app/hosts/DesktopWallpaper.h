@@ -35,8 +35,9 @@ struct WallpaperOptions {
     bool stats = false; // print the frame statistics line at the end (HeadlessStats' shape)
 };
 
-// A window id as X11 tools print it: hexadecimal with 0x, or decimal; 1 to 0x1FFFFFFF (an X id
-// has 29 bits). The failure names the text and what was expected.
+// A window id as X11 tools print it: hexadecimal with 0x, or decimal; 1 to 0xFFFFFFFF. Only
+// malformed text fails here, naming the text and what was expected: a well-formed id of no
+// window (0xdeadbeef) is refused when the display is asked for it, saying no such window exists.
 Result<std::uint32_t> ParseWindowId(const std::string& text);
 
 // Runs until SIGTERM or SIGINT. Returns the exit status: 0 ended by a signal, 1 another

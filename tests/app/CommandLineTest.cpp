@@ -772,7 +772,7 @@ TEST_F(CommandLineTest, TheWallpaperWithoutADisplaySaysSoInOneLineAndExits1) {
     EXPECT_FALSE(sigismember(&mask, SIGTERM));
 }
 
-TEST(WindowIdText, ReadsHexadecimalAndDecimalIdsOfTwentyNineBits) {
+TEST(WindowIdText, ReadsHexadecimalAndDecimalIdsOfThirtyTwoBits) {
     struct Case {
         const char* text;
         std::optional<std::uint32_t> id;
@@ -787,7 +787,12 @@ TEST(WindowIdText, ReadsHexadecimalAndDecimalIdsOfTwentyNineBits) {
         {"0x", std::nullopt},
         {"0", std::nullopt},
         {"0x0", std::nullopt},
-        {"0x20000000", std::nullopt},
+        {"0x20000000", 0x20000000u}, // no window has it; the display says so, not the text
+        {"0xdeadbeef", 0xdeadbeefu},
+        {"0xffffffff", 0xffffffffu},
+        {"4294967295", 0xffffffffu},
+        {"0x100000000", std::nullopt},
+        {"4294967296", std::nullopt},
         {"12abc", std::nullopt},
         {"-5", std::nullopt},
         {" 5", std::nullopt},

@@ -311,13 +311,14 @@ TEST_F(WallpaperXvfbTest, DrawsOnAWindowGivenByIdOrByTheScreenSaverAndMakesNoWin
         EXPECT_EQ(StopWallpaper(SIGTERM), 0) << Log();
         EXPECT_EQ(RootProperty("_XROOTPMAP_ID", XA_PIXMAP).size(), c.setsTheRoot ? 1u : 0u) << c.line;
     }
-    StartWallpaper({"--window-id", "0x1fffff0"});
-    EXPECT_EQ(testing::WaitForExit(wallpaper), 1);
-    wallpaper = -1;
-    EXPECT_NE(Log().find("stardrift: wallpaper: no window 0x1fffff0 on this display; expected the id of an "
-                         "existing window"),
-              std::string::npos)
-        << Log();
+    // A well-formed id of no window, within the 29 bits of an X id or beyond them: one line.
+    for (const char* id : {"0x1fffff0", "0xdeadbeef"}) {
+        StartWallpaper({"--window-id", id});
+        EXPECT_EQ(testing::WaitForExit(wallpaper), 1) << id;
+        wallpaper = -1;
+        EXPECT_EQ(Log(), "stardrift: wallpaper: no window " + std::string(id) +
+                             " on this display; expected the id of an existing window\n");
+    }
 }
 
 TEST_F(WallpaperXvfbTest, AWindowGivenThatIsDestroyedEndsTheRunInOneLineAndTheStatusGoes) {
