@@ -1,6 +1,11 @@
 // UIColorRGB: see UIColorRGB.h.
 #include "ui/UIColorRGB.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
 namespace stardrift {
 
 void UIColorRGB::OnEnable() {
@@ -49,6 +54,13 @@ void UIColorRGB::SetSliderData(const Color& c) {
 void UIColorRGB::SetColorActive() {
     if (colorActual && colorToSet) {
         colorActual->SetColor(colorToSet->Value());
+    }
+    const std::pair<UiSlider*, UiText*> channels[] = {{R, RValue}, {G, GValue}, {B, BValue}};
+    for (const auto& [slider, text] : channels) {
+        if (slider && text) {
+            const float v = std::clamp(slider->Value(), 0.0f, 1.0f);
+            text->SetText(std::to_string(static_cast<int>(std::lround(v * 255.0f))));
+        }
     }
 }
 

@@ -16,7 +16,6 @@ namespace {
 using namespace sheet;
 
 constexpr Color kGround{0.035f, 0.04f, 0.06f, 1.0f};
-constexpr Color kDim{0.62f, 0.65f, 0.75f, 1.0f};
 constexpr Color kMarker{1.0f, 0.72f, 0.20f, 1.0f};
 constexpr Color kMarkerText{0.08f, 0.06f, 0.02f, 1.0f};
 constexpr UiVec2 kPanelSize{900.0f, 960.0f};

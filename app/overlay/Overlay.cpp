@@ -324,19 +324,27 @@ void Overlay::BuildPicker(SceneObject& parent, const char* name, const char* lab
     Text(Element(picker, (std::string(name) + ".label").c_str(), {900, 60}, {0, 130}), label, kLabelSize,
          TextAnchor::MiddleLeft);
     UIColorRGB& rgb = picker.AddComponent<UIColorRGB>();
-    UiSlider* sliders[3] = {};
-    const char* channelNames[] = {".r", ".g", ".b"};
+    // Each channel: its letter, its slider, its value from 0 to 255.
+    struct Channel {
+        const char* suffix;
+        const char* letter;
+        UiSlider** slider;
+        UiText** value;
+    };
+    const Channel channels[] = {
+        {".r", "R", &rgb.R, &rgb.RValue}, {".g", "G", &rgb.G, &rgb.GValue}, {".b", "B", &rgb.B, &rgb.BValue}};
     for (int i = 0; i < 3; ++i) {
-        const std::string childName = std::string(name) + channelNames[i];
-        SceneObject& s =
-            Element(picker, childName.c_str(), {700, 60}, {-100, 50.0f - 80.0f * static_cast<float>(i)});
-        sliders[i] = &s.AddComponent<UiSlider>();
+        const Channel& c = channels[i];
+        const std::string slider = std::string(name) + c.suffix;
+        const float cy = 50.0f - 80.0f * static_cast<float>(i);
+        Text(Element(picker, (slider + ".label").c_str(), {50, 60}, {-425, cy}), c.letter, 34.0f,
+             TextAnchor::MiddleLeft, kDim);
+        *c.slider = &Element(picker, slider.c_str(), {560, 60}, {-115, cy}).AddComponent<UiSlider>();
+        *c.value = &Text(Element(picker, (slider + ".value").c_str(), {100, 60}, {225, cy}), "", 30.0f,
+                         TextAnchor::MiddleRight);
     }
     rgb.colorActual = &Element(picker, (std::string(name) + ".swatch").c_str(), {140, 140}, {370, -30})
                            .AddComponent<UiImage>();
-    rgb.R = sliders[0];
-    rgb.G = sliders[1];
-    rgb.B = sliders[2];
     rgb.colorToSet = &variable;
     rgb.updateColor = &channels_.updateColor;
 }

@@ -20,6 +20,7 @@ inline constexpr Color kRound{0.07f, 0.08f, 0.13f, 0.70f};
 inline constexpr Color kAccent{0.36f, 0.62f, 1.0f, 1.0f};
 inline constexpr Color kLabel{0.93f, 0.94f, 1.0f, 1.0f};
 inline constexpr Color kTitle{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr Color kDim{0.62f, 0.65f, 0.75f, 1.0f}; // a caption beside a control
 
 // A child of parent named name: an element of size, its pivot at its centre, at position in the
 // parent's space.

@@ -160,6 +160,28 @@ TEST_F(WidgetTest, PickerEditWritesTheColourPaintsTheSwatchThenRaisesOnce) {
     EXPECT_EQ(trace, (Trace{"write g=0.250000", "raise, stored g=0.250000"}));
 }
 
+// Each channel's value shows beside its slider as 0..255, whether the slider moved or was set to
+// show a stored colour; a picker without value texts works as before.
+TEST_F(WidgetTest, PickerShowsEachChannelsValueFrom0To255) {
+    Picker p(scene, {0.0f, 0.5f, 1.0f, 1.0f});
+    UiText* values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        values[i] = &p.object->AddChild("value" + std::to_string(i)).AddComponent<UiText>();
+    }
+    p.picker->RValue = values[0];
+    p.picker->GValue = values[1];
+    p.picker->BValue = values[2];
+    p.object->SetActive(true);
+    const auto shown = [&values] {
+        return std::vector<std::string>{values[0]->Text(), values[1]->Text(), values[2]->Text()};
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"0", "128", "255"}));
+    p.R->SetValue(0.2f);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"51", "128", "255"}));
+    p.picker->SetSliderData({1.0f, 0.0f, 0.25f, 1.0f});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"255", "0", "64"}));
+}
+
 TEST_F(WidgetTest, PickerKeepsTheStoredAlphaUntilTheFirstMove) {
     Picker p(scene, {0.2f, 0.4f, 0.6f, 0.5f});
     p.object->SetActive(true);
