@@ -305,7 +305,11 @@ void Overlay::BuildWindows(SceneObject& windows) {
     Text(Element(colors, "colorsTitle", {760, 120}, {-70, 520}), "Colours", 64.0f, TextAnchor::MiddleLeft,
          kTitle);
     LabelledButton(colors, "closeColorsButton", {120, 120}, {420, 520}, "\u00D7", 72.0f);
+    BuildAbout(windows);
+    BuildResetQuestion(windows);
+}
 
+void Overlay::BuildAbout(SceneObject& windows) {
     SceneObject& about = Element(windows, "aboutWindow", {1000, 1200}, {0, 0});
     about.SetActive(false);
     about.AddComponent<UiImage>().SetColor(kWindow);
@@ -315,6 +319,20 @@ void Overlay::BuildWindows(SceneObject& windows) {
     Text(Element(about, "aboutText", {900, 1000}, {0, -60}), AboutText(identity_), 36.0f,
          TextAnchor::UpperLeft);
     LabelledButton(about, "closeAboutButton", {120, 120}, {420, 520}, "\u00D7", 72.0f);
+}
+
+// A reset loses every choice at once, so it asks first.
+void Overlay::BuildResetQuestion(SceneObject& windows) {
+    SceneObject& question = Element(windows, "resetWindow", {1000, 560}, {0, 0});
+    question.SetActive(false);
+    question.AddComponent<UiImage>().SetColor(kWindow);
+    Text(Element(question, "resetTitle", {900, 120}, {0, 180}), "Reset settings?", 64.0f,
+         TextAnchor::MiddleLeft, kTitle);
+    Text(Element(question, "resetText", {900, 200}, {0, 20}),
+         "Every setting goes back to its default. The top and bottom glow stay as you mixed them.",
+         kLabelSize, TextAnchor::UpperLeft);
+    LabelledButton(question, "closeResetButton", {430, 96}, {-225, -190}, "Keep them");
+    LabelledButton(question, "confirmResetButton", {430, 96}, {225, -190}, "Reset");
 }
 
 void Overlay::BuildPicker(SceneObject& parent, const char* name, const char* label, ColorVariable& variable) {
@@ -443,9 +461,11 @@ void Overlay::BindButtons(AppSettings& store) {
     OnClick("webButton", [&canvas] { canvas.OnBrisvelBotton(); });
     OnClick("shareButton", [&canvas] { canvas.OnShareBotton(); });
     OnClick("setWallpaperButton", [&canvas] { canvas.SetWallpaper(); });
-    OnClick("resetButton", [this, &store] {
+    SceneObject* question = Find("resetWindow");
+    OnClick("confirmResetButton", [this, &store, &canvas, question] {
         store.ResetSettings();
         ShowStoredValues();
+        canvas.OnCloseWindow(question);
     });
     SceneObject* panel = Find("settingsPanel");
     OnClick("openSettingsButton", [&canvas, panel] {
@@ -463,7 +483,8 @@ void Overlay::BindButtons(AppSettings& store) {
         const char* close;
     };
     for (const WindowButtons& b : {WindowButtons{"colorsWindow", "openColorsButton", "closeColorsButton"},
-                                   WindowButtons{"aboutWindow", "openAboutButton", "closeAboutButton"}}) {
+                                   WindowButtons{"aboutWindow", "openAboutButton", "closeAboutButton"},
+                                   WindowButtons{"resetWindow", "resetButton", "closeResetButton"}}) {
         SceneObject* w = Find(b.window);
         OnClick(b.open, [&canvas, w] { canvas.OnOpenWindow(w); });
         OnClick(b.close, [&canvas, w] { canvas.OnCloseWindow(w); });

@@ -60,6 +60,8 @@ private:
     void BuildPlace(SceneObject& panel);
     void ConnectPlaceSliders(SceneObject& panel);
     void BuildWindows(SceneObject& windows);
+    void BuildAbout(SceneObject& windows);
+    void BuildResetQuestion(SceneObject& windows);
     void BuildPicker(SceneObject& parent, const char* name, const char* label, ColorVariable& variable);
     SceneObject& Dropdown(SceneObject& parent, const char* name, IntVariable& value,
                           std::vector<std::string> options);

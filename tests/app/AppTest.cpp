@@ -165,7 +165,10 @@ TEST(App, TheColoursAndTheResetButtonAreSavedWholeOrNotAtAll) {
              app.Channels().updateColor.Raise();
          }},
         {"resetButton",
-         [](App& app) { app.GetOverlay().Find("resetButton")->GetComponent<UiButton>()->Click(); }},
+         [](App& app) {
+             app.GetOverlay().Find("resetButton")->GetComponent<UiButton>()->Click();
+             app.GetOverlay().Find("confirmResetButton")->GetComponent<UiButton>()->Click();
+         }},
     };
     for (const Case& c : cases) {
         const auto start = [](Fakes& f) {
@@ -199,6 +202,34 @@ TEST(App, TheColoursAndTheResetButtonAreSavedWholeOrNotAtAll) {
             EXPECT_EQ(f.prefs.entries, k == writes ? after : before);
         }
     }
+}
+
+// "Reset settings" only asks; "Keep them" keeps every choice, "Reset" resets.
+TEST(App, TheResetButtonAsksFirstAndOnlyTheAnswerResets) {
+    Fakes f;
+    f.prefs.entries["Fpsint"] = 7;
+    App app(f.Services(), {1080, 2340});
+    app.Step(1.0f / 60);
+    Overlay& overlay = app.GetOverlay();
+    const auto click = [&overlay](const char* name) {
+        overlay.Find(name)->GetComponent<UiButton>()->Click();
+    };
+    SceneObject* question = overlay.Find("resetWindow");
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->ActiveSelf());
+
+    click("resetButton");
+    EXPECT_TRUE(question->ActiveSelf());
+    EXPECT_EQ(f.prefs.GetInt("Fpsint"), 7) << "asking changes nothing";
+    click("closeResetButton");
+    EXPECT_FALSE(question->ActiveSelf());
+    EXPECT_EQ(f.prefs.GetInt("Fpsint"), 7);
+
+    click("resetButton");
+    click("confirmResetButton");
+    EXPECT_FALSE(question->ActiveSelf());
+    EXPECT_EQ(f.prefs.GetInt("Fpsint"), 0);
+    EXPECT_EQ(app.Assets().fps.Value(), 0);
 }
 
 TEST(App, OrientationAndShakeChannelsReachTheController) {
@@ -269,7 +300,8 @@ TEST(App, EveryRowButtonAndPickerOfTheOverlayIsLabelledAndTheViewCarriesTheOverl
     };
     visit(app.GetOverlay().Root());
     EXPECT_EQ(rows, 14);
-    EXPECT_EQ(buttons, 9) << "no store, maker or pages: five link buttons fewer";
+    EXPECT_EQ(buttons, 11)
+        << "no store, maker or pages: five link buttons fewer; two answer the reset's question";
     EXPECT_EQ(pickers, 3);
 
     const RenderView& view = app.BuildRenderView(1080, 2340);

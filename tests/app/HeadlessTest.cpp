@@ -537,6 +537,7 @@ TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
                            "at 0.4 click openAboutButton\n"
                            "at 0.5 click closeAboutButton\n"
                            "at 0.6 click resetButton\n"
+                           "at 0.65 click confirmResetButton\n"
                            "at 0.7 click closeSettingsButton\n"
                            "at 0.8 quit\n",
                            store);

@@ -84,6 +84,7 @@ TEST(PlacePicker, FollowsWritesFromElsewhereAndTheReset) {
     EXPECT_EQ(w.Text("longitudeValue"), "139.69\u00B0 E");
 
     w.app.GetOverlay().Find("resetButton")->GetComponent<UiButton>()->Click();
+    w.app.GetOverlay().Find("confirmResetButton")->GetComponent<UiButton>()->Click();
     EXPECT_EQ(w.Entry("Latitudeint"), 5250);
     EXPECT_EQ(w.Entry("Longitudeint"), 1337);
     EXPECT_EQ(w.Shown(), "Time zone");

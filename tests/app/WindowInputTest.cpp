@@ -148,6 +148,9 @@ TEST_F(WindowInputTest, InThePreviewPressesReachOnlyTheBackButtonAndTheScene) {
     EXPECT_EQ(backs, 2);
     Tap("resetButton");
     EXPECT_EQ(clicks, std::vector<std::string>{"resetButton"}) << "back in the settings, it works";
+    EXPECT_EQ(prefs.entries, stored) << "it asks first";
+    app.Step(1.0f / 60);
+    Tap("confirmResetButton");
     EXPECT_NE(prefs.entries, stored) << "and resets";
 }
 

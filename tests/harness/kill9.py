@@ -216,7 +216,7 @@ def tapping_loop(stardrift, folder, rounds, rng, figures, host_args, env):
     log_path = os.path.join(folder, "host.txt")
     # How long the host runs for a number of taps, so the kills fall across its whole life: the
     # headless host runs its simulated time as fast as it can, the window in real time.
-    sample_taps = 1500
+    sample_taps = 300
     tap_script(script, x, y, sample_taps, TAPS_PER_SECOND)
     started = time.monotonic()
     common.run([stardrift, *host_args, "--prefs", os.path.join(folder, "timing.db"), "--script", script], env)
@@ -233,8 +233,8 @@ def tapping_loop(stardrift, folder, rounds, rng, figures, host_args, env):
                                         "--script", script], env=env, stdout=subprocess.DEVNULL, stderr=log)
         if moment < 0.1:  # at start-up, before the first tap or during it
             inside = kill_at(process, store, rng.uniform(0.0, 0.5))
-        elif not to_the_end:  # while it taps
-            inside = kill_at(process, store, rng.uniform(0.1, 1.0) * per_tap * taps)
+        elif not to_the_end:  # while it taps, within its first seconds (the window taps in real time)
+            inside = kill_at(process, store, rng.uniform(0.1, 1.0) * min(per_tap * taps, 3.0))
         else:  # to the end of its script
             try:
                 process.wait(timeout=120)

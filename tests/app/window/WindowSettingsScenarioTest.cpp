@@ -109,9 +109,9 @@ const Control kButtonControls[] = {
 };
 
 // Played by the flow itself, or by the reset test (reset, set wallpaper).
-const std::set<std::string> kFlowControls = {"openSettingsButton", "closeSettingsButton",
-                                             "closeColorsButton",  "closeAboutButton",
-                                             "resetButton",        "setWallpaperButton"};
+const std::set<std::string> kFlowControls = {
+    "openSettingsButton", "closeSettingsButton", "closeColorsButton",  "closeAboutButton",
+    "resetButton",        "setWallpaperButton",  "confirmResetButton", "closeResetButton"};
 
 // A region's look: the mean brightness of each 8x8 cell of it, so a knob that moves or a label
 // that changes shows where it happens, even where the region's mean barely moves.
@@ -355,6 +355,8 @@ TEST_F(WindowSettingsScenarioTest, ResetPutsTheDefaultsBackAndSetWallpaperOpensT
     TapOn("shakeToggle");
     Shot("changed.png");
     TapOn("resetButton");
+    Shot("question.png");
+    TapOn("confirmResetButton");
     Shot("reset.png");
     TapOn("setWallpaperButton");
     Line("quit");
