@@ -6,6 +6,7 @@
 #include "app/overlay/ColorsDemo.h"
 #include "app/script/ColorsScript.h"
 #include "app/script/ScriptRunner.h"
+#include "app/starsets/AssetsDir.h"
 #include "backends/os/OsServices.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
 
@@ -120,7 +121,7 @@ int RunScripted(ColorsDemo& demo, ColorsScript& script, WindowSurface& surface, 
 int RunColors(const ColorsOptions& options, std::ostream&, Log& log) {
     std::vector<TimedCommand> commands;
     if (!options.script.empty()) {
-        Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "colors");
+        Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "colors", ExamplesDir(), log);
         if (!loaded) {
             HostLine(log, loaded.Error());
             return 2;

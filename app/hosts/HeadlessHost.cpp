@@ -12,6 +12,7 @@
 #include "app/script/Script.h"
 #include "app/script/ScriptExecutor.h"
 #include "app/script/ScriptRunner.h"
+#include "app/starsets/AssetsDir.h"
 #include "app/starsets/Content.h"
 #include "backends/os/OsServices.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
@@ -154,7 +155,7 @@ std::optional<std::vector<TimedCommand>> ReadScript(const HeadlessOptions& optio
     if (options.script.empty()) {
         return std::vector<TimedCommand>{};
     }
-    Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "headless");
+    Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "headless", ExamplesDir(), log);
     if (!loaded) {
         HostLine(log, loaded.Error());
         return std::nullopt;

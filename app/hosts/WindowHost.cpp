@@ -14,6 +14,7 @@
 #include "app/hosts/WindowSurface.h"
 #include "app/script/ScriptExecutor.h"
 #include "app/script/ScriptRunner.h"
+#include "app/starsets/AssetsDir.h"
 #include "app/starsets/Content.h"
 #include "backends/os/OsServices.h"
 #include "backends/sdl/DesktopUtility.h"
@@ -347,7 +348,7 @@ int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, Windo
 int RunWindow(const WindowOptions& options, std::ostream& out, Log& log) {
     std::vector<TimedCommand> script;
     if (!options.script.empty()) {
-        Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "window");
+        Result<std::vector<TimedCommand>> loaded = LoadScript(options.script, "window", ExamplesDir(), log);
         if (!loaded) {
             HostLine(log, loaded.Error());
             return 2;

@@ -55,4 +55,16 @@ fs::path BuiltInAssetsDir() {
     });
 }
 
+fs::path ExamplesDir() {
+    Result<fs::path> exe = ExecutablePath();
+    return ChooseBuiltInAssetsDir(AssetPlaces{
+        .override = "",
+        .executable = exe ? std::move(*exe) : fs::path(),
+        .installedRelative = STARDRIFT_INSTALLED_EXAMPLES_RELATIVE,
+        .installedDir = STARDRIFT_INSTALLED_EXAMPLES_DIR,
+        .buildTree = STARDRIFT_BUILD_DIR,
+        .sourceAssets = STARDRIFT_SOURCE_EXAMPLES_DIR,
+    });
+}
+
 } // namespace stardrift

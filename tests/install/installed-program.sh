@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The installed program: installs the build as a package would (DESTDIR, prefix /usr), moves the
 # staged tree elsewhere, and runs the program from there with a fresh HOME. It must read the star
-# sets installed beside it, never the source tree's, and run the installed example script. The
-# desktop's files (the application entry, the wallpaper's user unit) name the installed program
-# and pass desktop-file-validate and systemd-analyze verify where those are installed; no
-# autostart entry is installed, and the program's own --autostart on writes one that runs it.
+# sets installed beside it, never the source tree's, and run the installed example script, also
+# by the name the README gives it from a folder without one. The desktop's files (the
+# application entry, the wallpaper's user unit) name the installed program and pass
+# desktop-file-validate and systemd-analyze verify where those are installed; no autostart entry
+# is installed, and the program's own --autostart on writes one that runs it.
 # Usage: installed-program.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -107,8 +108,22 @@ validate desktop-file-validate desktop-file-validate "$entry"
 expect 0 wallpaper --autostart off
 [ ! -e "$entry" ] || fail "wallpaper --autostart off left $entry"
 
-# The example the README runs, as installed.
-expect 0 headless --script "$prefix/share/doc/stardrift/examples/demo.txt" --no-render --seconds 5
-grep -q "shot after.png skipped: nothing is rendered with --no-render" "$tmp/err" ||
-    fail "the installed demo script did not reach its shot: $(cat "$tmp/err")"
+# The example the README runs, as installed, and as the README names it from a folder without
+# examples/: the installed one is read, and one line says which file that is.
+demo=$prefix/share/doc/stardrift/examples/demo.txt
+for script in "$demo" examples/demo.txt; do
+    expect 0 headless --script "$script" --no-render --seconds 5
+    grep -q "shot after.png skipped: nothing is rendered with --no-render" "$tmp/err" ||
+        fail "the installed demo script did not reach its shot as --script $script: $(cat "$tmp/err")"
+done
+grep -qxF "stardrift: headless: reading the example $demo for examples/demo.txt" "$tmp/err" ||
+    fail "--script examples/demo.txt does not say it reads $demo: $(cat "$tmp/err")"
+# A file of that name in the working folder is the user's, and wins.
+mkdir examples
+printf 'at 0 quit\n' >examples/demo.txt
+expect 0 headless --script examples/demo.txt --no-render --seconds 5
+if grep -q "after.png\|reading the example" "$tmp/err"; then
+    fail "--script examples/demo.txt did not read the working folder's: $(cat "$tmp/err")"
+fi
+rm -r examples
 echo "installed to $prefix: the program reads its own assets and runs its examples"
