@@ -101,6 +101,7 @@ bench-run:
 	@echo "== bench/wallpaper_wayland.sh"; bench/wallpaper_wayland.sh $(BENCH_BUILD)
 	@echo "== bench/video_compare.sh"; bench/video_compare.sh $(BENCH_BUILD)
 	@echo "== bench/live_settings_latency.py"; bench/live_settings_latency.py $(BENCH_BUILD)
+	@echo "== bench/sigterm_latency.py"; bench/sigterm_latency.py $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
