@@ -179,4 +179,6 @@ BENCHMARK_CAPTURE(BM_OverlayAlone, panel_open, Shown::PanelOpen)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return stardrift::bench::RunThenEndContext(argc, argv);
+}

@@ -134,4 +134,6 @@ BENCHMARK(BM_Stars)->Arg(2000)->Arg(15000)->Arg(50000)->MeasureProcessCPUTime()-
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return stardrift::bench::RunThenEndContext(argc, argv);
+}
