@@ -78,9 +78,9 @@ TEST_F(ScriptFileTest, ARelativeNameOfNothingHereIsTheExampleOfThatName) {
         {"./examples/more/two.txt", "more/two.txt"},
         {"more/two.txt", "more/two.txt"},
         {"examples/examples/demo.txt", "examples/demo.txt"}, // only the first is dropped
-        {"examples/none.txt", "none.txt"},                    // looked for, whether there or not
-        {"mine.txt", ""},                                     // a file here wins
-        {"folder", ""},                                       // so does a folder, to be refused
+        {"examples/none.txt", "none.txt"},                   // looked for, whether there or not
+        {"mine.txt", ""},                                    // a file here wins
+        {"folder", ""},                                      // so does a folder, to be refused
         {"../here/none.txt", ""},
         {"examples/../demo.txt", ""},
         {"examples", ""},
@@ -98,10 +98,10 @@ TEST_F(ScriptFileTest, TheExampleIsReadAndSaidWhereTheNameFindsNothingHere) {
     EXPECT_EQ(Times("examples/demo.txt"), (std::vector<double>{0, 1}));
     EXPECT_EQ(Times("more/two.txt"), std::vector<double>{2});
     EXPECT_EQ(log_.lines, (std::vector<std::string>{
-                              "stardrift: headless: reading the example " + (examples_ / "demo.txt").string() +
-                                  " for examples/demo.txt",
-                              "stardrift: headless: reading the example " + (examples_ / "more/two.txt").string() +
-                                  " for more/two.txt",
+                              "stardrift: headless: reading the example " +
+                                  (examples_ / "demo.txt").string() + " for examples/demo.txt",
+                              "stardrift: headless: reading the example " +
+                                  (examples_ / "more/two.txt").string() + " for more/two.txt",
                           }));
 }
 
@@ -123,7 +123,8 @@ TEST_F(ScriptFileTest, EachRefusalNamesTheFileItConcerns) {
         {none, "headless: cannot read " + none},
         {"../none.txt", "headless: cannot read ../none.txt"},
         {"examples/bad.txt", "script " + (examples_ / "bad.txt").string() + ": line 1: "},
-        {"folder", "headless: cannot read folder: it is a folder, expected a regular file of at most 1048576 bytes"},
+        {"folder",
+         "headless: cannot read folder: it is a folder, expected a regular file of at most 1048576 bytes"},
     };
     for (const Case& c : cases) {
         error_.clear();
