@@ -19,8 +19,6 @@
 namespace stardrift {
 namespace {
 
-constexpr float kScreenHeight = 1170.0f;
-
 // One line of `--list-names`: "element NAME KIND shown|hidden X Y W H [OPTIONS...]".
 struct Listed {
     std::string kind;
