@@ -59,7 +59,8 @@ struct SettingsArguments {
 
 void AddSettingsSubcommands(CLI::App& settings, std::ostream& out, SettingsArguments& a) {
     CLI::App* list = settings.add_subcommand(
-        "list", "Print every setting as NAME<TAB>VALUE<TAB>DEFAULT<TAB>STORED under a header line");
+        "list",
+        "Print every setting as NAME<TAB>VALUE<TAB>DEFAULT<TAB>STORED<TAB>MEANING under a header line");
     list->add_flag("--raw", a.raw,
                    "Print the stored entries as they are instead: NAME<TAB>VALUE, sorted by name");
     list->callback([&out, &a] {

@@ -6,6 +6,7 @@
 
 #include "app/Echo.h"
 #include "app/Hundredths.h"
+#include "app/overlay/PlacePicker.h"
 #include "settings/SettingsTable.h"
 
 #include <algorithm>
@@ -41,6 +42,20 @@ std::string Format(const SettingDescriptor& s, const SettingValue& value) {
         return *b ? "true" : "false";
     }
     return FormatColor(std::get<Color>(value));
+}
+
+// What a value of s means to a person, as the panel shows it: an index's option label ("30 fps"),
+// a place's degrees north or east ("52.52° N"); empty where the value says it already.
+std::string Meaning(const SettingDescriptor& s, const SettingValue& value, const AplicationSettings& record) {
+    const auto* i = std::get_if<std::int32_t>(&value);
+    if (i && s.kind == SettingKind::Index) {
+        const std::vector<std::string> labels = OptionLabels(s, record);
+        return *i >= 0 && static_cast<std::size_t>(*i) < labels.size() ? labels[*i] : std::string();
+    }
+    if (i && s.kind == SettingKind::Hundredths) {
+        return s.key == &AplicationSettings::Longitude ? LongitudeText(*i) : LatitudeText(*i);
+    }
+    return {};
 }
 
 // What a value of each kind must look like, for error lines; an index says its table too.
@@ -296,12 +311,13 @@ std::string SettingsResetHelp() {
 int SettingsList(SettingsSession& session, std::ostream& out) {
     const std::vector<StoredEntry> entries = session.Prefs().List();
     const AplicationSettings& record = session.Record();
-    out << "NAME\tVALUE\tDEFAULT\tSTORED\n";
+    out << "NAME\tVALUE\tDEFAULT\tSTORED\tMEANING\n";
     for (const SettingDescriptor& s : SettingsTable()) {
         const std::string& key = record.*s.key;
-        out << key << '\t' << Format(s, session.Store().Load(s)) << '\t'
-            << Format(s, SettingDefault(s, record)) << '\t'
-            << (IsStored(entries, key + std::string(EntrySuffix(s.kind))) ? "yes" : "no") << '\n';
+        const SettingValue value = session.Store().Load(s);
+        out << key << '\t' << Format(s, value) << '\t' << Format(s, SettingDefault(s, record)) << '\t'
+            << (IsStored(entries, key + std::string(EntrySuffix(s.kind))) ? "yes" : "no") << '\t'
+            << Meaning(s, value, record) << '\n';
     }
     return 0;
 }

@@ -12,8 +12,10 @@
 
 namespace stardrift {
 
-// The header line "NAME\tVALUE\tDEFAULT\tSTORED", then every setting in table order: its key,
-// its value and default as get shows them, and "yes" or "no" for whether its entry is stored.
+// The header line "NAME\tVALUE\tDEFAULT\tSTORED\tMEANING", then every setting in table order:
+// its key, its value and default as get shows them, "yes" or "no" for whether its entry is
+// stored, and what the value means as the panel shows it (an index's option label, a place's
+// "52.52° N"; empty for the others). Scripts that read the first four columns keep them.
 int SettingsList(SettingsSession& session, std::ostream& out);
 // Every stored entry as NAME<TAB>VALUE, sorted by name, values raw as stored.
 int SettingsListRaw(SettingsSession& session, std::ostream& out);

@@ -76,10 +76,11 @@ std::vector<std::vector<std::string>> Rows(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) {
-            fields.push_back(cell);
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+            fields.push_back(line.substr(from, tab - from));
         }
+        fields.push_back(line.substr(from));
         rows.push_back(fields);
     }
     return rows;
@@ -110,11 +111,23 @@ TEST_F(CommandLineTest, ListShowsEverySettingByTheNameGetTakes) {
         EXPECT_TRUE(list.log.empty());
         const auto rows = Rows(list.out);
         ASSERT_EQ(rows.size(), SettingsTable().size() + 1) << list.out;
-        EXPECT_EQ(rows[0], (std::vector<std::string>{"NAME", "VALUE", "DEFAULT", "STORED"}));
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"NAME", "VALUE", "DEFAULT", "STORED", "MEANING"}));
         for (std::size_t i = 0; i < SettingsTable().size(); ++i) {
+            const SettingDescriptor& s = SettingsTable()[i];
             const std::vector<std::string>& row = rows[i + 1];
-            ASSERT_EQ(row.size(), 4u) << list.out;
-            EXPECT_EQ(row[0], record.*SettingsTable()[i].key) << "table order";
+            ASSERT_EQ(row.size(), 5u) << list.out;
+            EXPECT_EQ(row[0], record.*s.key) << "table order";
+            if (s.kind == SettingKind::Index) {
+                EXPECT_FALSE(row[4].empty()) << row[0];
+                // StarsType's labels are the star sets the command loaded, which this record lacks.
+                if (const std::vector<std::string> labels = OptionLabels(s, record); !labels.empty()) {
+                    ASSERT_LT(std::stoul(row[1]), labels.size()) << row[0];
+                    EXPECT_EQ(row[4], labels[std::stoul(row[1])])
+                        << row[0] << ": the panel's label of its value";
+                }
+            } else if (s.kind != SettingKind::Hundredths) {
+                EXPECT_EQ(row[4], "") << row[0] << ": its value says it";
+            }
             EXPECT_EQ(Run({"settings", "get", row[0]}).out, row[1] + "\n")
                 << "list and get agree on " << row[0];
             if (fresh) {
@@ -123,12 +136,12 @@ TEST_F(CommandLineTest, ListShowsEverySettingByTheNameGetTakes) {
             }
         }
         if (!fresh) {
-            EXPECT_EQ(rows[1], (std::vector<std::string>{"Fps", "3", "0", "yes"}));
-            EXPECT_EQ(rows[2], (std::vector<std::string>{"GraphicQuality", "4", "4", "no"}));
-            EXPECT_EQ(rows[3], (std::vector<std::string>{"Gyroscope", "false", "true", "yes"}));
-            EXPECT_EQ(rows[13],
-                      (std::vector<std::string>{"Color1", "0.2,0.4,0.6,0.8", "0.35,0.16,0.55,0.8", "yes"}));
-            EXPECT_EQ(rows.back(), (std::vector<std::string>{"BatteryFps", "10", "7", "yes"}));
+            EXPECT_EQ(rows[1], (std::vector<std::string>{"Fps", "3", "0", "yes", "45 fps"}));
+            EXPECT_EQ(rows[2], (std::vector<std::string>{"GraphicQuality", "4", "4", "no", "80 %"}));
+            EXPECT_EQ(rows[3], (std::vector<std::string>{"Gyroscope", "false", "true", "yes", ""}));
+            EXPECT_EQ(rows[13], (std::vector<std::string>{"Color1", "0.2,0.4,0.6,0.8", "0.35,0.16,0.55,0.8",
+                                                          "yes", ""}));
+            EXPECT_EQ(rows.back(), (std::vector<std::string>{"BatteryFps", "10", "7", "yes", "1 fps"}));
         }
     }
 }
@@ -343,8 +356,8 @@ TEST_F(CommandLineTest, ThePlaceDefaultsToTheTimeZonesEntry) {
     };
     {
         ScopedEnv tz("TZ", "Europe/Berlin");
-        EXPECT_EQ(placeRows(),
-                  (std::vector<std::string>{"Latitude\t52.5\t52.5\tno", "Longitude\t13.37\t13.37\tno"}));
+        EXPECT_EQ(placeRows(), (std::vector<std::string>{"Latitude\t52.5\t52.5\tno\t52.5° N",
+                                                         "Longitude\t13.37\t13.37\tno\t13.37° E"}));
         Run({"settings", "set", "Latitude", "10"});
         EXPECT_EQ(Run({"settings", "reset"}).status, 0);
         EXPECT_EQ(Entry("Latitudeint"), "5250");
@@ -354,13 +367,14 @@ TEST_F(CommandLineTest, ThePlaceDefaultsToTheTimeZonesEntry) {
         ScopedEnv tz("TZ", ":America/Argentina/Buenos_Aires"); // -3436-05827
         EXPECT_EQ(Run({"settings", "get", "Latitude"}).out, "52.5\n") << "a stored place stays where it is";
         std::filesystem::remove(prefs);
-        EXPECT_EQ(placeRows(),
-                  (std::vector<std::string>{"Latitude\t-34.6\t-34.6\tno", "Longitude\t-58.45\t-58.45\tno"}));
+        EXPECT_EQ(placeRows(), (std::vector<std::string>{"Latitude\t-34.6\t-34.6\tno\t34.6° S",
+                                                         "Longitude\t-58.45\t-58.45\tno\t58.45° W"}));
     }
     {
         ScopedEnv tz("TZ", "Etc/UTC");
         std::filesystem::remove(prefs);
-        EXPECT_EQ(placeRows(), (std::vector<std::string>{"Latitude\t0\t0\tno", "Longitude\t0\t0\tno"}));
+        EXPECT_EQ(placeRows(),
+                  (std::vector<std::string>{"Latitude\t0\t0\tno\t0°", "Longitude\t0\t0\tno\t0°"}));
     }
 }
 
