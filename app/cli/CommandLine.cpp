@@ -4,6 +4,7 @@
 // that the output reached its reader. See CommandLine.h.
 #include "app/cli/CommandLine.h"
 
+#include "app/BuildIdentity.h"
 #include "app/cli/ColorsCommand.h"
 #include "app/cli/CommandOptions.h"
 #include "app/cli/HeadlessCommand.h"
@@ -49,6 +50,12 @@ int RunWithoutCommand(const std::string& prefsPath, std::ostream& out, Log& log)
     return RunLastFrameHeadless(prefsPath, out, log);
 }
 
+// What --version prints: "stardrift 0.1.0", the build's name and the project's version.
+std::string VersionText() {
+    const std::string name = BuildIdentity().name;
+    return (name.empty() ? std::string("stardrift") : name) + " " + std::string(BuildVersion());
+}
+
 // Everything written to out reached it, or the line saying why not: a command whose output is
 // lost (a full disk, a closed pipe) must not look done.
 bool OutputWritten(std::ostream& out, Log& log) {
@@ -66,6 +73,7 @@ bool OutputWritten(std::ostream& out, Log& log) {
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, Log& log) {
     CLI::App cli{"stardrift: an animated 3D live wallpaper", "stardrift"};
     cli.fallthrough(); // --prefs may follow a subcommand
+    cli.set_version_flag("--version", VersionText(), "Print the name and version, and exit");
     PrefsOption prefs;
     AddPrefsOption(cli, prefs);
     CommandRun settings, headless, window, colors, status, wallpaper;
@@ -81,7 +89,6 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, Log& log
     if (!PrefsPathValid(prefs, log)) {
         return kBadUsage;
     }
-    // Where the parse chose several, the first of this order runs.
     for (const CommandRun* chosen : {&status, &window, &wallpaper, &colors, &headless, &settings}) {
         if (*chosen) {
             return (*chosen)(prefs.path);

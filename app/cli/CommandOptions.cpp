@@ -45,6 +45,22 @@ std::string NotExpected(const std::vector<std::string>& extras) {
     return line;
 }
 
+// The parse accepts several commands on one line; only one can run, so the line is refused
+// rather than all but one of them ignored.
+bool OneCommandAtMost(const CLI::App& cli, Log& log) {
+    const std::vector<CLI::App*> chosen = cli.get_subcommands();
+    if (chosen.size() <= 1) {
+        return true;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == chosen.size() ? " and " : ", ") + chosen[i]->get_name();
+    }
+    HostLine(log, "expected one command, found " + std::to_string(chosen.size()) + ": " + names +
+                      "; see stardrift --help");
+    return false;
+}
+
 } // namespace
 
 void AddPrefsOption(CLI::App& cli, PrefsOption& prefs) {
@@ -95,6 +111,9 @@ std::optional<int> ParseArguments(CLI::App& cli, const std::vector<std::string>&
         }
         // The parser's messages may quote what was given: shown without its control characters.
         HostLine(log, Printable(error.what()) + "; see stardrift --help");
+        return kBadUsage;
+    }
+    if (!OneCommandAtMost(cli, log)) {
         return kBadUsage;
     }
     return std::nullopt;

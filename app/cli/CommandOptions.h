@@ -47,9 +47,11 @@ bool PrefsPathValid(const PrefsOption& prefs, Log& log);
 // after the line "COMMAND: --size "TEXT" is not valid; expected WxH, each 1 to 16384".
 std::optional<ScreenSize> ReadSizeOption(std::string_view command, const std::string& text, Log& log);
 
-// Parses args (args[0] the program name) into cli. nullopt when the commands may run; else the
+// Parses args (args[0] the program name) into cli. nullopt when the command may run; else the
 // exit status to end with: 0 after the help (or CLI11's version text) on out, kBadUsage after
-// the parser's refusal on log, each quoted argument shown without its control characters.
+// the parser's refusal on log, each quoted argument shown without its control characters, or
+// after "expected one command, found 2: status and colors; see stardrift --help" when the line
+// names more than one command.
 std::optional<int> ParseArguments(CLI::App& cli, const std::vector<std::string>& args, std::ostream& out,
                                   Log& log);
 

@@ -1,6 +1,7 @@
 // The settings commands end to end: the real command line over a real SQLite file in a fresh
 // temporary directory, checking output, exit status, log lines and what was stored.
 #include "app/cli/CommandLine.h"
+#include "app/BuildIdentity.h"
 #include "app/hosts/DesktopWallpaper.h"
 #include "backends/fake/FakeLog.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
@@ -70,7 +71,7 @@ protected:
     std::string prefs;
 };
 
-// The lines of text, each split at its tabs.
+// The lines of text, each split at its tabs; a line ending in a tab ends in an empty field.
 std::vector<std::vector<std::string>> Rows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     std::istringstream lines(text);
@@ -847,6 +848,42 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
                       "as 0 without changing the running count"),
         std::string::npos)
         << settings;
+}
+
+TEST_F(CommandLineTest, VersionPrintsTheNameAndTheProjectsVersion) {
+    const std::string expected = "stardrift " + std::string(BuildVersion()) + "\n";
+    EXPECT_EQ(BuildVersion(), "0.1.0") << "CMakeLists.txt's project(VERSION)";
+    for (const auto& args :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "status", "--json"}}) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, expected);
+        EXPECT_TRUE(r.log.empty()) << r.log.front();
+    }
+    EXPECT_NE(Run({"--help"}).out.find("--version"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ALineNamingTwoCommandsIsRefusedAndRunsNeither) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case{{"status", "colors", "--size", "x"},
+                  "stardrift: expected one command, found 2: status and colors; see stardrift --help"},
+             Case{{"settings", "reset", "headless", "--no-render"},
+                  "stardrift: expected one command, found 2: settings and headless; see stardrift --help"},
+             Case{{"window", "preview", "status"},
+                  "stardrift: expected one command, found 3: window, preview and status; see stardrift "
+                  "--help"},
+         }) {
+        Run({"settings", "set", "Fps", "3"});
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.line;
+        EXPECT_EQ(r.log, std::vector<std::string>{c.line});
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(Entry("Fpsint"), "3") << "no command ran: " << c.line;
+    }
 }
 
 TEST_F(CommandLineTest, ARelativePrefsPathGetsItsFoldersMade) {
