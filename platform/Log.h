@@ -18,6 +18,10 @@ public:
 
 inline constexpr std::string_view kHostLinePrefix = "stardrift: ";
 
+// The start of the line a host writes for each call of the device utility (a link opened, a
+// share): its record of what the system asked of the outside world, as a user reads it.
+inline constexpr std::string_view kUtilityLinePrefix = "utility: ";
+
 // Writes a host line: "stardrift: " followed by text.
 inline void HostLine(Log& log, std::string_view text) {
     std::string line(kHostLinePrefix);

@@ -8,6 +8,7 @@
 #include "app/cli/ColorsCommand.h"
 #include "app/cli/CommandOptions.h"
 #include "app/cli/HeadlessCommand.h"
+#include "app/cli/QuietLog.h"
 #include "app/cli/SettingsCommandLine.h"
 #include "app/cli/StatusCommand.h"
 #include "app/cli/WallpaperCommand.h"
@@ -46,8 +47,9 @@ int RunWithoutCommand(const std::string& prefsPath, std::ostream& out, Log& log)
             return status;
         }
         HostLine(log, "no window could be opened on this display; rendering a few frames headless instead");
+        return RunLastFrameHeadless(prefsPath, "no window", out, log);
     }
-    return RunLastFrameHeadless(prefsPath, out, log);
+    return RunLastFrameHeadless(prefsPath, "no display", out, log);
 }
 
 // What --version prints: "stardrift 0.1.0", the build's name and the project's version.
@@ -72,29 +74,37 @@ bool OutputWritten(std::ostream& out, Log& log) {
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, Log& log) {
     CLI::App cli{"stardrift: an animated 3D live wallpaper", "stardrift"};
-    cli.fallthrough(); // --prefs may follow a subcommand
+    cli.fallthrough(); // --prefs and --verbose may follow a subcommand
     cli.set_version_flag("--version", VersionText(), "Print the name and version, and exit");
     PrefsOption prefs;
     AddPrefsOption(cli, prefs);
+    // Every command writes to the quiet log; what it lets through is known after the parse.
+    QuietLog quiet(log, false);
+    bool verbose = false;
+    AddVerboseFlag(cli, verbose);
     CommandRun settings, headless, window, colors, status, wallpaper;
-    AddSettingsCommand(cli, out, log, settings); // the order of the help's list
-    AddHeadlessCommand(cli, out, log, headless);
-    AddWindowCommands(cli, out, log, window);
-    AddColorsCommand(cli, out, log, colors);
-    AddStatusCommand(cli, out, log, status);
-    AddWallpaperCommand(cli, out, log, wallpaper);
+    AddSettingsCommand(cli, out, quiet, settings); // the order of the help's list
+    AddHeadlessCommand(cli, out, quiet, headless);
+    AddWindowCommands(cli, out, quiet, window);
+    AddColorsCommand(cli, out, quiet, colors);
+    AddStatusCommand(cli, out, quiet, status);
+    AddWallpaperCommand(cli, out, quiet, wallpaper);
+    for (CLI::App* command : cli.get_subcommands([](CLI::App*) { return true; })) {
+        AddVerboseFlag(*command, verbose); // listed in each command's help
+    }
     if (const std::optional<int> ended = ParseArguments(cli, args, out, log)) {
         return *ended;
     }
     if (!PrefsPathValid(prefs, log)) {
         return kBadUsage;
     }
+    quiet.SetVerbose(verbose);
     for (const CommandRun* chosen : {&status, &window, &wallpaper, &colors, &headless, &settings}) {
         if (*chosen) {
             return (*chosen)(prefs.path);
         }
     }
-    return RunWithoutCommand(prefs.path, out, log);
+    return RunWithoutCommand(prefs.path, out, quiet);
 }
 
 } // namespace

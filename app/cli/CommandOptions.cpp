@@ -68,6 +68,10 @@ void AddPrefsOption(CLI::App& cli, PrefsOption& prefs) {
                                   "Preference store file (default: $XDG_CONFIG_HOME/stardrift/prefs.db)");
 }
 
+void AddVerboseFlag(CLI::App& command, bool& verbose) {
+    command.add_flag("--verbose", verbose, "Also print what the system logs while it works");
+}
+
 bool PrefsPathValid(const PrefsOption& prefs, Log& log) {
     if (prefs.option->count() > 0 && prefs.path.empty()) {
         HostLine(log, "--prefs " + Echoed(prefs.path) +

@@ -39,6 +39,10 @@ struct PrefsOption {
 // Adds --prefs to cli, its text landing in prefs.path; prefs must outlive the parse.
 void AddPrefsOption(CLI::App& cli, PrefsOption& prefs);
 
+// Adds --verbose to command, setting verbose when given. Every command takes it, and so does the
+// program itself (the run without a command): only then do the system's own lines reach the log.
+void AddVerboseFlag(CLI::App& command, bool& verbose);
+
 // False after the refusal line when --prefs was given an empty path: an unset variable in a
 // script, not a wish for the default store.
 bool PrefsPathValid(const PrefsOption& prefs, Log& log);

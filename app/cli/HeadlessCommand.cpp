@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,21 @@ int RunHeadlessCommand(HeadlessArguments& a, const std::string& prefsPath, std::
     return RunHeadless(options, out, log, GlFrameRenderers(log));
 }
 
+// Passes every line but one, which a later line says better.
+class LineHeldBack final : public Log {
+public:
+    LineHeldBack(Log& to, std::string line) : to_(to), line_(std::move(line)) {}
+    void Write(std::string_view line) override {
+        if (line != line_) {
+            to_.Write(line);
+        }
+    }
+
+private:
+    Log& to_;
+    std::string line_;
+};
+
 } // namespace
 
 void AddHeadlessCommand(CLI::App& cli, std::ostream& out, Log& log, CommandRun& run) {
@@ -100,7 +116,7 @@ void AddHeadlessCommand(CLI::App& cli, std::ostream& out, Log& log, CommandRun& 
     });
 }
 
-int RunLastFrameHeadless(const std::string& prefsPath, std::ostream& out, Log& log) {
+int RunLastFrameHeadless(const std::string& prefsPath, std::string_view why, std::ostream& out, Log& log) {
     HeadlessOptions options;
     options.width = 1080;
     options.height = 2340;
@@ -108,7 +124,15 @@ int RunLastFrameHeadless(const std::string& prefsPath, std::ostream& out, Log& l
     options.outDir = (XdgCacheHome() / "stardrift").string();
     options.finalShot = "last-frame.png";
     options.prefs = prefsPath;
-    return RunHeadless(options, out, log, GlFrameRenderers(log));
+    const std::string path = (std::filesystem::path(options.outDir) / options.finalShot).string();
+    LineHeldBack held(log, std::string(kHostLinePrefix) + "wrote " + path);
+    const int status = RunHeadless(options, out, held, GlFrameRenderers(held));
+    if (status == 0) {
+        HostLine(log, std::string(why) +
+                          ": drew three seconds of the wallpaper headless, its last frame in " + path +
+                          "; run `stardrift window` on a desktop to see it move");
+    }
+    return status;
 }
 
 } // namespace stardrift

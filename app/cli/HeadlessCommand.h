@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace stardrift {
 
@@ -18,7 +19,10 @@ namespace stardrift {
 void AddHeadlessCommand(CLI::App& cli, std::ostream& out, Log& log, CommandRun& run);
 
 // Three simulated seconds at 1080x2340 with the store at prefsPath (empty: the default), the
-// last frame written as last-frame.png in $XDG_CACHE_HOME/stardrift. RunHeadless's exit status.
-int RunLastFrameHeadless(const std::string& prefsPath, std::ostream& out, Log& log);
+// last frame written as last-frame.png in $XDG_CACHE_HOME/stardrift; when done, one host line
+// instead of the shot's own: "WHY: drew three seconds of the wallpaper headless, its last frame
+// in PATH; run `stardrift window` on a desktop to see it move". why says why no window shows it
+// ("no display"). RunHeadless's exit status.
+int RunLastFrameHeadless(const std::string& prefsPath, std::string_view why, std::ostream& out, Log& log);
 
 } // namespace stardrift

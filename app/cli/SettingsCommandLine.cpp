@@ -4,7 +4,6 @@
 
 #include "app/App.h"
 #include "app/cli/LineCap.h"
-#include "app/cli/QuietLog.h"
 #include "app/cli/SettingsCommands.h"
 #include "app/cli/SettingsSession.h"
 #include "app/starsets/AssetsDir.h"
@@ -37,22 +36,19 @@ std::vector<Template> StarSetsToCount(Log& log) {
 // The outside world of one settings command, over the real backends. Only the star sets' count
 // matters to it (StarsType's range), so their templates are loaded and never built.
 struct Runtime {
-    QuietLog log;
     SystemWallClock clock;
     SystemRandom random;
     SqlitePreferenceStore prefs;
     SettingsSession session;
 
-    Runtime(const std::string& prefsPath, Log& to, bool verbose)
-        : log(to, verbose),
-          prefs(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), log),
+    Runtime(const std::string& prefsPath, Log& log)
+        : prefs(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), log),
           session(WithSystemPlace(AppServices{&log, &clock, &random, &prefs}, log), StarSetsToCount(log)) {}
 };
 
 // What the parse leaves: the chosen subcommand's work on a session, and its arguments.
 struct SettingsArguments {
     std::function<int(SettingsSession&)> command;
-    bool verbose = false;
     bool raw = false;
     std::string key, value;
 };
@@ -87,12 +83,11 @@ void AddSettingsCommand(CLI::App& cli, std::ostream& out, Log& log, CommandRun& 
     auto arguments = std::make_shared<SettingsArguments>();
     CLI::App* settings = cli.add_subcommand("settings", "List, read, change or reset the stored settings");
     settings->require_subcommand(1);
-    settings->add_flag("--verbose", arguments->verbose, "Also print what the system logs while it works");
     AddSettingsSubcommands(*settings, out, *arguments);
     // The chosen subcommand's work is looked up when run, after every callback of the parse.
     settings->callback([&run, &log, arguments] {
         run = [&log, arguments](const std::string& prefsPath) {
-            Runtime runtime(prefsPath, log, arguments->verbose);
+            Runtime runtime(prefsPath, log);
             return arguments->command(runtime.session);
         };
     });

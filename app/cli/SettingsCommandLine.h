@@ -1,6 +1,6 @@
 // `stardrift settings` on the command line: the list, get, set and reset subcommands' options,
 // and the outside world one of them runs on (the SQLite store, the system clock and random
-// source, the star sets counted), quiet unless --verbose. What each does to the settings is
+// source, the star sets counted), on the command line's quiet log. What each does to the settings is
 // SettingsCommands.h's; this file only parses and assembles.
 #pragma once
 

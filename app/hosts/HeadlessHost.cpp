@@ -86,7 +86,7 @@ public:
     HostNotice notice;
 
 private:
-    void Line(const std::string& text) { log_.Write("utility: " + text); }
+    void Line(const std::string& text) { log_.Write(std::string(kUtilityLinePrefix) + text); }
     Log& log_;
     MonotonicClock& clock_;
 };

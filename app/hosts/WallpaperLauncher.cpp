@@ -102,8 +102,8 @@ WallpaperLauncher::~WallpaperLauncher() {
 }
 
 std::vector<std::string> WallpaperLauncher::Command() const {
-    std::vector<std::string> command = {program_ ? program_->string() : std::string("stardrift"),
-                                        "wallpaper"};
+    std::vector<std::string> command = {program_ ? program_->string() : std::string("stardrift"), "wallpaper",
+                                        "--verbose"};
     if (!prefs_.empty()) {
         command.push_back("--prefs");
         command.push_back(prefs_);

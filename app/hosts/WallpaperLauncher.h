@@ -1,7 +1,8 @@
 // WallpaperLauncher: the desktop side of the set-wallpaper button. When no desktop wallpaper runs
-// it starts one, `PROGRAM wallpaper [--prefs PATH]`, detached from the settings window: its own
+// it starts one, `PROGRAM wallpaper --verbose [--prefs PATH]`, detached from the settings window: its own
 // session, started directly (never through a shell), standard input and output on /dev/null, its
-// standard error in wallpaper.log in the runtime folder (begun anew at each start). A running wallpaper
+// standard error in wallpaper.log in the runtime folder (begun anew at each start), which keeps the
+// scene's own lines too (hence --verbose) for a report of what went wrong. A running wallpaper
 // follows saved settings by itself, so then nothing is started. Either way one host line says what happened.
 // Scripted and headless runs only say what they would start.
 #pragma once
@@ -41,7 +42,7 @@ public:
     // or -1 when none was (running already, LogOnly, or the start failed; the line says which).
     pid_t StartUnlessRunning();
 
-    // The program and its arguments as started: PROGRAM wallpaper [--prefs PATH].
+    // The program and its arguments as started: PROGRAM wallpaper --verbose [--prefs PATH].
     std::vector<std::string> Command() const;
 
 private:

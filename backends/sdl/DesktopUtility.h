@@ -32,7 +32,7 @@ public:
     void SetActivity(bool on) { activity_ = on; }
 
 private:
-    void Line(const std::string& text) { log_.Write("utility: " + text); }
+    void Line(const std::string& text) { log_.Write(std::string(kUtilityLinePrefix) + text); }
     void Open(std::string_view uri);
 
     Log& log_;

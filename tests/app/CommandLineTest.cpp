@@ -621,7 +621,7 @@ TEST_F(CommandLineTest, ASaveThatCannotBeMadeDurableExits1) {
 
 TEST_F(CommandLineTest, HeadlessRunsTheStoredSettingsAndRefusesBadOptions) {
     Run({"settings", "set", "Fps", "7"});
-    const Result r = Run({"headless", "--no-render", "--seconds", "0.5", "--stats"});
+    const Result r = Run({"headless", "--no-render", "--seconds", "0.5", "--stats", "--verbose"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(std::find(r.log.begin(), r.log.end(), "CAMERA ||||"), r.log.end());
     EXPECT_EQ(r.out.rfind("stats frames=11 ", 0), 0u)
@@ -655,6 +655,59 @@ TEST_F(CommandLineTest, HeadlessRunsTheStoredSettingsAndRefusesBadOptions) {
         ASSERT_FALSE(bad.log.empty());
         EXPECT_NE(bad.log.back().find(c.error), std::string::npos) << bad.log.back();
     }
+}
+
+TEST_F(CommandLineTest, RunsPrintTheScenesLinesOnlyWithVerbose) {
+    const ScopedEnv display("DISPLAY", ""), wayland("WAYLAND_DISPLAY", "");
+    const ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
+    struct Case {
+        std::vector<std::string> quiet, verbose; // --verbose as the program's option or the command's
+        std::vector<std::string> lines;          // the scene's first lines
+    };
+    const std::vector<std::string> reports = {"-----ACTIVITY:False", "-----PREVIEW:False"};
+    const std::vector<std::string> frames = {"-----ACTIVITY:False", "-----PREVIEW:False", "CAMERA ||||",
+                                             "ZOOM ||||"};
+    const Case cases[] = {
+        {{"headless", "--no-render", "--frames", "2"},
+         {"headless", "--no-render", "--frames", "2", "--verbose"},
+         frames},
+        {{"headless", "--list-names"}, {"--verbose", "headless", "--list-names"}, reports}, // runs no frame
+        {{}, {"--verbose"}, frames}, // no command, no display: a few frames headless
+    };
+    for (const Case& c : cases) {
+        for (const bool verbose : {false, true}) {
+            const std::vector<std::string>& args = verbose ? c.verbose : c.quiet;
+            const std::string what = c.quiet.empty() ? "(no command)" : c.quiet[0] + " " + c.quiet[1];
+            const Result r = Run(args);
+            EXPECT_EQ(r.status, 0) << what << ": " << (r.log.empty() ? "" : r.log.back());
+            for (const std::string& line : c.lines) {
+                const bool said = std::find(r.log.begin(), r.log.end(), line) != r.log.end();
+                EXPECT_EQ(said, verbose) << what << (verbose ? " --verbose" : "") << ": " << line;
+            }
+            if (!verbose) {
+                for (const std::string& line : r.log) {
+                    EXPECT_EQ(line.rfind("stardrift: ", 0), 0u) << what << ": " << line;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CommandLineTest, TheRunWithoutADisplaySaysWhereItsFrameWentAndWhatToRun) {
+    const ScopedEnv display("DISPLAY", ""), wayland("WAYLAND_DISPLAY", "");
+    const ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
+    const Result r = Run({});
+    EXPECT_EQ(r.status, 0);
+    const std::string frame = (dir / "cache" / "stardrift" / "last-frame.png").string();
+    ASSERT_FALSE(r.log.empty());
+    EXPECT_EQ(r.log.back(),
+              "stardrift: no display: drew three seconds of the wallpaper headless, its last frame in " +
+                  frame + "; run `stardrift window` on a desktop to see it move");
+    EXPECT_TRUE(std::filesystem::is_regular_file(frame));
+    EXPECT_EQ(std::count_if(r.log.begin(), r.log.end(),
+                            [&](const std::string& line) { return line.find(frame) != std::string::npos; }),
+              1)
+        << "one line says where the frame went";
 }
 
 TEST_F(CommandLineTest, HeadlessRefusesRunsThatWouldNeverEndAndTimesThatDoNotExist) {

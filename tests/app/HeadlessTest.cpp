@@ -555,7 +555,7 @@ TEST_F(HeadlessTest, EveryNamedElementRespondsToItsCommand) {
     const Result<std::filesystem::path> self = ExecutablePath();
     ASSERT_TRUE(self.Ok());
     EXPECT_EQ(Count("stardrift: headless: would start the desktop wallpaper: " + self->string() +
-                    " wallpaper --prefs " + (dir / "p.db").string()),
+                    " wallpaper --verbose --prefs " + (dir / "p.db").string()),
               1u);
     EXPECT_FALSE(std::filesystem::exists(dir / "stardrift")) << "nothing was started";
     EXPECT_EQ(StoredInt("GraphicQualityint"), 4) << "the reset returned the quality to its default";

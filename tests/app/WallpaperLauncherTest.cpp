@@ -99,10 +99,10 @@ TEST_F(WallpaperLauncherTest, NoneRunningStartsItOnceDetachedWithTheSameStore) {
     const std::string logFile = (dir / "run" / "stardrift" / "wallpaper.log").string();
     EXPECT_EQ(log.lines,
               std::vector<std::string>{"stardrift: window: started the desktop wallpaper: " + program +
-                                       " wallpaper --prefs /p/prefs.db (pid " + std::to_string(pid) +
-                                       "; its messages go to " + logFile + ")"});
+                                       " wallpaper --verbose --prefs /p/prefs.db (pid " +
+                                       std::to_string(pid) + "; its messages go to " + logFile + ")"});
     auto ran = Ran();
-    EXPECT_EQ(ran["arg"], (std::vector<std::string>{"wallpaper", "--prefs", "/p/prefs.db"}));
+    EXPECT_EQ(ran["arg"], (std::vector<std::string>{"wallpaper", "--verbose", "--prefs", "/p/prefs.db"}));
     EXPECT_EQ(ran["cwd"], std::vector<std::string>{"/"});
     EXPECT_EQ(ran["stdin"], std::vector<std::string>{"/dev/null"});
     EXPECT_EQ(ran["stdout"], std::vector<std::string>{"/dev/null"});
@@ -123,8 +123,9 @@ TEST_F(WallpaperLauncherTest, TheStoreIsPassedAsAnAbsolutePathOrNotAtAll) {
         std::vector<std::string> args;
     };
     for (const Case& c :
-         {Case{"", {"wallpaper"}},
-          Case{"mine/./prefs.db", {"wallpaper", "--prefs", (dir / "mine" / "prefs.db").string()}}}) {
+         {Case{"", {"wallpaper", "--verbose"}},
+          Case{"mine/./prefs.db",
+               {"wallpaper", "--verbose", "--prefs", (dir / "mine" / "prefs.db").string()}}}) {
         SCOPED_TRACE(c.prefs);
         std::filesystem::remove(dir / "bin" / "ran.txt");
         WallpaperLauncher launcher = Launcher("fake", c.prefs);
@@ -149,7 +150,7 @@ TEST_F(WallpaperLauncherTest, ARunningWallpaperIsLeftToFollowTheSettings) {
     // Once it has ended, the next press starts one.
     running.End();
     WaitFor(launcher.StartUnlessRunning());
-    EXPECT_EQ(Ran()["arg"].size(), 3u);
+    EXPECT_EQ(Ran()["arg"].size(), 4u);
 }
 
 // A wallpaper started elsewhere holds the lock before it has written any status: it runs.
@@ -180,7 +181,7 @@ TEST_F(WallpaperLauncherTest, AWallpaperHoldingTheLockIsLeftToRunWithoutAStatus)
     waitpid(holder, nullptr, 0);
     // Its lock went with it: the next press starts one.
     WaitFor(launcher.StartUnlessRunning());
-    EXPECT_EQ(Ran()["arg"].size(), 3u);
+    EXPECT_EQ(Ran()["arg"].size(), 4u);
 }
 
 TEST_F(WallpaperLauncherTest, OneStartedFromHereIsNotStartedAgainBeforeItWritesItsStatus) {
@@ -210,10 +211,11 @@ TEST_F(WallpaperLauncherTest, WhatCannotOrMustNotStartIsSaidAndNothingRuns) {
     const std::string missing = (dir / "bin" / "missing").string();
     Case cases[] = {
         {"a scripted run", Launcher("fake", "/p/prefs.db", WallpaperLauncher::Mode::LogOnly),
-         "stardrift: window: would start the desktop wallpaper: " + fake + " wallpaper --prefs /p/prefs.db"},
+         "stardrift: window: would start the desktop wallpaper: " + fake +
+             " wallpaper --verbose --prefs /p/prefs.db"},
         {"no such program", Launcher("missing"),
          "stardrift: window: cannot start the desktop wallpaper: " + missing +
-             " wallpaper --prefs /p/prefs.db: No such file or directory"},
+             " wallpaper --verbose --prefs /p/prefs.db: No such file or directory"},
         {"its own file unknown",
          WallpaperLauncher(WallpaperLauncher::Mode::Start, Failure("the program's own file is unknown: gone"),
                            "", "window", log),
@@ -239,7 +241,7 @@ TEST_F(WallpaperLauncherTest, AStatusWithANumberTooLargeStartsOneRatherThanAbort
         std::filesystem::remove(dir / "bin" / "ran.txt");
         WallpaperLauncher launcher = Launcher();
         WaitFor(launcher.StartUnlessRunning());
-        EXPECT_EQ(Ran()["arg"].size(), 3u);
+        EXPECT_EQ(Ran()["arg"].size(), 4u);
     }
 }
 

@@ -34,7 +34,7 @@ while read -r destdir prefix folder other; do
     [ -f "$root/$folder/$unit" ] ||
         fail "prefix $prefix (DESTDIR ${destdir:-none}): no $folder/$unit; installed: $(cd "$root" && find . -name "$unit")"
     [ ! -e "$root/$other/$unit" ] || fail "prefix $prefix: a second unit in $other, never read there"
-    grep -qxF "ExecStart=$prefix/bin/stardrift wallpaper" "$root/$folder/$unit" ||
+    grep -qxF "ExecStart=$prefix/bin/stardrift wallpaper --verbose" "$root/$folder/$unit" ||
         fail "prefix $prefix: the unit does not run the installed program: $(cat "$root/$folder/$unit")"
 done <<CASES
 @TMP@/stage-usr       /usr                lib/systemd/user   share/systemd/user

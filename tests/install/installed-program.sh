@@ -44,7 +44,7 @@ for f in "$app" "$unit"; do
     [ -f "$f" ] || fail "the install has no \$PREFIX/${f#"$tmp/stage/usr/"}"
 done
 grep -qx 'Exec=/usr/bin/stardrift window' "$app" || fail "$app does not open the installed settings window"
-for line in 'ExecStart=/usr/bin/stardrift wallpaper' 'PartOf=graphical-session.target' \
+for line in 'ExecStart=/usr/bin/stardrift wallpaper --verbose' 'PartOf=graphical-session.target' \
     'After=graphical-session.target' 'Restart=on-failure'; do
     grep -qxF "$line" "$unit" || fail "$unit has no line $line: $(cat "$unit")"
 done

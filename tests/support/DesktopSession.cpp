@@ -92,7 +92,11 @@ bool DesktopTest::StartCompositor() {
 }
 
 void DesktopTest::StartWallpaper(const std::vector<std::string>& args, const std::vector<std::string>& more) {
-    wallpaper = StartWallpaperProcess("wallpaper", args, more);
+    // --verbose, as the user unit and the set-wallpaper button start it: the tests read the
+    // scene's own lines too.
+    std::vector<std::string> verbose = {"--verbose"};
+    verbose.insert(verbose.end(), args.begin(), args.end());
+    wallpaper = StartWallpaperProcess("wallpaper", verbose, more);
     ASSERT_GT(wallpaper, 0);
 }
 

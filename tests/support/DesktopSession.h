@@ -38,7 +38,8 @@ protected:
     // skip-worthy failure message when it is not installed or did not start.
     bool StartCompositor();
 
-    // Starts `stardrift wallpaper --prefs prefs.db ARGS` on the display; its standard error goes
+    // Starts `stardrift wallpaper --verbose --prefs prefs.db ARGS` on the display, as the user unit
+    // starts it; its standard error goes
     // to the log Log() reads, its standard output to Out(). env: more NAME=VALUE for it.
     void StartWallpaper(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {});
     // Starts another `stardrift wallpaper --prefs prefs.db ARGS` on the same display, store and

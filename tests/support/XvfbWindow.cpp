@@ -121,7 +121,8 @@ void XvfbWindowTest::TearDown() {
 }
 
 int XvfbWindowTest::RunWindow(const std::string& script) {
-    return RunOnDisplay({"window", "--size", "540x1170", "--prefs", PrefsPath()}, script);
+    // --verbose: the tests read the scene's own lines beside the host's.
+    return RunOnDisplay({"window", "--size", "540x1170", "--prefs", PrefsPath(), "--verbose"}, script);
 }
 
 int XvfbWindowTest::RunOnDisplay(const std::vector<std::string>& args, const std::string& script) {

@@ -54,7 +54,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs `stardrift window --size 540x1170` with script, --out dir and --prefs prefs.db; returns
+    // Runs `stardrift window --size 540x1170 --verbose` with script, --out dir and --prefs prefs.db; returns
     // its exit status, its standard error in log (with Xvfb's lines when it failed).
     int RunWindow(const std::string& script);
     // Runs stardrift with args on the display, then --script (script) and --out dir; returns as

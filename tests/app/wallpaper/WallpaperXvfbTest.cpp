@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,23 @@ protected:
         EXPECT_NE(top, bottom) << "the paused window's background is one flat colour, not the last frame";
     }
 };
+
+TEST_F(WallpaperXvfbTest, WithoutVerboseItSaysOnlyTheHostsOwnLines) {
+    const pid_t quiet = StartWallpaperProcess("quiet", {}, {});
+    ASSERT_GT(quiet, 0);
+    // Some frames drawn, so the scene's first lines would have come.
+    std::string status;
+    const bool drew = testing::WaitUntil(
+        [&] { return RunStatus(status) == 0 && status.find("\"frames_drawn\":0") == std::string::npos; });
+    testing::StopAndWait(quiet);
+    const std::string said = testing::ReadAll(dir / "quiet.txt");
+    ASSERT_TRUE(drew) << status << said;
+    EXPECT_NE(said.find("stardrift: wallpaper: drawing on screen 1280x720"), std::string::npos) << said;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("stardrift: ", 0), 0u) << "a line of the scene's own: " << line;
+    }
+}
 
 TEST_F(WallpaperXvfbTest, ADesktopWindowOfTheScreensSizeLiesBelowANormalWindowAndTakesNoInput) {
     StartWallpaper();

@@ -178,8 +178,9 @@ TEST_F(LiveSettingsXvfbTest, AColourSavedByAnotherProcessShowsInTheWindowsNextFr
 TEST_F(LiveSettingsXvfbTest, AnInteractiveWindowIsWokenBySettingsSavedElsewhere) {
     std::string out;
     ASSERT_EQ(RunTool({"settings", "set", "Fps", "10", "--prefs", PrefsPath()}, out), 0) << log;
-    RunningWindow window({STARDRIFT_EXECUTABLE, "window", "--size", "540x1170", "--prefs", PrefsPath()},
-                         Environment());
+    RunningWindow window(
+        {STARDRIFT_EXECUTABLE, "window", "--size", "540x1170", "--prefs", PrefsPath(), "--verbose"},
+        Environment());
     ASSERT_TRUE(window.Started());
     // The first frame's line: the window follows the store from before it.
     ASSERT_TRUE(window.ReadUntil("CAMERA ||||")) << window.log;

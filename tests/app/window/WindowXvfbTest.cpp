@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,32 @@ TEST_F(WindowXvfbTest, OpensAsTheSettingsActivityShowsTheStarsAndClosesAtQuit) {
     EXPECT_GT(BrightShare("window.png"), 0.0) << "a star set covers some pixels";
 }
 
+TEST_F(WindowXvfbTest, TheWindowAndThePreviewSayTheScenesLinesOnlyWithVerbose) {
+    const struct {
+        const char* command;
+        const char* report; // the scene's line of the host's first report
+    } hosts[] = {{"window", "-----ACTIVITY:True"}, {"preview", "-----PREVIEW:True"}};
+    for (const auto& [command, report] : hosts) {
+        for (const bool verbose : {false, true}) {
+            SCOPED_TRACE(std::string(command) + (verbose ? " --verbose" : ""));
+            std::vector<std::string> args = {command, "--size", "540x1170", "--prefs", PrefsPath()};
+            if (verbose) {
+                args.push_back("--verbose");
+            }
+            ASSERT_EQ(RunOnDisplay(args, "at 0.5 quit\n"), 0) << log;
+            EXPECT_NE(log.find("stardrift: window: rendering with "), std::string::npos) << log;
+            EXPECT_EQ(log.find(report) != std::string::npos, verbose) << log;
+            EXPECT_EQ(log.find("CAMERA ||||") != std::string::npos, verbose) << log;
+            if (!verbose) {
+                std::istringstream lines(log);
+                for (std::string line; std::getline(lines, line);) {
+                    EXPECT_EQ(line.rfind("stardrift: ", 0), 0u) << "a line of the scene's own: " << line;
+                }
+            }
+        }
+    }
+}
+
 // The window keeps its cached background in the window buffer's own layout (rows from the top), so
 // a copy the wrong way round would show the glows swapped: each edge must match the headless one.
 TEST_F(WindowXvfbTest, TheWindowsBackgroundIsTheHeadlessOneTheRightWayUp) {
@@ -131,7 +158,7 @@ TEST_F(WindowXvfbTest, TheSetWallpaperButtonTurnsTheWindowIntoThePreview) {
     // before it shows the preview.
     const std::size_t wouldStart = log.find(
         "stardrift: window: would start the desktop wallpaper: " + std::string(STARDRIFT_EXECUTABLE) +
-        " wallpaper --prefs " + PrefsPath() + "\n");
+        " wallpaper --verbose --prefs " + PrefsPath() + "\n");
     ASSERT_NE(wouldStart, std::string::npos) << log;
     EXPECT_LT(wouldStart, log.find("stardrift: window: showing the wallpaper preview")) << log;
     EXPECT_FALSE(std::filesystem::exists(dir / "stardrift" / "wallpaper.log")) << "nothing was started";
@@ -159,7 +186,7 @@ TEST_F(WindowXvfbTest, TheBackButtonOfThePreviewGoesBackToTheSettingsAsEscapeDoe
 }
 
 TEST_F(WindowXvfbTest, TheStandalonePreviewHasNoBackButtonAndATapThereReportsNothing) {
-    ASSERT_EQ(RunOnDisplay({"preview", "--size", "540x1170", "--prefs", PrefsPath()},
+    ASSERT_EQ(RunOnDisplay({"preview", "--size", "540x1170", "--prefs", PrefsPath(), "--verbose"},
                            "at 0.5 " + std::string(kTapBack) + "\nat 1 shot preview.png\nat 1.5 quit\n"),
               0)
         << log;
@@ -198,8 +225,8 @@ TEST_F(WindowXvfbTest, TheXServerGoingAwayEndsTheWindowInOneLineWithTheStoreClos
         }
         const std::filesystem::path errors = dir / (std::string(command) + ".txt");
         const pid_t window = testing::StartWithOutput(
-            {STARDRIFT_EXECUTABLE, command, "--size", "540x1170", "--prefs", PrefsPath()}, env, "/dev/null",
-            errors.string());
+            {STARDRIFT_EXECUTABLE, command, "--size", "540x1170", "--prefs", PrefsPath(), "--verbose"}, env,
+            "/dev/null", errors.string());
         ASSERT_GT(window, 0);
         ASSERT_TRUE(testing::WaitForText(errors, ready, 1, window)) << testing::ReadAll(errors);
         display.Stop();
