@@ -43,7 +43,8 @@ std::string DescribeWallpaperStatus(const WallpaperStatus& status) {
     }
     text += '\n';
     for (const WallpaperSurface& s : status.surfaces) {
-        text += "  " + s.output + " " + std::to_string(s.width) + "x" + std::to_string(s.height) + "\n";
+        text += "  " + s.output + " " + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                (s.covered ? " (covered)" : "") + "\n";
     }
     return text;
 }
@@ -78,8 +79,9 @@ void AddStatusCommand(CLI::App& cli, std::ostream& out, Log& log, CommandRun& ru
                                      "and why, frame rate, CPU time per frame, its surfaces");
     auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json,
-                      "Print one JSON object: pid, state, reason, battery, fps, cpu_ms_per_frame, "
-                      "surfaces, frames_drawn");
+                      "Print one JSON object: pid, state, reason, battery, fps, fps_cap, "
+                      "cpu_ms_per_frame, surfaces (each with output, width, height and covered), "
+                      "frames_drawn");
     command->footer("Exit status: 0 when a wallpaper runs; 3 when none does (no status file, its "
                     "process has ended, or the file is damaged), said in one line on standard "
                     "error with nothing on standard output, with --json too.");

@@ -19,7 +19,8 @@ inline constexpr int kWallpaperNotRunning = 3;
 // The human form: "stardrift wallpaper PID: drawing, 30.0 fps, 1.2 ms CPU per frame, N frames
 // drawn" (or "paused (covered), N frames drawn"), ", on battery" when so, " (at most 20.0 fps)"
 // while the host caps the rate, then one line per
-// surface: "  HDMI-1 1920x1080". Each line ends in a line break.
+// surface: "  HDMI-1 1920x1080", " (covered)" after it while windows hide it. Each line ends in a
+// line break.
 std::string DescribeWallpaperStatus(const WallpaperStatus& status);
 
 // Prints the running wallpaper's status on out (the JSON object with json) and returns 0; when

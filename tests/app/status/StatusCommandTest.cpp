@@ -96,7 +96,7 @@ TEST_F(StatusCommandTest, ARunningWallpaperShowsEveryFieldInBothForms) {
         ran.out,
         "stardrift wallpaper " + pid +
             ": drawing, 30.0 fps, 1.2 ms CPU per frame, 86400 frames drawn, on battery (at most 20.0 fps)\n"
-            "  HDMI-1 1920x1080\n"
+            "  HDMI-1 1920x1080 (covered)\n"
             "  DP-2 2560x1440\n");
     EXPECT_EQ(ran.err, "");
 
@@ -231,6 +231,11 @@ TEST_F(StatusCommandTest, HelpSaysWhatTheExitStatusMeans) {
     const Ran ran = Run({"status", "--help"});
     EXPECT_EQ(ran.status, 0);
     EXPECT_NE(ran.out.find("--json"), std::string::npos) << ran.out;
+    // A script's author learns every field from the help, the surfaces' own too.
+    for (const char* field : {"pid", "state", "reason", "battery", "fps_cap", "cpu_ms_per_frame", "surfaces",
+                              "output", "width", "height", "covered", "frames_drawn"}) {
+        EXPECT_NE(ran.out.find(field), std::string::npos) << field << "\n" << ran.out;
+    }
     EXPECT_NE(ran.out.find("3 when none does"), std::string::npos) << ran.out;
 }
 
