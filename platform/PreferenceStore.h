@@ -17,10 +17,12 @@
 namespace stardrift {
 
 // One stored entry as the store holds it, for listing: the value's raw text (an integer in
-// decimal, a string as it is).
+// decimal, a string as it is). removed: the entry was removed (rawValue empty); only a commit's
+// list of what it wrote holds such an entry, never List().
 struct StoredEntry {
     std::string name;
     std::string rawValue;
+    bool removed = false;
 };
 
 // The integer a stored text holds when it is decimal: an optional '-' and digits only, no
@@ -47,6 +49,9 @@ public:
     // writes are kept in memory too).
     virtual Status SetInt(std::string_view name, std::int32_t value) = 0;
     virtual Status SetString(std::string_view name, std::string_view value) = 0;
+    // Removes the entry, if there is one: later Gets and List find nothing under name, as before
+    // its first Set. Ok and failures as for a Set (a removal that fails is kept in memory too).
+    virtual Status Remove(std::string_view name) = 0;
 
     // Every entry, sorted by name, values raw as stored.
     virtual std::vector<StoredEntry> List() = 0;

@@ -164,6 +164,9 @@ void AppSettings::ResetSettings() {
     for (const SettingDescriptor& setting : SettingsTable()) {
         if (setting.reset == SettingReset::ToDefault) {
             Save(setting, Default(setting));
+        } else if (setting.reset == SettingReset::Unstored) {
+            WriteVariable(setting, Default(setting));
+            (void)Ctx().GetPrefs().Remove(S->*setting.key + std::string(EntrySuffix(setting.kind)));
         }
     }
     (void)reset.Commit(); // a failure is the store's WriteStatus, as for every save

@@ -35,8 +35,10 @@ public:
     // controller's Init.
     void Init();
     // Saves the default of every ToDefault row in table order (the rateCount entry only, not its
-    // variable; the gradient colours are left alone) in one transaction of the preference store,
-    // so the entries are all reset or none is; then calls the scene controller's Init.
+    // variable; the gradient colours are left alone) and removes the entries of the Unstored rows
+    // (the place, which then follows the time zone), their variables set to the default, in one
+    // transaction of the preference store, so the entries are all reset or none is; then calls
+    // the scene controller's Init.
     void ResetSettings();
 
     // One setting by its row. Load gives what the row's load rule yields now and writes nothing

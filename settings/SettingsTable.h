@@ -72,8 +72,10 @@ enum class SettingLoad {
     Last,           // once the gradient colours are loaded, in row order, by the load rule of its kind
 };
 
-// Whether ResetSettings saves the row's default.
-enum class SettingReset { ToDefault, LeftAlone };
+// What ResetSettings does to the row: saves its default; leaves it alone; or removes its entry
+// and sets its variable to the default, so it follows what the default follows again (the
+// place: the time zone, whichever it is at the next start).
+enum class SettingReset { ToDefault, LeftAlone, Unstored };
 
 // What a save of the row writes: the variable and then the entry, or the entry alone (the
 // variable then keeps its value until the next start).
@@ -262,12 +264,14 @@ inline constexpr SettingDescriptor kRows[] = {
      .ints = {&R::latitude, &R::latitudeDef, &A::latitude},
      .range = {-9000, 9000},
      .load = SettingLoad::Last,
+     .reset = SettingReset::Unstored,
      .widget = {W::Slider, 13, "latitudeRow", "latitudeSlider", "Latitude", "latitudeValue"}},
     {.key = &R::Longitude,
      .kind = K::Hundredths,
      .ints = {&R::longitude, &R::longitudeDef, &A::longitude},
      .range = {-18000, 18000},
      .load = SettingLoad::Last,
+     .reset = SettingReset::Unstored,
      .widget = {W::Slider, 14, "longitudeRow", "longitudeSlider", "Longitude", "longitudeValue"}},
     // Newer than the place: it loads after it, so what came before arrives as it always has.
     {.key = &R::BatteryFps,

@@ -290,11 +290,13 @@ std::string SettingsValueHelp() {
 
 std::string SettingsResetHelp() {
     const AplicationSettings record;
-    std::vector<std::string> leftAlone;
+    std::vector<std::string> leftAlone, unstored;
     std::string entryOnly;
     for (const SettingDescriptor& s : SettingsTable()) {
         if (s.reset == SettingReset::LeftAlone) {
             leftAlone.push_back(record.*s.key);
+        } else if (s.reset == SettingReset::Unstored) {
+            unstored.push_back(record.*s.key);
         } else if (s.write == SettingWrite::EntryOnly) {
             entryOnly += "; " + record.*s.key + "'s entry is stored as " +
                          Format(s, SettingDefault(s, record)) + " without changing the running " +
@@ -305,7 +307,11 @@ std::string SettingsResetHelp() {
     if (!leftAlone.empty()) {
         help += ", except " + Join(leftAlone) + ", which are left as they are";
     }
-    return help + entryOnly;
+    help += entryOnly;
+    if (!unstored.empty()) {
+        help += "; " + Join(unstored) + " lose their entries, so the place follows the time zone again";
+    }
+    return help;
 }
 
 int SettingsList(SettingsSession& session, std::ostream& out) {

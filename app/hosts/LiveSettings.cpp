@@ -84,7 +84,8 @@ void LiveSettings::Remember(std::span<const StoredEntry> committed) {
     for (const StoredEntry& entry : committed) {
         const auto row = std::find(names_.begin(), names_.end(), entry.name);
         if (row != names_.end()) {
-            seen_[static_cast<std::size_t>(row - names_.begin())] = entry.rawValue;
+            seen_[static_cast<std::size_t>(row - names_.begin())] =
+                entry.removed ? std::nullopt : std::optional<std::string>(entry.rawValue);
         }
     }
 }

@@ -21,7 +21,11 @@ public:
         std::string text;
         friend bool operator==(const Foreign&, const Foreign&) = default;
     };
-    using Value = std::variant<std::int32_t, std::string, Foreign>;
+    // What Remove leaves in staged_ or unsaved: the entry is gone, whatever entries still holds.
+    struct Removed {
+        friend bool operator==(const Removed&, const Removed&) = default;
+    };
+    using Value = std::variant<std::int32_t, std::string, Foreign, Removed>;
     using Entries = std::map<std::string, Value, std::less<>>;
 
     std::optional<std::int32_t> GetInt(std::string_view name) override {
@@ -49,6 +53,8 @@ public:
         return Write(name, std::string(value));
     }
 
+    Status Remove(std::string_view name) override { return Write(name, Removed{}); }
+
     std::vector<StoredEntry> List() override {
         Entries shown = entries;
         for (const Entries* newer : {&staged_, &unsaved}) {
@@ -58,6 +64,9 @@ public:
         }
         std::vector<StoredEntry> out;
         for (const auto& [name, value] : shown) {
+            if (std::holds_alternative<Removed>(value)) {
+                continue;
+            }
             if (auto* i = std::get_if<std::int32_t>(&value)) {
                 out.push_back({name, std::to_string(*i)});
             } else if (auto* s = std::get_if<std::string>(&value)) {
@@ -94,7 +103,7 @@ protected:
             return *lost_;
         }
         for (auto& [name, value] : staged_) {
-            entries.insert_or_assign(name, std::move(value));
+            Commit(name, std::move(value));
         }
         staged_.clear();
         ++commits;
@@ -111,10 +120,19 @@ private:
     const Value* Find(std::string_view name) const {
         for (const Entries* source : {&unsaved, &staged_, &entries}) {
             if (const auto it = source->find(name); it != source->end()) {
-                return &it->second;
+                return std::holds_alternative<Removed>(it->second) ? nullptr : &it->second;
             }
         }
         return nullptr;
+    }
+
+    // Into entries, where a removal leaves no trace.
+    void Commit(const std::string& name, Value value) {
+        if (std::holds_alternative<Removed>(value)) {
+            entries.erase(name);
+        } else {
+            entries.insert_or_assign(name, std::move(value));
+        }
     }
 
     Status Write(std::string_view name, Value value) {
@@ -138,7 +156,11 @@ private:
             return durable;
         }
         unsaved.erase(std::string(name));
-        (inTransaction_ ? staged_ : entries).insert_or_assign(std::string(name), std::move(value));
+        if (inTransaction_) {
+            staged_.insert_or_assign(std::string(name), std::move(value));
+        } else {
+            Commit(std::string(name), std::move(value));
+        }
         return durable;
     }
 

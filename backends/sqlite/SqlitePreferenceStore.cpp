@@ -24,7 +24,11 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-using Value = std::variant<std::int32_t, std::string>;
+// A removal, kept where a value would be (the overlay, the open transaction's writes): it hides
+// the file's row.
+struct Removed {};
+
+using Value = std::variant<std::int32_t, std::string, Removed>;
 
 Value ToValue(std::int32_t number) {
     return number;
@@ -32,12 +36,23 @@ Value ToValue(std::int32_t number) {
 Value ToValue(std::string_view text) {
     return std::string(text);
 }
+Value ToValue(Removed removed) {
+    return removed;
+}
 
 std::string RawText(const Value& value) {
     if (const auto* number = std::get_if<std::int32_t>(&value)) {
         return std::to_string(*number);
     }
-    return std::get<std::string>(value);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return *text;
+    }
+    return {};
+}
+
+// What a commit tells its listeners of one write.
+StoredEntry Committed(const std::string& name, const Value& value) {
+    return {name, RawText(value), std::holds_alternative<Removed>(value)};
 }
 
 std::string HexBlob(const std::string& bytes) {
@@ -115,7 +130,7 @@ public:
             readOnly_ = outcome.readOnly;
             if (const Status prepared = PrepareStatements(); !prepared) {
                 for (sqlite::Statement* statement :
-                     {&get_, &upsert_, &list_, &begin_, &commit_, &rollback_, &dataVersion_}) {
+                     {&get_, &upsert_, &list_, &remove_, &begin_, &commit_, &rollback_, &dataVersion_}) {
                     *statement = sqlite::Statement();
                 }
                 db_ = sqlite::Connection();
@@ -154,7 +169,8 @@ public:
 
     std::optional<Value> Get(std::string_view name) {
         if (const auto found = overlay_.find(name); found != overlay_.end()) {
-            return found->second;
+            return std::holds_alternative<Removed>(found->second) ? std::nullopt
+                                                                  : std::optional<Value>(found->second);
         }
         if (!db_) {
             return std::nullopt;
@@ -217,7 +233,7 @@ public:
             if (inTransaction_) {
                 pending_.insert_or_assign(std::string(name), ToValue(value));
             } else {
-                const StoredEntry committed[] = {{std::string(name), RawText(ToValue(value))}};
+                const StoredEntry committed[] = {Committed(std::string(name), ToValue(value))};
                 AfterCommit(committed);
             }
             return {};
@@ -250,7 +266,7 @@ public:
             std::vector<StoredEntry> committed;
             committed.reserve(pending_.size());
             for (const auto& [name, value] : pending_) {
-                committed.push_back({name, RawText(value)});
+                committed.push_back(Committed(name, value));
             }
             pending_.clear(); // before the listeners, which may begin the next transaction
             AfterCommit(committed);
@@ -284,7 +300,11 @@ public:
             }
         }
         for (const auto& [name, value] : overlay_) {
-            rows.insert_or_assign(name, RawText(value));
+            if (std::holds_alternative<Removed>(value)) {
+                rows.erase(name);
+            } else {
+                rows.insert_or_assign(name, RawText(value));
+            }
         }
         std::vector<StoredEntry> entries;
         entries.reserve(rows.size());
@@ -321,6 +341,7 @@ private:
             {&upsert_, "INSERT INTO prefs(name, value) VALUES(?1, ?2) "
                        "ON CONFLICT(name) DO UPDATE SET value = excluded.value"},
             {&list_, "SELECT name, value FROM prefs"},
+            {&remove_, "DELETE FROM prefs WHERE name = ?1"},
             {&begin_, "BEGIN IMMEDIATE"},
             {&commit_, "COMMIT"},
             {&rollback_, "ROLLBACK"},
@@ -359,12 +380,13 @@ private:
         return UpsertRow(name, value);
     }
 
+    // The row written, or deleted for a Removed.
     template <typename T> Status UpsertRow(std::string_view name, const T& value) {
-        sqlite::StatementUse use(upsert_);
+        sqlite::StatementUse use(std::is_same_v<T, Removed> ? remove_ : upsert_);
         bool bound = use.BindText(1, name);
         if constexpr (std::is_same_v<T, std::int32_t>) {
             bound = bound && use.BindInt64(2, value);
-        } else {
+        } else if constexpr (!std::is_same_v<T, Removed>) {
             bound = bound && use.BindText(2, value);
         }
         if (!bound || use.Step() != SQLITE_DONE) {
@@ -445,7 +467,7 @@ private:
     Clock now_;
     sqlite::Connection db_;
     // Declared after db_, so they are finalized before it closes.
-    sqlite::Statement get_, upsert_, list_, begin_, commit_, rollback_, dataVersion_;
+    sqlite::Statement get_, upsert_, list_, remove_, begin_, commit_, rollback_, dataVersion_;
     // Why db_ could not be opened, or was opened for reading only; the first write reports it.
     std::optional<std::string> unavailable_;
     std::optional<std::string> readOnly_;
@@ -506,6 +528,10 @@ Status SqlitePreferenceStore::SetInt(std::string_view name, std::int32_t value) 
 
 Status SqlitePreferenceStore::SetString(std::string_view name, std::string_view value) {
     return impl_->Set(name, value);
+}
+
+Status SqlitePreferenceStore::Remove(std::string_view name) {
+    return impl_->Set(name, Removed{});
 }
 
 std::vector<StoredEntry> SqlitePreferenceStore::List() {

@@ -64,6 +64,9 @@ public:
     // written is one log line, once, and never fails the write.
     Status SetInt(std::string_view name, std::int32_t value) override;
     Status SetString(std::string_view name, std::string_view value) override;
+    // DELETE of the row, as a Set's write in every other way: its own transaction or the open
+    // one's, kept in memory when it fails, told to OnCommitted's callbacks (removed set).
+    Status Remove(std::string_view name) override;
 
     // Every row, bytewise by name, with values kept only in memory in place of their rows.
     // Values raw: integers in decimal, text as is, reals in SQLite's text form, blobs x'HEX'.

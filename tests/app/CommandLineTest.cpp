@@ -360,19 +360,23 @@ TEST_F(CommandLineTest, ThePlaceDefaultsToTheTimeZonesEntry) {
         EXPECT_EQ(placeRows(), (std::vector<std::string>{"Latitude\t52.5\t52.5\tno\t52.5° N",
                                                          "Longitude\t13.37\t13.37\tno\t13.37° E"}));
         Run({"settings", "set", "Latitude", "10"});
+        Run({"settings", "set", "Longitude", "20"});
         EXPECT_EQ(Run({"settings", "reset"}).status, 0);
-        EXPECT_EQ(Entry("Latitudeint"), "5250");
-        EXPECT_EQ(Entry("Longitudeint"), "1337");
+        EXPECT_EQ(Entry("Latitudeint"), "(absent)") << "a reset returns the place to following the zone";
+        EXPECT_EQ(Entry("Longitudeint"), "(absent)");
+        EXPECT_EQ(Run({"settings", "get", "Latitude"}).out, "52.5\n");
     }
     {
         ScopedEnv tz("TZ", ":America/Argentina/Buenos_Aires"); // -3436-05827
-        EXPECT_EQ(Run({"settings", "get", "Latitude"}).out, "52.5\n") << "a stored place stays where it is";
-        std::filesystem::remove(prefs);
         EXPECT_EQ(placeRows(), (std::vector<std::string>{"Latitude\t-34.6\t-34.6\tno\t34.6° S",
-                                                         "Longitude\t-58.45\t-58.45\tno\t58.45° W"}));
+                                                         "Longitude\t-58.45\t-58.45\tno\t58.45° W"}))
+            << "the reset under another zone pinned nothing";
+        Run({"settings", "set", "Latitude", "10"});
     }
     {
         ScopedEnv tz("TZ", "Etc/UTC");
+        EXPECT_EQ(Run({"settings", "get", "Latitude"}).out, "10\n")
+            << "a place set by hand stays where it is";
         std::filesystem::remove(prefs);
         EXPECT_EQ(placeRows(),
                   (std::vector<std::string>{"Latitude\t0\t0\tno\t0°", "Longitude\t0\t0\tno\t0°"}));

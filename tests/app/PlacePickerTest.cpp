@@ -85,8 +85,8 @@ TEST(PlacePicker, FollowsWritesFromElsewhereAndTheReset) {
 
     w.app.GetOverlay().Find("resetButton")->GetComponent<UiButton>()->Click();
     w.app.GetOverlay().Find("confirmResetButton")->GetComponent<UiButton>()->Click();
-    EXPECT_EQ(w.Entry("Latitudeint"), 5250);
-    EXPECT_EQ(w.Entry("Longitudeint"), 1337);
+    EXPECT_EQ(w.prefs.GetInt("Latitudeint"), std::nullopt) << "the place follows the time zone again";
+    EXPECT_EQ(w.prefs.GetInt("Longitudeint"), std::nullopt);
     EXPECT_EQ(w.Shown(), "Time zone");
     EXPECT_EQ(w.Slider("longitudeSlider").Value(), 1337.0f);
 }

@@ -62,10 +62,12 @@ TEST_F(SettingsCommandsTest, NoCommandBuildsAStarSetYetStarsTypeKeepsTheirRange)
 }
 
 TEST_F(SettingsCommandsTest, ResetHelpNamesWhatAResetLeavesFromTheTable) {
-    // Color1 and Color2 are the table's LeftAlone rows, RateCount its EntryOnly row (default 0).
+    // Color1 and Color2 are the table's LeftAlone rows, RateCount its EntryOnly row (default 0),
+    // Latitude and Longitude its Unstored rows.
     EXPECT_EQ(SettingsResetHelp(), "Return every setting to its default, except Color1 and Color2, which are "
                                    "left as they are; RateCount's entry is stored as 0 without changing the "
-                                   "running count");
+                                   "running count; Latitude and Longitude lose their entries, so the place "
+                                   "follows the time zone again");
 }
 
 } // namespace

@@ -156,7 +156,7 @@ def decoded_settings(stardrift, prefs, env):
     settings = {}
     for line in out.splitlines()[1:]:
         fields = line.split("\t")
-        if len(fields) == 4:
+        if len(fields) >= 4:  # NAME VALUE DEFAULT STORED, then MEANING
             settings[fields[0]] = fields[1]
     return settings, None
 

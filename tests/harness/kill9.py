@@ -34,6 +34,9 @@ SET_VALUES = {
     "Color1": lambda rng: ",".join(f"{rng.randrange(101) / 100:g}" for _ in range(3)) + ",0.8",
 }
 ENTRY_SUFFIX = {"Gyroscope": "bool", "BackgroundColor": "Color", "Color1": "Color"}
+# The entries a reset removes rather than writes (the place, which then follows the time zone);
+# a reset on an empty store cannot show them.
+RESET_REMOVES = {"Latitudeint", "Longitudeint"}
 
 
 def changed_entries(before, after):
@@ -152,7 +155,7 @@ def settings_loop(stardrift, folder, rounds, rng, figures):
         changed = changed_entries(before, after)
         if resetting:
             resets += 1
-            whole = {**before, **reset_entries}
+            whole = {name: raw for name, raw in {**before, **reset_entries}.items() if name not in RESET_REMOVES}
             telling += int(whole != before)
             if after != whole and (returned or after != before):
                 figures.fault(round_number, f"settings reset {'returned' if returned else 'killed'} "

@@ -269,8 +269,9 @@ TEST(AppSettings, SavesWriteTheVariableFirstThenTheEntry) {
 }
 
 // The place's default is the record's, which the app fills in from the time zone: the store loads
-// it where nothing is stored and a reset stores it, like any other default.
-TEST(AppSettings, ThePlaceLoadsStoredHundredthsOrTheRecordsDefaultAndResetStoresThatDefault) {
+// it where nothing is stored, and a reset removes its entries, so that the next start follows the
+// time zone it then finds instead of the one of the reset.
+TEST(AppSettings, ThePlaceLoadsStoredHundredthsOrTheRecordsDefaultAndResetRemovesItsEntries) {
     TestWorld w;
     w.S.latitudeDef = 5250;
     w.S.longitudeDef = 1337;
@@ -280,9 +281,14 @@ TEST(AppSettings, ThePlaceLoadsStoredHundredthsOrTheRecordsDefaultAndResetStores
     EXPECT_EQ(w.assets.longitude.Value(), -7401);
 
     w.store->ResetSettings();
-    EXPECT_EQ(w.prefs.GetInt("Latitudeint"), 5250);
-    EXPECT_EQ(w.prefs.GetInt("Longitudeint"), 1337);
+    EXPECT_EQ(w.prefs.entries.count("Latitudeint"), 0u);
+    EXPECT_EQ(w.prefs.entries.count("Longitudeint"), 0u);
+    EXPECT_EQ(w.assets.latitude.Value(), 5250) << "the run shows the default at once";
     EXPECT_EQ(w.assets.longitude.Value(), 1337);
+
+    w.S.longitudeDef = -5845; // the next start, under another zone
+    w.store->Init();
+    EXPECT_EQ(w.assets.longitude.Value(), -5845);
 }
 
 // Another program's write or a damaged store can hold any integer: the place reads as the nearest
@@ -396,7 +402,8 @@ TEST(AppSettings, ResetSavesDefaultsInOrderButLeavesTheCountAndGradientsAlone) {
 
     Trace expected;
     for (const SettingDescriptor& s : SettingsTable()) {
-        if (s.reset == SettingReset::ToDefault && s.write == SettingWrite::VariableThenEntry) {
+        if ((s.reset == SettingReset::ToDefault && s.write == SettingWrite::VariableThenEntry) ||
+            s.reset == SettingReset::Unstored) {
             WithAsset(w.assets, s, [&](auto& variable) { expected.push_back(variable.Name()); });
         }
     }
@@ -424,6 +431,7 @@ TEST(AppSettings, ResetIsSavedWholeOrNotAtAllWhicheverWriteFails) {
         w.store->SaveRateCount(7);
         w.store->SaveBackgroundColor(Color{1, 1, 1, 1});
         w.store->SaveSpeedCamera(1);
+        w.store->SaveLatitude(1000); // a reset removes this entry
     };
     FakePreferenceStore::Entries before, after;
     int resetWrites = 0;
@@ -455,6 +463,8 @@ TEST(AppSettings, ResetIsSavedWholeOrNotAtAllWhicheverWriteFails) {
         EXPECT_EQ(w.assets.backgroundColor.Value(), kBackgroundColorDefault);
         EXPECT_EQ(w.prefs.GetInt("Fpsint"), 0) << "and reads them back for the rest of the run";
         EXPECT_EQ(w.prefs.GetInt("RateCountint"), 0);
+        EXPECT_EQ(w.prefs.GetInt("Latitudeint"), std::nullopt);
+        EXPECT_EQ(w.prefs.entries.count("Latitudeint"), whole ? 0u : 1u);
     }
 }
 

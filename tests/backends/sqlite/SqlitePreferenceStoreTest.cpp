@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <limits>
+#include <span>
+#include <vector>
 
 namespace stardrift {
 namespace {
@@ -196,6 +198,55 @@ TEST(SqlitePreferenceStore, UnwritableLocationKeepsValuesInMemoryAndLogsOnce) {
         EXPECT_EQ(store.GetString("count"), std::nullopt);
         EXPECT_THAT(store.List(), ElementsAre(Entry("count", "4"), Entry("label", "kept")));
     }
+}
+
+// A removal is a write like the others: committed alone or with its transaction, undone by a
+// rollback, told to the commit's listeners, and kept in memory where the file cannot be written.
+TEST(SqlitePreferenceStore, RemoveDeletesTheRowAsAWriteDoes) {
+    TempDir dir;
+    const auto path = dir.path() / "prefs.db";
+    RecordingLog log;
+    {
+        SqlitePreferenceStore store(path, log);
+        std::vector<StoredEntry> told;
+        Connection listening = store.OnCommitted(
+            [&](std::span<const StoredEntry> entries) { told.assign(entries.begin(), entries.end()); });
+        ASSERT_TRUE(store.SetInt("a", 1));
+        ASSERT_TRUE(store.SetString("b", "x"));
+        ASSERT_TRUE(store.SetInt("c", 3));
+        EXPECT_TRUE(store.Remove("a"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].name == "a" && told[0].removed) << told[0].name;
+        EXPECT_TRUE(store.Remove("missing")) << "nothing to remove is no failure";
+        EXPECT_EQ(store.GetInt("a"), std::nullopt);
+        EXPECT_THAT(store.List(), ElementsAre(Entry("b", "x"), Entry("c", "3")));
+
+        PreferenceStore::Transaction together = store.Begin();
+        EXPECT_TRUE(store.Remove("b"));
+        EXPECT_TRUE(store.SetInt("c", 4));
+        EXPECT_EQ(store.GetString("b"), std::nullopt) << "the transaction reads its own removal";
+        ASSERT_TRUE(together.Commit());
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_TRUE(told[0].name == "b" && told[0].removed && !told[1].removed) << told[0].name;
+
+        PreferenceStore::Transaction undone = store.Begin();
+        EXPECT_TRUE(store.Remove("c"));
+        undone.RollBack();
+        EXPECT_EQ(store.GetInt("c"), 4);
+    }
+    SqlitePreferenceStore reopened(path, log);
+    EXPECT_THAT(reopened.List(), ElementsAre(Entry("c", "4")));
+    EXPECT_EQ(RawDb(path).Rows("SELECT name FROM prefs"), (std::vector<std::vector<std::string>>{{"c"}}))
+        << "the rows are gone from the file, not hidden";
+    EXPECT_THAT(log.lines, IsEmpty());
+
+    // Where nothing reaches the file, the removal is kept for the run, as a failed Set is.
+    test::WriteFile(dir.path() / "file", "x");
+    SqlitePreferenceStore memory(dir.path() / "file" / "prefs.db", log);
+    EXPECT_FALSE(memory.SetInt("kept", 1));
+    EXPECT_FALSE(memory.Remove("kept"));
+    EXPECT_EQ(memory.GetInt("kept"), std::nullopt);
+    EXPECT_THAT(memory.List(), IsEmpty());
 }
 
 // A write the file refuses after a good open (here a guard another tool installed): the
