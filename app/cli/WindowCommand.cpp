@@ -3,6 +3,8 @@
 #include "app/cli/WindowCommand.h"
 
 #include "app/cli/HeadlessOptionValues.h"
+#include "app/hosts/GlFrameRenderer.h"
+#include "app/hosts/HeadlessHost.h"
 #include "app/hosts/WindowHost.h"
 
 #include <CLI/CLI.hpp>
@@ -18,6 +20,7 @@ namespace {
 
 struct WindowArguments {
     WindowOptions options;
+    bool listNames = false;
     std::string size, start;
     std::vector<const CLI::Option*> startOptions; // --start of each subcommand
 };
@@ -66,6 +69,25 @@ bool ReadWindowArguments(WindowArguments& a, Log& log) {
     return true;
 }
 
+// The names a script can use, as the settings window would lay them out: the app assembled as
+// the headless host assembles it for --list-names, as the settings activity, at the size the
+// window would open at.
+int ListWindowNames(const WindowArguments& a, const std::string& prefsPath, std::ostream& out, Log& log) {
+    const Result<ScreenSize> size = WindowOpeningSize(a.options);
+    if (!size) {
+        HostLine(log, "window: --list-names: " + size.Error() +
+                          "; expected a display to fit the window to, or --size WxH");
+        return kNoWindow;
+    }
+    HeadlessOptions options;
+    options.listNames = true;
+    options.activity = true;
+    options.width = size->width;
+    options.height = size->height;
+    options.prefs = prefsPath;
+    return RunHeadless(options, out, log, GlFrameRenderers(log));
+}
+
 } // namespace
 
 void AddWindowCommands(CLI::App& cli, std::ostream& out, Log& log, CommandRun& run) {
@@ -75,11 +97,19 @@ void AddWindowCommands(CLI::App& cli, std::ostream& out, Log& log, CommandRun& r
           std::tuple{"preview", "Show the wallpaper alone in a window, as the wallpaper preview", true}}) {
         CLI::App* command = cli.add_subcommand(name, help);
         AddWindowOptions(*command, *arguments);
+        if (!preview) { // the preview has no controls to find
+            command->add_flag("--list-names", arguments->listNames,
+                              "Print every element and channel a script can name, with its rectangle in "
+                              "the window (at --size, else the size it would open at); open nothing");
+        }
         command->callback([&run, &out, &log, arguments, preview = preview] {
             arguments->options.preview = preview;
             run = [&out, &log, arguments](const std::string& prefsPath) {
                 if (!ReadWindowArguments(*arguments, log)) {
                     return kBadUsage;
+                }
+                if (arguments->listNames) {
+                    return ListWindowNames(*arguments, prefsPath, out, log);
                 }
                 arguments->options.prefs = prefsPath;
                 return RunWindow(arguments->options, out, log);

@@ -11,8 +11,10 @@
 namespace stardrift {
 
 // Adds `window` and `preview` to cli; run is set when the parse chooses either. --stats and
-// --start need --script beside them, else one line "window: ..." and kBadUsage. out and log must
-// outlive the run.
+// --start need --script beside them, else one line "window: ..." and kBadUsage. `window
+// --list-names` opens no window: it prints what `headless --list-names --activity` prints at the
+// size the window would open at (--size, else fitted to the display), or, with neither a display
+// nor --size, one line and 1. out and log must outlive the run.
 void AddWindowCommands(CLI::App& cli, std::ostream& out, Log& log, CommandRun& run);
 
 } // namespace stardrift

@@ -345,6 +345,12 @@ int RunScripted(Session& session, ScriptRunner& runner, SdlWindow& window, Windo
 
 } // namespace
 
+Result<ScreenSize> WindowOpeningSize(const WindowOptions& options) {
+    SdlWindowOptions windowOptions;
+    windowOptions.size = options.size;
+    return SdlWindow::OpeningSize(windowOptions);
+}
+
 int RunWindow(const WindowOptions& options, std::ostream& out, Log& log) {
     std::vector<TimedCommand> script;
     if (!options.script.empty()) {

@@ -16,6 +16,7 @@
 
 #include "engine/Context.h"
 #include "platform/Log.h"
+#include "platform/Result.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,5 +44,9 @@ inline constexpr int kNoWindow = 1;
 // line, kNoWindow, or 1 as well when a script's shot could not be written (or the X server went
 // away: the process ends there, without returning).
 int RunWindow(const WindowOptions& options, std::ostream& out, Log& log);
+
+// The size RunWindow would open its window at: options.size, else fitted to the display as it
+// fits it. A one-line failure when no display can be reached.
+Result<ScreenSize> WindowOpeningSize(const WindowOptions& options);
 
 } // namespace stardrift

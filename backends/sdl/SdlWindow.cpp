@@ -35,6 +35,11 @@ ScreenSize FittedSize(double ratio) {
     return {std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h))};
 }
 
+// The size asked for, else fitted to the display; SDL's video subsystem must be up.
+ScreenSize SizeOnDisplay(const SdlWindowOptions& options) {
+    return options.size.value_or(FittedSize(options.fitRatio > 0.0 ? options.fitRatio : kPortraitRatio));
+}
+
 struct ContextKind {
     int profile;
     int major;
@@ -81,6 +86,20 @@ const char* Unseen() {
 
 SdlWindow::SdlWindow() : translator_(std::make_unique<SdlEventTranslator>()) {}
 
+Result<ScreenSize> SdlWindow::OpeningSize(const SdlWindowOptions& options) {
+    if (options.size) {
+        return *options.size;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return Failure(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    if (const char* why = Unseen()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Failure(why);
+    }
+    return SizeOnDisplay(options);
+}
+
 Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return Failure(std::string("cannot open a window: ") + SDL_GetError());
@@ -90,8 +109,7 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& opt
         return Failure(why);
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
-    const ScreenSize size =
-        options.size.value_or(FittedSize(options.fitRatio > 0.0 ? options.fitRatio : kPortraitRatio));
+    const ScreenSize size = SizeOnDisplay(options);
     std::string why;
     for (const ContextKind& kind : {kCore, kGles}) {
         RequestContext(kind);

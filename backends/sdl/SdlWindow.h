@@ -38,6 +38,10 @@ public:
     // Opens the window with its context current; a one-line failure when there is no display or
     // neither kind of context can be made.
     static Result<std::unique_ptr<SdlWindow>> Create(const SdlWindowOptions& options);
+    // The size Create would open the window at, in the desktop's coordinates: options.size, else
+    // fitted to the display (which is then reached, SDL's video subsystem started as Create
+    // starts it); Create's one-line failure when no display can be reached.
+    static Result<ScreenSize> OpeningSize(const SdlWindowOptions& options);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

@@ -163,6 +163,20 @@ int XvfbWindowTest::RunTool(const std::vector<std::string>& args, std::string& o
     return status;
 }
 
+int XvfbWindowTest::RunToolOnDisplay(const std::vector<std::string>& args, std::string& out) {
+    std::vector<std::string> argv = {STARDRIFT_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11",
+                                    "HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string()};
+    for (const std::string& kept : KeptEnvironment()) {
+        env.push_back(kept);
+    }
+    const int status = RunToEnd(argv, env, (dir / "tool-out.txt").string(), (dir / "tool-log.txt").string());
+    out = ReadAll(dir / "tool-out.txt");
+    log = ReadAll(dir / "tool-log.txt");
+    return status;
+}
+
 Result<Image> XvfbWindowTest::Shot(const std::string& name) {
     Result<Image> image = ReadPng((dir / name).string());
     if (image && (image->width != 540 || image->height != 1170)) {

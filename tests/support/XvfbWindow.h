@@ -63,6 +63,8 @@ protected:
     // Runs stardrift with args and no display; returns its exit status, what it wrote to standard
     // output (out) and standard error (log).
     int RunTool(const std::vector<std::string>& args, std::string& out);
+    // RunTool on the display.
+    int RunToolOnDisplay(const std::vector<std::string>& args, std::string& out);
     // The shot written as dir/name, 540x1170; a failure names the file when it cannot be read.
     Result<Image> Shot(const std::string& name);
     std::string PrefsPath() const { return (dir / "prefs.db").string(); }

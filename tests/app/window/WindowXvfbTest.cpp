@@ -112,6 +112,50 @@ TEST_F(WindowXvfbTest, TheWindowAndThePreviewSayTheScenesLinesOnlyWithVerbose) {
     }
 }
 
+// A control is found in the window by its rectangle: --list-names gives the rectangles of the
+// window's own layout, at the size it opens at, fitted to the display, or at --size.
+TEST_F(WindowXvfbTest, ListNamesPrintsTheRectanglesOfTheWindowAsItOpens) {
+    ASSERT_EQ(RunOnDisplay({"window", "--prefs", PrefsPath()}, "at 0.2 shot fitted.png\nat 0.3 quit\n"), 0)
+        << log;
+    const Result<Image> shot = ReadPng((dir / "fitted.png").string());
+    ASSERT_TRUE(shot.Ok()) << shot.Error();
+    const std::string size = std::to_string(shot->width) + "x" + std::to_string(shot->height);
+    ASSERT_NE(size, "540x1170");
+
+    std::string listed, expected;
+    ASSERT_EQ(RunToolOnDisplay({"window", "--list-names", "--prefs", PrefsPath()}, listed), 0) << log;
+    EXPECT_EQ(log, "") << "quiet without --verbose, and no window opened";
+    ASSERT_EQ(
+        RunTool({"headless", "--list-names", "--activity", "--size", size, "--prefs", PrefsPath()}, expected),
+        0)
+        << log;
+    EXPECT_EQ(listed, expected) << "the settings activity at the window's own size, " << size;
+    EXPECT_EQ(listed.rfind("element\tcanvas\tgroup\tshown\t0\t0\t" + std::to_string(shot->width) + "\t" +
+                               std::to_string(shot->height) + "\n",
+                           0),
+              0u)
+        << listed;
+
+    ASSERT_EQ(
+        RunToolOnDisplay({"window", "--list-names", "--size", "540x1170", "--prefs", PrefsPath()}, listed), 0)
+        << log;
+    ASSERT_EQ(
+        RunTool({"headless", "--list-names", "--activity", "--size", "540x1170", "--prefs", PrefsPath()},
+                expected),
+        0);
+    EXPECT_EQ(listed, expected) << "--size as the window takes it";
+    ASSERT_EQ(RunTool({"window", "--list-names", "--size", "540x1170", "--prefs", PrefsPath()}, listed), 0)
+        << log;
+    EXPECT_EQ(listed, expected) << "a size given needs no display";
+
+    // Without a display and a size there is nothing to fit the window to.
+    EXPECT_EQ(RunTool({"window", "--list-names", "--prefs", PrefsPath()}, listed), 1);
+    EXPECT_EQ(listed, "");
+    EXPECT_NE(log.find("stardrift: window: --list-names: cannot open a window: "), std::string::npos) << log;
+    EXPECT_NE(log.find("; expected a display to fit the window to, or --size WxH\n"), std::string::npos)
+        << log;
+}
+
 // The window keeps its cached background in the window buffer's own layout (rows from the top), so
 // a copy the wrong way round would show the glows swapped: each edge must match the headless one.
 TEST_F(WindowXvfbTest, TheWindowsBackgroundIsTheHeadlessOneTheRightWayUp) {
