@@ -884,10 +884,14 @@ TEST_F(CommandLineTest, HelpIsAvailableEverywhere) {
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"settings", "--help"},
           std::vector<std::string>{"settings", "set", "--help"}, std::vector<std::string>{"window", "--help"},
           std::vector<std::string>{"preview", "--help"}, std::vector<std::string>{"colors", "--help"},
-          std::vector<std::string>{"status", "--help"}, std::vector<std::string>{"wallpaper", "--help"}}) {
+          std::vector<std::string>{"status", "--help"}, std::vector<std::string>{"wallpaper", "--help"},
+          std::vector<std::string>{"headless", "--help"}}) {
         const Result r = Run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Usage: stardrift"), std::string::npos) << r.out;
+        if (args[0] != "settings" || args.size() == 2) { // settings' subcommands take settings' own
+            EXPECT_NE(r.out.find("--verbose"), std::string::npos) << "every command takes it:\n" << r.out;
+        }
     }
     EXPECT_NE(Run({"window", "--help"}).out.find("--vsync"), std::string::npos);
     const std::string wallpaper = Run({"wallpaper", "--help"}).out;
