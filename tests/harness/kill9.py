@@ -236,8 +236,8 @@ def tapping_loop(stardrift, folder, rounds, rng, figures, host_args, env):
                                         "--script", script], env=env, stdout=subprocess.DEVNULL, stderr=log)
         if moment < 0.1:  # at start-up, before the first tap or during it
             inside = kill_at(process, store, rng.uniform(0.0, 0.5))
-        elif not to_the_end:  # while it taps, within its first seconds (the window taps in real time)
-            inside = kill_at(process, store, rng.uniform(0.1, 1.0) * min(per_tap * taps, 3.0))
+        elif not to_the_end:  # while it taps, within its first 2 s (the window taps in real time)
+            inside = kill_at(process, store, rng.uniform(0.1, 1.0) * min(per_tap * taps, 2.0))
         else:  # to the end of its script
             try:
                 process.wait(timeout=120)
