@@ -90,18 +90,20 @@ enum class SettingWidgetKind {
     ColourPicker, // three channel sliders and a swatch in the colours window; colour rows
 };
 
-// The options' labels of an Index row, in its table's order (SettingLabels.h).
-using OptionLabelsOf = std::vector<std::string> (*)(const AplicationSettings&);
+// Which wording labels an Index row's options (SettingLabels.h). Named rather than pointed at:
+// a function's address is no constant where the sanitizers keep null checks, and the table's
+// checks run when compiling.
+enum class OptionWording { None, FrameRates, Qualities, TiltStrengths, Periods, DriftSpeeds, StarSets };
 
 // A row's widget: its element names and where it sits, its label, its options' labels.
 struct SettingWidget {
     SettingWidgetKind kind = SettingWidgetKind::None;
-    int line = 0;                     // the panel's line from the top; a picker's place among the pickers
-    const char* row = nullptr;        // the line's element, holding the label: "fpsRow"; none for a picker
-    const char* name = nullptr;       // the widget's element: "fpsDropdown"
-    const char* label = nullptr;      // "Frame rate"
-    const char* value = nullptr;      // the element beside a place slider that shows its value
-    OptionLabelsOf options = nullptr; // every Index row's, shown or not
+    int line = 0;                // the panel's line from the top; a picker's place among the pickers
+    const char* row = nullptr;   // the line's element, holding the label: "fpsRow"; none for a picker
+    const char* name = nullptr;  // the widget's element: "fpsDropdown"
+    const char* label = nullptr; // "Frame rate"
+    const char* value = nullptr; // the element beside a place slider that shows its value
+    OptionWording options = OptionWording::None; // every Index row's, shown or not
 };
 
 // What applies a row's new value to the scene where its variable's own listeners do not: the
@@ -176,20 +178,20 @@ using A = SettingsAssets;
 using K = SettingKind;
 using W = SettingWidgetKind;
 using H = SceneHandler;
-namespace labels = setting_labels;
+using L = OptionWording;
 
 inline constexpr SettingDescriptor kRows[] = {
     {.key = &R::Fps,
      .kind = K::Index,
      .ints = {&R::fps, &R::fpsDef, &A::fps},
      .table = {.name = "frame-rate table", .ints = &R::fpsDATA},
-     .widget = {W::Dropdown, 2, "fpsRow", "fpsDropdown", "Frame rate", nullptr, &labels::FrameRates},
+     .widget = {W::Dropdown, 2, "fpsRow", "fpsDropdown", "Frame rate", nullptr, L::FrameRates},
      .apply = H::SetFPS},
     {.key = &R::GraphicQuality,
      .kind = K::Index,
      .ints = {&R::graphicQuality, &R::graphicQualityDef, &A::graphicQuality},
      .table = {.name = "render-quality table", .ints = &R::graphicQualityDATA},
-     .widget = {W::Dropdown, 4, "qualityRow", "qualityDropdown", "Quality", nullptr, &labels::Qualities},
+     .widget = {W::Dropdown, 4, "qualityRow", "qualityDropdown", "Quality", nullptr, L::Qualities},
      .apply = H::SetQuality},
     {.key = &R::Gyroscope,
      .kind = K::Boolean,
@@ -199,15 +201,13 @@ inline constexpr SettingDescriptor kRows[] = {
      .kind = K::Index,
      .ints = {&R::gyroscopeSpeed, &R::gyroscopeSpeedDef, &A::gyroscopeSpeed},
      .table = {.name = "parallax-strength table", .ints = &R::gyroscopeSpeedDATA},
-     .widget = {W::Slider, 7, "gyroSpeedRow", "gyroSpeedSlider", "Tilt strength", nullptr,
-                &labels::TiltStrengths},
+     .widget = {W::Slider, 7, "gyroSpeedRow", "gyroSpeedSlider", "Tilt strength", nullptr, L::TiltStrengths},
      .apply = H::SetSpeedGyro},
     {.key = &R::RandomTimer,
      .kind = K::Index,
      .ints = {&R::randomTimer, &R::randomTimerDef, &A::randomTimer},
      .table = {.name = "random-period table", .ints = &R::randomTimerDATA},
-     .widget = {W::Dropdown, 6, "randomTimerRow", "randomTimerDropdown", "Change every", nullptr,
-                &labels::Periods},
+     .widget = {W::Dropdown, 6, "randomTimerRow", "randomTimerDropdown", "Change every", nullptr, L::Periods},
      .apply = H::InitRandom},
     // The counter's own listener writes it while counting; a save only records the count.
     {.key = &R::RateCount,
@@ -235,13 +235,13 @@ inline constexpr SettingDescriptor kRows[] = {
      .kind = K::Index,
      .ints = {&R::starsType, &R::starsTypeDef, &A::starsType},
      .table = {.name = "star-set collection", .templates = &R::starsDATA, .templatesAsset = &A::starsDATA},
-     .widget = {W::Dropdown, 1, "starsRow", "starsDropdown", "Stars", nullptr, &labels::StarSets},
+     .widget = {W::Dropdown, 1, "starsRow", "starsDropdown", "Stars", nullptr, L::StarSets},
      .apply = H::SetStars},
     {.key = &R::SpeedCamera,
      .kind = K::Index,
      .ints = {&R::speedCamera, &R::speedCameraDef, &A::speedCamera},
      .table = {.name = "camera-speed table", .floats = &R::speedCameraDATA},
-     .widget = {W::Dropdown, 5, "speedRow", "speedDropdown", "Drift speed", nullptr, &labels::DriftSpeeds},
+     .widget = {W::Dropdown, 5, "speedRow", "speedDropdown", "Drift speed", nullptr, L::DriftSpeeds},
      .apply = H::SetSpeedCamera},
     // The gradient colours are the user's own mix: a reset keeps them, and a missing or broken
     // entry keeps what the variable holds.
@@ -279,14 +279,13 @@ inline constexpr SettingDescriptor kRows[] = {
      .ints = {&R::batteryFps, &R::batteryFpsDef, &A::batteryFps},
      .table = {.name = "frame-rate table", .ints = &R::fpsDATA},
      .load = SettingLoad::Last,
-     .widget = {W::Dropdown, 3, "batteryFpsRow", "batteryFpsDropdown", "On battery", nullptr,
-                &labels::FrameRates}},
+     .widget = {W::Dropdown, 3, "batteryFpsRow", "batteryFpsDropdown", "On battery", nullptr, L::FrameRates}},
 };
 
 // A widget shows values of its row's kind, with every name it needs; every Index row has labels.
 consteval bool WidgetFitsKind(const SettingDescriptor& s) {
     const SettingWidget& w = s.widget;
-    const bool labelled = (s.kind == K::Index) == (w.options != nullptr);
+    const bool labelled = (s.kind == K::Index) == (w.options != OptionWording::None);
     const bool named = w.kind == W::None
                            ? !w.name && !w.row && !w.label && w.line == 0
                            : w.name && w.label && w.line > 0 && !w.row == (w.kind == W::ColourPicker);
@@ -436,7 +435,23 @@ inline std::size_t TableSize(const SettingDescriptor& s, const AplicationSetting
 
 // The labels of an Index row's options in record, in its table's order; none for the other kinds.
 inline std::vector<std::string> OptionLabels(const SettingDescriptor& s, const AplicationSettings& record) {
-    return s.widget.options ? s.widget.options(record) : std::vector<std::string>{};
+    switch (s.widget.options) {
+    case OptionWording::None:
+        break;
+    case OptionWording::FrameRates:
+        return setting_labels::FrameRates(record);
+    case OptionWording::Qualities:
+        return setting_labels::Qualities(record);
+    case OptionWording::TiltStrengths:
+        return setting_labels::TiltStrengths(record);
+    case OptionWording::Periods:
+        return setting_labels::Periods(record);
+    case OptionWording::DriftSpeeds:
+        return setting_labels::DriftSpeeds(record);
+    case OptionWording::StarSets:
+        return setting_labels::StarSets(record);
+    }
+    return {};
 }
 
 // The row's default in record, as its kind holds it: a colour's is its default variable's value
