@@ -9,12 +9,6 @@ namespace stardrift {
 
 namespace {
 
-int Channel(float v) {
-    // NaN clamps to nothing sensible: it shares as 0.
-    const float c = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-    return static_cast<int>(std::lround(c * 255.0f));
-}
-
 std::string StarSetName(const AplicationSettings& record) {
     if (!record.starsType || !record.starsDATA) {
         return {};
@@ -28,11 +22,17 @@ std::string StarSetName(const AplicationSettings& record) {
 
 } // namespace
 
+int ChannelByte(float v) {
+    // NaN clamps to nothing sensible: it reads as 0.
+    const float c = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+    return static_cast<int>(std::lround(c * 255.0f));
+}
+
 std::string ColorHex(const Color& c) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "#";
     for (const float v : {c.r, c.g, c.b}) {
-        const int n = Channel(v);
+        const int n = ChannelByte(v);
         out += kHex[n >> 4];
         out += kHex[n & 0x0F];
     }

@@ -1,8 +1,8 @@
 // UIColorRGB: see UIColorRGB.h.
 #include "ui/UIColorRGB.h"
 
-#include <algorithm>
-#include <cmath>
+#include "ui/ShareLook.h"
+
 #include <string>
 #include <utility>
 
@@ -58,8 +58,7 @@ void UIColorRGB::SetColorActive() {
     const std::pair<UiSlider*, UiText*> channels[] = {{R, RValue}, {G, GValue}, {B, BValue}};
     for (const auto& [slider, text] : channels) {
         if (slider && text) {
-            const float v = std::clamp(slider->Value(), 0.0f, 1.0f);
-            text->SetText(std::to_string(static_cast<int>(std::lround(v * 255.0f))));
+            text->SetText(std::to_string(ChannelByte(slider->Value())));
         }
     }
 }
